@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// File helpers the programs share. Temporary files are always created
+// exclusively in the folder where they will be used, so a rename stays on
+// one file system and no other process can take the name in between.
+namespace KesFile {
+
+bool IsFile(const QString& path);
+bool IsDirectory(const QString& path);
+// A name that could be created here: not empty, no NUL, its folder exists.
+bool IsValidPath(const QString& path);
+// Creates the folder and any missing parents.
+bool CreateDir(const QString& path);
+// Creates a new empty file with a unique name in `folder` and returns its
+// path, or an empty text on failure. The caller owns (and removes) the file.
+QString GetTempFileName(const QString& folder, const QString& prefix = QStringLiteral("tmp"),
+                        const QString& extension = QStringLiteral("tmp"));
+// Renames, replacing an existing target atomically.
+bool RenameFile(const QString& from, const QString& to);
+// Creates (or truncates) a UTF-8 text file with the given contents.
+bool CreateTextFile(const QString& path, const QString& contents = QString());
+using Progress = std::function<bool(qint64 done, qint64 total)>; // false cancels
+// Copies through a temporary file beside the target, so a failed copy leaves
+// any existing target untouched.
+bool CopyFile(const QString& from, const QString& to, bool overwrite = true, const Progress& progress = {});
+// File names (not paths) in `folder` matching the wildcard `pattern` ("*.gif"), sorted.
+QStringList EnumDirToStringArray(const QString& folder, const QString& pattern = QStringLiteral("*"));
+// Copies every matching file of `from` into `to`; returns how many were copied, -1 on a failure.
+int EnumDirCopyFiles(const QString& from, const QString& to, const QString& pattern = QStringLiteral("*"));
+// A file in `folder` whose name equals `name` ignoring case, or an empty text.
+QString FindNoCase(const QString& folder, const QString& name);
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace TestEnv {
+// A fresh folder for this test program, removed when it exits; XDG_CONFIG_HOME points below it.
+QString scratchDir();
+// The source tree (for fixtures) and the build tree (for built helpers).
+QString sourceDir();
+QString binaryDir();
+// Where tests leave artefacts worth looking at (screenshots); never committed.
+QString artefactDir();
+// Debian's own python3, not whatever python3 comes first on PATH.
+QString systemPython();
+}

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Every test program runs headless with its own configuration folder, so no
+// test reads or writes the real user's settings.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch;
+    qputenv("MORVANE_TEST_SCRATCH", scratch.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (scratch.path() + QStringLiteral("/runtime")).toUtf8());
+    QDir().mkpath(scratch.path() + QStringLiteral("/config"));
+    QDir().mkpath(scratch.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(scratch.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
