@@ -1,0 +1,300 @@
+#include "editor/CEditorApp.h"
+
+#include "editor/CDlgStartup.h"
+#include "editor/CMDIProject.h"
+#include "editor/CMainFrame.h"
+#include "editor/CWndSplash.h"
+#include "editor/EditorIds.h"
+#include "platform/KesFile.h"
+#include "platform/MessageService.h"
+#include "platform/RegistryStore.h"
+#include "platform/StringTable.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/CommandRouter.h"
+#include "project/CDocProject.h"
+#include "project/CTemplateProject.h"
+#include "publishing/CDistribSettingsFile.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace {
+CEditorApp* g_editor = nullptr;
+bool g_promptBeforeSaving = true;
+const QString kProfileKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
+}
+
+// Resources of a static library must be pulled in by name.
+static void initEditorResources() { Q_INIT_RESOURCE(editor); }
+
+CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
+{
+    g_editor = this;
+    initEditorResources();
+    StringTable::load(QStringLiteral(":/editor/strings.txt"));
+    registerCommands();
+}
+
+CEditorApp::~CEditorApp()
+{
+    // Documents go before the frame that shows them.
+    CloseAllDocuments();
+    m_mainFrame.reset();
+    if (g_editor == this)
+        g_editor = nullptr;
+}
+
+CEditorApp* CEditorApp::instance() { return g_editor; }
+CMainFrame* CEditorApp::mainFrame() const { return m_mainFrame.get(); }
+bool CEditorApp::PromptBeforeSaving() { return g_promptBeforeSaving; }
+void CEditorApp::SetPromptBeforeSaving(bool on) { g_promptBeforeSaving = on; }
+QString CEditorApp::PageDocumentClassId() { return QStringLiteral("{6D1F3A20-5C1B-4E8A-9B47-2A0C7E5D9F01}"); }
+
+bool CEditorApp::InitInstance()
+{
+    if (!KesWinApp::InitInstance())
+        return false;
+    Messages::setCaption(StringTable::text(IDS_APP_TITLE));
+    if (!initSockets()) {
+        Messages::box(IDS_SOCKETS_INIT_FAILED);
+        return false;
+    }
+    if (!initObjectModel()) {
+        Messages::box(IDS_OLE_INIT_FAILED);
+        return false;
+    }
+    m_projectSettings.LoadProfile(profile());
+    m_options.LoadProfile(profile());
+    SetMaximumMRU(m_options.m_nMaxMRU);
+    CWndSplash::EnableSplash(m_options.m_bShowSplash != 0);
+
+    m_mainFrame = std::make_unique<CMainFrame>();
+    CMainFrame* frame = m_mainFrame.get();
+    m_pTemplateProject = new CTemplateProject([frame](Document* doc) -> QWidget* {
+        auto* child = new CMDIProject(doc);
+        frame->AddChildFrame(child);
+        return child;
+    });
+    AddDocTemplate(m_pTemplateProject);
+    m_pTemplatePage = new CTemplatePage;
+    AddDocTemplate(m_pTemplatePage);
+    // The page template's class factory is in-process only; nothing to register.
+
+    if (!m_mainFrame->LoadFrame())
+        return false;
+    setMainWindow(m_mainFrame.get());
+    // Shell registration of the project file type comes with the installed
+    // .desktop and MIME files.
+
+    CommandLineInfo cmdInfo;
+    cmdInfo.ParseCommandLine(arguments());
+
+    m_mainFrame->show();
+    m_mainFrame->BuildObjectPalette(false);
+    m_mainFrame->repaint();
+
+    // Without a splash up nothing will signal its going, so the deferred steps run now.
+    const bool splashUp = CWndSplash::Current() != nullptr;
+    if (!splashUp)
+        DeferredStartup();
+
+    if (m_options.m_bOpenPrevious && arguments().isEmpty() && !recentFiles().isEmpty()) {
+        OpenDocumentFile(recentFiles().first());
+    } else if (arguments().isEmpty()) {
+        if (splashUp)
+            m_bStartupDialogPending = true;
+        else
+            ShowStartupDialog();
+    } else if (!ProcessShellCommand(cmdInfo)) {
+        return false;
+    }
+
+    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    return true;
+}
+
+int CEditorApp::ExitInstance()
+{
+    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    m_projectSettings.SaveProfile(profile());
+    m_options.SaveProfile(profile());
+    return KesWinApp::ExitInstance();
+}
+
+Document* CEditorApp::OpenDocumentFile(const QString& path)
+{
+    if (!KesFile::IsFile(path)) {
+        Messages::box(IDS_NOT_VALID_PROJECT_NAME);
+        return nullptr;
+    }
+    if (CDocProject::GetCurrent() && !SaveAndCloseAll())
+        return nullptr;
+    CWndSplash::HideSplash();
+    return KesWinApp::OpenDocumentFile(path);
+}
+
+bool CEditorApp::SaveAllModified()
+{
+    const bool remembered = g_promptBeforeSaving;
+    CDocProject* project = CDocProject::GetCurrent();
+    if (project && project->m_bUpgradePending && !project->IsModified()) {
+        const int answer = project->ConfirmFormatUpgrade();
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDNO)
+            return true;
+        project->SetModifiedFlag(true);
+        project->m_bAskUpgradeOnSave = false;
+        project->m_bUpgradePending = false;
+        g_promptBeforeSaving = false;
+    }
+    const bool ok = m_pTemplatePage->SaveAllModified() && m_pTemplateProject->SaveAllModified();
+    g_promptBeforeSaving = remembered;
+    return ok;
+}
+
+bool CEditorApp::SaveModifiedPages() { return !m_pTemplatePage || m_pTemplatePage->SaveAllModified(); }
+
+bool CEditorApp::SaveAllNoPrompt()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_promptBeforeSaving = false;
+    const bool ok = SaveAllModified();
+    g_promptBeforeSaving = true;
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+bool CEditorApp::SaveAndCloseAll()
+{
+    if (!SaveAllModified())
+        return false;
+    CloseAllDocuments();
+    return true;
+}
+
+void CEditorApp::ShowStartupDialog()
+{
+    m_bStartupDialogPending = false;
+    if (profile().GetProfileInt(IDS_SECTION_SETTINGS, IDS_KEY_SHOW_STARTUP_DIALOG, 1) == 0)
+        return;
+    int choice = 0;
+    int alwaysShow = 1;
+    bool ok = false;
+    if (m_dialogs.startup) {
+        choice = profile().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Startup What To Do"), 0);
+        ok = m_dialogs.startup(choice, alwaysShow);
+        if (ok)
+            profile().WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Startup What To Do"), choice);
+    } else {
+        CDlgStartup dlg(profile(), mainWindow());
+        dlg.m_bAlwaysShow = 1;
+        ok = dlg.DoModal() == IDOK;
+        choice = dlg.m_nChoice;
+        alwaysShow = dlg.m_bAlwaysShow;
+    }
+    if (!ok)
+        return;
+    profile().WriteProfileInt(IDS_SECTION_SETTINGS, IDS_KEY_SHOW_STARTUP_DIALOG, alwaysShow);
+    switch (choice) {
+    case CDlgStartup::PivraWizard: m_mainFrame->router()->execute(ID_FILE_PIVRA_WIZARD); break;
+    case CDlgStartup::BlankProject: OnNewProject(); break;
+    case CDlgStartup::OpenExisting: OnFileOpen(); break;
+    default: break;
+    }
+}
+
+void CEditorApp::DeferredStartup()
+{
+    ++m_deferredRuns;
+    CommandLineInfo info;
+    info.ParseCommandLine(arguments());
+    if (info.m_bShowSplash && profile().GetProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0) == 0
+        && m_dialogs.tipOfTheDay)
+        m_dialogs.tipOfTheDay();
+    if (m_bStartupDialogPending)
+        ShowStartupDialog();
+}
+
+QString CEditorApp::GetDistributionFileName() { return CDistribSettingsFile::DefaultFileName(); }
+
+void CEditorApp::SetMaximumMRU(int n)
+{
+    if (hasRecentFileList()) {
+        m_nPreviousRecentCount = int(recentFiles().size());
+        DiscardRecentFileList();
+    }
+    LoadStdProfileSettings(n);
+}
+
+void CEditorApp::OnNewProject()
+{
+    if (!SaveAndCloseAll())
+        return;
+    // The New Project dialog and the project's file come with the project commands;
+    // until then File/New opens an empty, untitled project.
+    m_pTemplateProject->OpenDocumentFile(QString());
+}
+
+void CEditorApp::OnFileNew() { OnNewProject(); }
+
+void CEditorApp::OnFileOpen()
+{
+    QString path;
+    if (m_dialogs.openFile) {
+        path = m_dialogs.openFile();
+    } else {
+        QFileDialog dlg(mainWindow(), QString(), QString(),
+                        m_pTemplateProject->GetDocString(DocTemplate::filterName));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            path = dlg.selectedFiles().first();
+    }
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+bool CEditorApp::AnyDocumentOpen() const
+{
+    for (DocTemplate* t : templates())
+        if (!t->documents().isEmpty())
+            return true;
+    return false;
+}
+
+bool CEditorApp::AnyDocumentModified() const
+{
+    for (DocTemplate* t : templates())
+        for (Document* d : t->documents())
+            if (d->IsModified())
+                return true;
+    return false;
+}
+
+void CEditorApp::registerCommands()
+{
+    onCommand(ID_FILE_NEW, [this] { OnNewProject(); });
+    onCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    onCommand(ID_FILE_SAVE_ALL, [this] { SaveAllNoPrompt(); });
+    onUpdate(ID_FILE_SAVE_ALL, [this](CmdUI& ui) { ui.Enable(AnyDocumentModified()); });
+    onCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](int id) {
+        const int index = id - ID_FILE_MRU_FILE1;
+        if (index < recentFiles().size())
+            OpenDocumentFile(recentFiles().at(index));
+    });
+    onCommand(ID_WINDOW_CLOSE_ALL, [this] { SaveAndCloseAll(); });
+    onUpdate(ID_WINDOW_CLOSE_ALL, [this](CmdUI& ui) { ui.Enable(AnyDocumentOpen()); });
+    // Wizards, options, settings and publishing come with their own dialogs;
+    // until then their commands stay disabled.
+    for (int id : {ID_FILE_PIVRA_WIZARD, ID_TOOLS_OPTIONS, ID_PROJECT_SETTINGS, ID_PROJECT_PUBLISHING_WIZARD,
+                   ID_HELP_TIP_OF_THE_DAY})
+        onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
+    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
+    onCommand(ID_APP_ABOUT, [this] {
+        QMessageBox::about(mainWindow(), QStringLiteral("About Pivra"),
+                           QStringLiteral("<b>Pivra</b><br>Version 2.1.8"));
+    });
+}

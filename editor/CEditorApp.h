@@ -1,0 +1,95 @@
+#pragma once
+
+#include "editor/CAppOptions.h"
+#include "platform/ui/KesWinApp.h"
+#include "project/CProjectSettings.h"
+#include "publishing/CDistributionProfile.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CDocProject;
+class CMainFrame;
+class CTemplatePage;
+class CTemplateProject;
+class ProcessHandle;
+
+// The project editor's application object: starts and stops the editor in a
+// fixed order, owns the templates, the options, the project defaults and the
+// publishing lists.
+class CEditorApp : public KesWinApp
+{
+public:
+    // Modal steps a test can answer instead of a user.
+    struct Dialogs {
+        // The start-up dialog: set `choice` and `alwaysShow`, return true for OK.
+        std::function<bool(int& choice, int& alwaysShow)> startup;
+        std::function<void()> tipOfTheDay;
+        // File/Open: the chosen file, or empty.
+        std::function<QString()> openFile;
+    };
+
+    CEditorApp();
+    ~CEditorApp() override;
+    static CEditorApp* instance();
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+    Document* OpenDocumentFile(const QString& path) override;
+    bool SaveAllModified() override;
+    void OnFileNew() override;
+
+    bool SaveModifiedPages();
+    bool SaveAllNoPrompt();
+    bool SaveAndCloseAll();
+    void ShowStartupDialog();
+    void DeferredStartup();
+    static QString GetDistributionFileName();
+    void SetMaximumMRU(int n);
+    void OnNewProject();
+    void OnFileOpen();
+    bool AnyDocumentOpen() const;
+    bool AnyDocumentModified() const;
+
+    // The prompt-before-saving switch: documents ask to save changes only while set.
+    static bool PromptBeforeSaving();
+    static void SetPromptBeforeSaving(bool on);
+
+    CMainFrame* mainFrame() const;
+    CTemplateProject* projectTemplate() const { return m_pTemplateProject; }
+    CTemplatePage* pageTemplate() const { return m_pTemplatePage; }
+    CAppOptions& options() { return m_options; }
+    CProjectSettings& projectSettings() { return m_projectSettings; }
+    CDistributionProfileList& procedures() { return m_procedures; }
+    CServerList& servers() { return m_servers; }
+    Dialogs& dialogs() { return m_dialogs; }
+    bool startupDialogPending() const { return m_bStartupDialogPending; }
+    int deferredStartupRuns() const { return m_deferredRuns; }
+
+    // Stand-ins for initialising sockets and the object model; they cannot fail here,
+    // but tests can make them fail to see start-up end with its message.
+    std::function<bool()> initSockets = [] { return true; };
+    std::function<bool()> initObjectModel = [] { return true; };
+
+    // The editor's class id for its page document's class factory.
+    static QString PageDocumentClassId();
+
+private:
+    void registerCommands();
+    QList<std::shared_ptr<ProcessHandle>> m_compileHelpers;
+    CTemplateProject* m_pTemplateProject = nullptr;
+    CTemplatePage* m_pTemplatePage = nullptr;
+    CAppOptions m_options;
+    CProjectSettings m_projectSettings;
+    CDistributionProfileList m_procedures;
+    CServerList m_servers;
+    QString m_procedurePlaceholder;
+    QString m_publishingPath;
+    bool m_bStartupDialogPending = false;
+    int m_nPreviousRecentCount = 0;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    Dialogs m_dialogs;
+    int m_deferredRuns = 0;
+};

@@ -1,0 +1,32 @@
+#include "editor/CMDIProject.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+CViewProjectList::CViewProjectList(QWidget* parent) : QWidget(parent) {}
+
+CMDIProject::CMDIProject(Document* doc, QWidget* parent) : QMdiSubWindow(parent), m_doc(doc), m_view(new CViewProjectList)
+{
+    setWidget(m_view);
+    doc->AddView(m_view);
+    setWindowTitle(doc->GetTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void CMDIProject::closeEvent(QCloseEvent* e)
+{
+    // Closing the project's frame closes the project; the document decides
+    // whether it may go.
+    if (m_doc && !m_doc->isClosing()) {
+        if (!m_doc->CanCloseFrame(this)) {
+            e->ignore();
+            return;
+        }
+        Document* doc = m_doc;
+        m_doc = nullptr;
+        doc->setFrame(nullptr);
+        doc->OnCloseDocument();
+        deleteLater();
+    }
+    QMdiSubWindow::closeEvent(e);
+}

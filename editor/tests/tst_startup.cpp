@@ -1,0 +1,214 @@
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "editor/CWndSplash.h"
+#include "editor/EditorIds.h"
+#include "platform/KesFile.h"
+#include "platform/MessageService.h"
+#include "platform/RegistryStore.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/CommandRouter.h"
+#include "project/CDocProject.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+const QString kProfile = "HKEY_CURRENT_USER\\Software\\Morvane\\Korvex";
+
+// Each case starts from an empty profile and answers the start-up dialog.
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegistryStore::instance().deleteKey(kProfile);
+        setOption("Application", "Show splash screen", 0);
+    }
+    void setOption(const QString& section, const QString& key, int value)
+    {
+        RegistryStore::instance().writeInteger(kProfile + "\\" + section, key, quint32(value));
+    }
+    QString projectFile(const QString& name)
+    {
+        const QString path = TestEnv::scratchDir() + "/" + name;
+        KesFile::CreateTextFile(path, "x");
+        return path;
+    }
+    std::unique_ptr<CEditorApp> makeApp(const QStringList& args = {})
+    {
+        auto app = std::make_unique<CEditorApp>();
+        app->setArguments(args);
+        app->dialogs().startup = [this](int& choice, int& always) {
+            ++startupShown;
+            choice = startupChoice;
+            always = 1;
+            return startupOk;
+        };
+        app->dialogs().tipOfTheDay = [this] { ++tipsShown; };
+        return app;
+    }
+    RecordingMessageService messages;
+    int startupShown = 0;
+    int tipsShown = 0;
+    int startupChoice = 1;
+    bool startupOk = false;
+};
+
+}
+
+TEST_F(Startup, EmptyCommandLineWithNoRecentFileShowsTheStartupDialog)
+{
+    setOption("Application", "Open previously saved project", 1);
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(startupShown, 1);
+    EXPECT_EQ(tipsShown, 1);
+    EXPECT_EQ(app->mainFrame()->paletteBuilds(), 1);
+    EXPECT_TRUE(app->mainFrame()->isVisible());
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+}
+
+TEST_F(Startup, SplashDefersTheDialogUntilItHasGone)
+{
+    setOption("Application", "Show splash screen", 1);
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(CWndSplash::Current(), nullptr);
+    EXPECT_TRUE(app->startupDialogPending());
+    EXPECT_EQ(startupShown, 0);
+    EXPECT_EQ(tipsShown, 0);
+    CWndSplash::HideSplash();
+    EXPECT_EQ(startupShown, 1);
+    EXPECT_EQ(tipsShown, 1);
+    EXPECT_EQ(app->deferredStartupRuns(), 1);
+    EXPECT_FALSE(app->startupDialogPending());
+}
+
+TEST_F(Startup, StartupDialogChoiceRunsAndItsSettingsAreKept)
+{
+    startupOk = true;
+    startupChoice = 1; // a blank project
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(app->profile().GetProfileInt("Settings", "Startup What To Do", -1), 1);
+
+    setOption("Settings", "Show Startup Dialog", 0);
+    app->ShowStartupDialog();
+    EXPECT_EQ(startupShown, 1) << "switched off: nothing shown";
+}
+
+TEST_F(Startup, CommandLineFileWinsOverTheRecentFile)
+{
+    const QString recent = projectFile("Recent.plv");
+    const QString given = projectFile("Given.plv");
+    setOption("Application", "Open previously saved project", 1);
+    RegistryStore::instance().writeString(kProfile + "\\Recent File List", "File1", recent);
+
+    auto app = makeApp({given});
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), given);
+    EXPECT_EQ(startupShown, 0);
+
+    auto second = std::unique_ptr<CEditorApp>();
+    app.reset();
+    auto again = makeApp();
+    ASSERT_TRUE(again->InitInstance());
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), recent) << "no argument: the last project reopens";
+}
+
+TEST_F(Startup, FailedInitialisationStopsWithItsMessage)
+{
+    auto app = makeApp();
+    app->initSockets = [] { return false; };
+    EXPECT_FALSE(app->InitInstance());
+    app->initSockets = [] { return true; };
+    app->initObjectModel = [] { return false; };
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(messages.texts(), QStringList({"Windows sockets initialization failed.",
+                                             "OLE initialization failed.  Make sure that the OLE libraries are the correct version."}));
+    EXPECT_EQ(app->mainFrame(), nullptr);
+}
+
+TEST_F(Startup, OpeningAMissingFileSaysSoAndClosesNothing)
+{
+    startupOk = true;
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CDocProject* open = CDocProject::GetCurrent();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(app->OpenDocumentFile(TestEnv::scratchDir() + "/none.plv"), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{"This is not a valid project name."});
+    EXPECT_EQ(CDocProject::GetCurrent(), open);
+}
+
+struct MruCase {
+    int stored;
+    int used;
+};
+class MaximumMru : public Startup, public ::testing::WithParamInterface<MruCase> {};
+
+TEST_P(MaximumMru, IsClampedToNine)
+{
+    setOption("Application", "Maximum MRU", GetParam().stored);
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(app->recentFileMax(), GetParam().used);
+}
+INSTANTIATE_TEST_SUITE_P(Values, MaximumMru, ::testing::Values(MruCase{4, 4}, MruCase{0, 0}, MruCase{9, 9},
+                                                               MruCase{12, 9}, MruCase{-1, 9}));
+
+TEST_F(Startup, LoweringTheRecentMaximumLeavesNoStaleMenuItems)
+{
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    QStringList files;
+    for (const char* n : {"a.plv", "b.plv", "c.plv", "d.plv"})
+        app->AddToRecentFileList(projectFile(n));
+    app->SetMaximumMRU(2);
+    EXPECT_EQ(app->recentFiles().size(), 2);
+    QMenu* file = app->mainFrame()->menuNamed("&File");
+    ASSERT_NE(file, nullptr);
+    app->mainFrame()->RefreshRecentFileMenu();
+    int recentItems = 0;
+    for (QAction* a : file->actions())
+        if (a->text().startsWith("&1 ") || a->text().startsWith("&2 ") || a->text().startsWith("&3 "))
+            ++recentItems;
+    EXPECT_EQ(recentItems, 2);
+}
+
+TEST_F(Startup, UpdateRulesFollowTheOpenDocuments)
+{
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CommandRouter* r = app->mainFrame()->router();
+    EXPECT_TRUE(r->query(ID_FILE_NEW).enabled());
+    EXPECT_FALSE(r->query(ID_FILE_SAVE_ALL).enabled());
+    EXPECT_FALSE(r->query(ID_WINDOW_CLOSE_ALL).enabled());
+    EXPECT_TRUE(r->execute(ID_FILE_NEW));
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_TRUE(r->query(ID_WINDOW_CLOSE_ALL).enabled());
+    CDocProject::GetCurrent()->SetModifiedFlag();
+    EXPECT_TRUE(r->query(ID_FILE_SAVE_ALL).enabled());
+    messages.answers = {IDNO};
+    EXPECT_TRUE(r->execute(ID_WINDOW_CLOSE_ALL));
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+}
+
+TEST(DistributionFile, NameComesFromTheRegistryOrDefaults)
+{
+    const QString key = "HKEY_CURRENT_USER\\Software\\Morvane\\Distribution";
+    RegistryStore::instance().deleteKey(key);
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    RegistryStore::instance().writeString(key, "Database Filename", "");
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    RegistryStore::instance().writeString(key, "Database Filename", "/srv/pub/Sites.dsd");
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("/srv/pub/Sites.dsd"));
+}

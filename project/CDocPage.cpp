@@ -1,0 +1,4 @@
+#include "project/CDocPage.h"
+
+CDocPage::CDocPage() = default;
+CDocPage::~CDocPage() = default;
