@@ -287,8 +287,9 @@ void CAnimObject::ApplyZoomAtFrame(int frame)
             SetZoom(static_cast<const CEffectZoom*>(e)->PercentAt(frame));
             return;
         }
+    // An ended effect leaves its to-percentage, also when it lasted one frame.
     if (const CEffect* ended = latestEnded(zooms, frame))
-        SetZoom(static_cast<const CEffectZoom*>(ended)->PercentAt(frame));
+        SetZoom(static_cast<const CEffectZoom*>(ended)->GetToPercent());
     else
         SetZoom(100);
 }
