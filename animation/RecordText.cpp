@@ -1,0 +1,109 @@
+#include "animation/RecordText.h"
+
+#include <climits>
+
+namespace RecordText {
+
+namespace {
+
+// Parses an integer at `pos`; false (pos unchanged) without digits.
+bool parseInt(const QString& text, int& pos, int& out)
+{
+    int i = pos;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    const int digitsStart = i;
+    qint64 value = 0;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        if (value <= qint64(INT_MAX) + 1)
+            value = value * 10 + (text[i].unicode() - '0');
+        ++i;
+    }
+    if (i == digitsStart)
+        return false;
+    if (negative)
+        value = -value;
+    out = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+    pos = i;
+    return true;
+}
+
+}
+
+int LeadingInt(const QString& text)
+{
+    int pos = 0;
+    int value = 0;
+    return parseInt(text, pos, value) ? value : 0;
+}
+
+void Scanner::SkipBlanks()
+{
+    while (m_pos < m_text.size() && m_text[m_pos].isSpace())
+        ++m_pos;
+}
+
+bool Scanner::Word(QString& out)
+{
+    if (!m_ok)
+        return false;
+    SkipBlanks();
+    const int start = m_pos;
+    while (m_pos < m_text.size() && !m_text[m_pos].isSpace())
+        ++m_pos;
+    if (m_pos == start)
+        return m_ok = false;
+    out = m_text.mid(start, m_pos - start);
+    return true;
+}
+
+bool Scanner::Int(int& out)
+{
+    if (!m_ok)
+        return false;
+    return m_ok = parseInt(m_text, m_pos, out);
+}
+
+bool Scanner::Char(QChar& out)
+{
+    if (!m_ok)
+        return false;
+    SkipBlanks();
+    if (m_pos >= m_text.size())
+        return m_ok = false;
+    out = m_text[m_pos++];
+    return true;
+}
+
+bool Scanner::Expect(QChar c)
+{
+    if (!m_ok)
+        return false;
+    SkipBlanks();
+    if (m_pos >= m_text.size() || m_text[m_pos] != c)
+        return m_ok = false;
+    ++m_pos;
+    return true;
+}
+
+bool Scanner::Pair(int& x, int& y)
+{
+    int a = 0;
+    int b = 0;
+    if (Int(a) && m_pos < m_text.size() && m_text[m_pos] == QLatin1Char(',')) {
+        ++m_pos;
+        if (Int(b)) {
+            x = a;
+            y = b;
+            return true;
+        }
+    }
+    return m_ok = false;
+}
+
+}

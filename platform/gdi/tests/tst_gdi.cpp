@@ -1,0 +1,106 @@
+#include "platform/gdi/ColorText.h"
+#include "platform/gdi/KesFont.h"
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+struct ColorCase {
+    const char* text;
+    COLORREF expected;
+};
+
+class ColorFromTextTest : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorFromTextTest, ReadsBothFormsAndClamps)
+{
+    EXPECT_EQ(ColorFromText(QString::fromLatin1(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ColorFromTextTest,
+    ::testing::Values(ColorCase{"", 0}, ColorCase{"255,0,0", RGB(255, 0, 0)},
+                      ColorCase{"255, 0, 0", RGB(255, 0, 0)}, ColorCase{"0, 255, 0", RGB(0, 255, 0)},
+                      ColorCase{"300,-5,7", RGB(255, 0, 7)}, ColorCase{"12345", 12345u},
+                      ColorCase{"  -1", 0xFFFFFFFFu}, ColorCase{"10,20", RGB(10, 0, 0)},
+                      ColorCase{"abc", 0}, ColorCase{"1,2,3,4", RGB(1, 2, 3)},
+                      ColorCase{"99999999999999999999,0,0", RGB(255, 0, 0)}));
+
+TEST(ColorText, WritesBothFormsThatReadBack)
+{
+    const COLORREF c = RGB(12, 34, 56);
+    EXPECT_EQ(ColorToText(c), QStringLiteral("12, 34, 56"));
+    EXPECT_EQ(ColorToRecordText(c), QStringLiteral("12,34,56"));
+    EXPECT_EQ(ColorFromText(ColorToText(c)), c);
+    EXPECT_EQ(ColorFromText(ColorToRecordText(c)), c);
+}
+
+TEST(KesFont, TextRoundTripsAndRefusesMalformedText)
+{
+    KesLogFont f;
+    f.height = -24;
+    f.weight = 700;
+    f.italic = true;
+    f.faceName = QStringLiteral("Face, with comma");
+    const QString text = KesFont::LogFontToCString(f);
+    EXPECT_EQ(text, QStringLiteral("-24,0,0,0,700,1,0,0,0,0,0,0,0,Face, with comma"));
+    KesLogFont back;
+    ASSERT_TRUE(KesFont::CStringToLogFont(text, back));
+    EXPECT_EQ(back, f);
+
+    KesLogFont untouched;
+    for (const char* bad : {"", "1,2,3", "a,0,0,0,700,1,0,0,0,0,0,0,0,Arial"})
+        EXPECT_FALSE(KesFont::CStringToLogFont(QString::fromLatin1(bad), untouched)) << bad;
+    EXPECT_EQ(untouched, KesLogFont());
+}
+
+TEST(CRect, IntersectionAndNormalisation)
+{
+    CRect a(10, 10, 0, 0);
+    a.NormalizeRect();
+    EXPECT_EQ(a, CRect(0, 0, 10, 10));
+    CRect r;
+    EXPECT_TRUE(r.IntersectRect(a, CRect(5, 5, 20, 20)));
+    EXPECT_EQ(r, CRect(5, 5, 10, 10));
+    EXPECT_FALSE(r.IntersectRect(a, CRect(10, 0, 20, 10)));
+    EXPECT_TRUE(r.IsRectNull());
+}
+
+#include "platform/gdi/RasterOps.h"
+
+TEST(RasterOps, MaskedDrawingKeepsTheBackgroundWhereTheMaskIsWhite)
+{
+    // A 2 x 1 picture: a red pixel and a key-coloured (green) one.
+    QImage picture = RasterOps::CreateCompatible({2, 1});
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 255, 0));
+    const QImage mask = RasterOps::CreateMask(picture, RGB(0, 255, 0));
+    EXPECT_EQ(mask.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(mask.pixel(1, 0), 0xFFFFFFFFu);
+
+    QImage screen = RasterOps::CreateCompatible({4, 2}, RGB(0, 0, 255));
+    RasterOps::DrawTransparent(screen, QRect(0, 0, 4, 2), picture, picture.rect(), mask, mask.rect());
+    // Stretched twice over with nearest neighbour: red on the left half, blue kept on the right.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(screen.pixel(x, y), x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255)) << x << "," << y;
+
+    QImage target = RasterOps::CreateCompatible({2, 1}, RGB(0x0F, 0xF0, 0x33));
+    ASSERT_TRUE(RasterOps::BitBlt(target, {0, 0}, picture, picture.rect(), RasterOps::SrcAnd));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0x0F, 0, 0));
+    EXPECT_EQ(target.pixel(1, 0), qRgb(0, 0xF0, 0));
+    EXPECT_FALSE(RasterOps::BitBlt(target, {0, 0}, picture, picture.rect(), RasterOps::Rop(0x12345678)));
+    EXPECT_FALSE(RasterOps::BitBlt(target, {0, 0}, picture, QRect(), RasterOps::SrcCopy));
+}
+
+TEST(RasterOps, PatternsMakeTheirWhitePixelsTransparent)
+{
+    QImage mask = RasterOps::CreateCompatible({16, 8}, 0);
+    const quint8 half[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    RasterOps::OrPattern(mask, half);
+    int white = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            white += mask.pixel(x, y) == 0xFFFFFFFFu;
+    EXPECT_EQ(white, 64);
+    EXPECT_EQ(mask.pixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(mask.pixel(0, 0), 0xFF000000u);
+}

@@ -1,0 +1,240 @@
+#include "platform/imaging/ImagingKit.h"
+
+#include <gif_lib.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTransform>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace ImagingKit {
+
+QImage loadFromMemory(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image;
+}
+
+QList<QRgb> webPalette()
+{
+    static const int levels[6] = {0, 51, 102, 153, 204, 255};
+    QList<QRgb> palette;
+    palette.reserve(216);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k)
+                palette.append(qRgb(levels[i], levels[j], levels[k]));
+    return palette;
+}
+
+QImage promote(const QImage& image, int bitsPerPixel)
+{
+    if (bitsPerPixel <= 8)
+        return image.format() == QImage::Format_Indexed8 ? image : reduceToPalette(image, webPalette());
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage reduceToPalette(const QImage& image, const QList<QRgb>& palette)
+{
+    if (palette.isEmpty() || palette.size() > 256 || image.isNull())
+        return QImage();
+    const QImage src = image.convertToFormat(QImage::Format_RGB32);
+    QImage out(src.size(), QImage::Format_Indexed8);
+    out.setColorTable(QVector<QRgb>(palette.begin(), palette.end()));
+    QHash<QRgb, uchar> cache;
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb c = in[x] | 0xFF000000u;
+            auto it = cache.constFind(c);
+            if (it == cache.constEnd()) {
+                int best = 0;
+                int bestDistance = INT_MAX;
+                for (int i = 0; i < palette.size(); ++i) {
+                    const int dr = qRed(c) - qRed(palette[i]);
+                    const int dg = qGreen(c) - qGreen(palette[i]);
+                    const int db = qBlue(c) - qBlue(palette[i]);
+                    const int d = dr * dr + dg * dg + db * db;
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+                it = cache.insert(c, uchar(best));
+            }
+            line[x] = *it;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void put16(QByteArray& b, quint16 v)
+{
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
+void put32(QByteArray& b, quint32 v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+int gifWrite(GifFileType* gif, const GifByteType* data, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+}
+
+QByteArray encodeBmp(const QImage& image)
+{
+    if (image.isNull())
+        return QByteArray();
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const QImage src = indexed ? image : image.convertToFormat(QImage::Format_RGB888);
+    const int w = src.width();
+    const int h = src.height();
+    const int rowBytes = ((indexed ? w : w * 3) + 3) & ~3;
+    const int colours = indexed ? 256 : 0;
+    const quint32 offset = 14 + 40 + colours * 4;
+    QByteArray b;
+    b.reserve(int(offset) + rowBytes * h);
+    b.append("BM", 2);
+    put32(b, offset + quint32(rowBytes) * h);
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 40);
+    put32(b, quint32(w));
+    put32(b, quint32(h));
+    put16(b, 1);
+    put16(b, indexed ? 8 : 24);
+    put32(b, 0); // no compression
+    put32(b, quint32(rowBytes) * h);
+    put32(b, 2835); // 72 dots per inch
+    put32(b, 2835);
+    put32(b, quint32(colours));
+    put32(b, 0);
+    if (indexed) {
+        const QVector<QRgb> table = src.colorTable();
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < table.size() ? table[i] : 0;
+            const char entry[4] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c)), 0};
+            b.append(entry, 4);
+        }
+    }
+    QByteArray row(rowBytes, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+        const uchar* line = src.constScanLine(y);
+        if (indexed) {
+            memcpy(row.data(), line, size_t(w));
+        } else {
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = char(line[3 * x + 2]);
+                row[3 * x + 1] = char(line[3 * x + 1]);
+                row[3 * x + 2] = char(line[3 * x]);
+            }
+        }
+        b.append(row);
+    }
+    return b;
+}
+
+bool saveBmp(const QImage& image, const QString& path)
+{
+    const QByteArray bytes = encodeBmp(image);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+QByteArray encodeGif(const QImage& image, int transparentIndex, int delay, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return QByteArray();
+    };
+    if (image.isNull() || image.width() > 65535 || image.height() > 65535)
+        return fail(QStringLiteral("no picture to encode"));
+    const QImage src = image.format() == QImage::Format_Indexed8 ? image : reduceToPalette(image, webPalette());
+    QVector<QRgb> table = src.colorTable();
+    int bits = 1;
+    while ((1 << bits) < table.size())
+        ++bits;
+    const int mapSize = 1 << bits;
+
+    QByteArray out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, gifWrite, &err);
+    if (!gif)
+        return fail(QString::fromLatin1(GifErrorString(err)));
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
+    for (int i = 0; i < mapSize; ++i) {
+        const QRgb c = i < table.size() ? table[i] : 0;
+        map->Colors[i] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+    }
+    bool ok = EGifPutScreenDesc(gif, src.width(), src.height(), bits, 0, map) == GIF_OK;
+    GraphicsControlBlock gcb;
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = delay;
+    gcb.TransparentColor = transparentIndex >= 0 && transparentIndex < mapSize ? transparentIndex : NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
+    ok = ok && EGifPutImageDesc(gif, 0, 0, src.width(), src.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < src.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifByteType*>(src.constScanLine(y)), src.width()) == GIF_OK;
+    const QString message = ok ? QString() : QString::fromLatin1(GifErrorString(gif->Error));
+    ok = EGifCloseFile(gif, &err) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok)
+        return fail(message.isEmpty() ? QString::fromLatin1(GifErrorString(err)) : message);
+    return out;
+}
+
+QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
+{
+    if (image.isNull())
+        return QImage();
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    QTransform turn;
+    turn.rotate(degrees);
+    const QRect bounds = turn.mapRect(QRectF(0, 0, src.width(), src.height())).toAlignedRect();
+    QImage out(bounds.size(), QImage::Format_ARGB32);
+    out.fill(fill);
+    // Each target pixel takes the source pixel that turns onto its centre.
+    const QTransform back = turn.inverted();
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QPointF p = back.map(QPointF(bounds.left() + x + 0.5, bounds.top() + y + 0.5));
+            const int sx = int(std::floor(p.x()));
+            const int sy = int(std::floor(p.y()));
+            if (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
+                line[x] = src.pixel(sx, sy);
+        }
+    }
+    return out;
+}
+
+}

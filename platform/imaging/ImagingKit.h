@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QColor;
+
+// The picture operations the animator needs of an imaging kit.
+namespace ImagingKit {
+
+// Decodes a picture from memory (the first frame of an animation); a null
+// image with `error` set when the data is not a picture.
+QImage loadFromMemory(const QByteArray& data, QString* error = nullptr);
+
+// The 216 colours of six levels per component (0, 51, ..., 255): entry
+// 36 i + 6 j + k is red level i, green level j, blue level k.
+QList<QRgb> webPalette();
+
+// The picture at 8 bits per pixel (indexed) or 24 bits (RGB), as asked.
+QImage promote(const QImage& image, int bitsPerPixel);
+
+// Each pixel mapped to its nearest colour of `palette` (at most 256 entries;
+// squared distance, first entry wins ties). Returns an indexed picture whose
+// colour table is exactly the palette; null for an empty palette.
+QImage reduceToPalette(const QImage& image, const QList<QRgb>& palette);
+
+// A standard BMP file: 8 bits with its colour table for indexed pictures,
+// 24 bits otherwise, bottom-up rows padded to 4 bytes.
+QByteArray encodeBmp(const QImage& image);
+bool saveBmp(const QImage& image, const QString& path);
+
+// One complete single-image GIF89a: header, logical screen descriptor, global
+// colour table, a graphic control extension as the last extension block, the
+// image and the trailer. A picture that is not indexed is first reduced to
+// the web palette. `transparentIndex` -1 for none; `delay` in hundredths.
+QByteArray encodeGif(const QImage& image, int transparentIndex = -1, int delay = 0, QString* error = nullptr);
+
+// The picture turned by `degrees` (clockwise on screen) with nearest-neighbour
+// sampling, the canvas grown to the turned bounding box and the uncovered
+// corners filled with `fill`.
+QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill);
+
+}

@@ -1,0 +1,132 @@
+#include "platform/imaging/ImagingKit.h"
+#include "platform/imaging/KesAccusoft.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+QImage quadrants()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setPixel(1, 0, qRgb(0, 0, 250));
+    image.setPixel(2, 1, qRgb(10, 200, 10));
+    return image;
+}
+
+// Three single-image GIFs with the same colour table joined into one animated
+// file: the first one's header and table, then each one's blocks, one trailer.
+void writeAnimatedGif(const QString& path, const QList<QColor>& colours)
+{
+    constexpr int kHead = 6 + 7 + 3 * 256;
+    QByteArray out;
+    for (const QColor& c : colours) {
+        QImage frame(6, 5, QImage::Format_RGB32);
+        frame.fill(c);
+        const QByteArray gif = ImagingKit::encodeGif(frame, -1, 10);
+        ASSERT_GT(gif.size(), kHead + 1);
+        if (out.isEmpty())
+            out = gif.left(kHead);
+        out += gif.mid(kHead, gif.size() - kHead - 1);
+    }
+    out += ';';
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
+}
+
+}
+
+TEST(ImagingKit, ReducesToTheNearestPaletteColour)
+{
+    const QList<QRgb> palette = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    const QImage reduced = ImagingKit::reduceToPalette(quadrants(), palette);
+    ASSERT_EQ(reduced.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(reduced.colorTable().size(), 4);
+    EXPECT_EQ(reduced.pixelIndex(0, 0), 1);
+    EXPECT_EQ(reduced.pixelIndex(1, 0), 3);
+    EXPECT_EQ(reduced.pixelIndex(2, 1), 2);
+    EXPECT_TRUE(ImagingKit::reduceToPalette(quadrants(), {}).isNull());
+    EXPECT_EQ(ImagingKit::webPalette().size(), 216);
+    EXPECT_EQ(ImagingKit::webPalette()[36 * 5 + 6 * 1 + 0], qRgb(255, 51, 0));
+}
+
+TEST(ImagingKit, BmpAndGifFilesDecodeToTheSamePixels)
+{
+    const QImage source = ImagingKit::reduceToPalette(quadrants(), ImagingKit::webPalette());
+    for (const QImage& image : {source, quadrants()}) {
+        const QByteArray bmp = ImagingKit::encodeBmp(image);
+        ASSERT_TRUE(bmp.startsWith("BM"));
+        const QImage back = ImagingKit::loadFromMemory(bmp);
+        ASSERT_EQ(back.size(), image.size());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(back.pixel(x, y) | 0xFF000000u, image.pixel(x, y) | 0xFF000000u) << x << "," << y;
+    }
+
+    const QByteArray gif = ImagingKit::encodeGif(source, 3, 10);
+    ASSERT_TRUE(gif.startsWith("GIF89a"));
+    EXPECT_EQ(gif.back(), ';');
+    // The graphic control extension is the last block before the image descriptor.
+    const int descriptor = gif.indexOf(",\0\0\0\0", 13 + 3 * 256);
+    ASSERT_GT(descriptor, 8);
+    EXPECT_EQ(gif.mid(descriptor - 8, 3), QByteArray("\x21\xF9\x04"));
+    const QImage back = ImagingKit::loadFromMemory(gif);
+    ASSERT_EQ(back.size(), source.size());
+    EXPECT_EQ(back.pixel(1, 0), source.pixel(1, 0));
+    EXPECT_EQ(back.pixel(0, 0), source.pixel(0, 0));
+
+    QString error;
+    EXPECT_TRUE(ImagingKit::encodeGif(QImage(), -1, 0, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(ImagingKit::loadFromMemory("not a picture", &error).isNull());
+}
+
+TEST(ImagingKit, RotationGrowsToTheBoundsAndFillsCorners)
+{
+    QImage image(10, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QImage quarter = ImagingKit::rotateWithFill(image, 90, Qt::green);
+    EXPECT_EQ(quarter.size(), QSize(4, 10));
+    EXPECT_EQ(quarter.pixel(1, 5), QColor(Qt::blue).rgb());
+    const QImage eighth = ImagingKit::rotateWithFill(image, 45, Qt::green);
+    EXPECT_GE(eighth.width(), 9);
+    EXPECT_EQ(eighth.pixel(0, 0), QColor(Qt::green).rgb());
+    EXPECT_EQ(eighth.pixel(eighth.width() / 2, eighth.height() / 2), QColor(Qt::blue).rgb());
+}
+
+TEST(KesAccusoft, ConvertsByExtensionAndTurnsAnimatedGifsIntoStrips)
+{
+    const QString dir = TestEnv::scratchDir();
+    KesAccusoft picture;
+    picture.setImage(quadrants());
+    ASSERT_TRUE(picture.ConvertImg(dir + "/q.gif"));
+    ASSERT_TRUE(picture.ConvertImg(dir + "/q.bmp"));
+    EXPECT_EQ(QImageReader(dir + "/q.gif").format(), QByteArray("gif"));
+    EXPECT_EQ(QImageReader(dir + "/q.bmp").format(), QByteArray("bmp"));
+    QString error;
+    EXPECT_FALSE(picture.ConvertImg(dir + "/q", &error));
+    EXPECT_FALSE(KesAccusoft::IsFileAnimatedGif(dir + "/q.gif"));
+
+    const QString anim = dir + "/anim.gif";
+    writeAnimatedGif(anim, {Qt::red, Qt::blue, QColor(0, 255, 0)});
+    EXPECT_TRUE(KesAccusoft::IsFileAnimatedGif(anim));
+    EXPECT_EQ(KesAccusoft::GetImageCount(anim), 3);
+    QString path = anim;
+    int frames = 0;
+    QDir().mkpath(dir + "/strip");
+    ASSERT_TRUE(KesAccusoft::ConvertAniGifToImageStrip(path, dir + "/strip", frames, &error)) << error.toStdString();
+    EXPECT_EQ(path, dir + "/strip/anim.gif");
+    EXPECT_EQ(frames, 3);
+    const QImage strip(path);
+    EXPECT_EQ(strip.size(), QSize(6, 15));
+    EXPECT_EQ(strip.pixel(2, 7), QColor(Qt::blue).rgb());
+    EXPECT_EQ(strip.pixel(2, 12), QColor(0, 255, 0).rgb());
+}
