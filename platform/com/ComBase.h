@@ -46,11 +46,11 @@ inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 // fixed tail and a per-interface first field.
 constexpr Guid makeInterfaceId(quint32 first)
 {
-    return Guid{first, 0x4D52, 0x11E0, {0x9A, 0x11, 0x00, 0x4D, 0x4F, 0x52, 0x56, 0x4E}};
+    return Guid(first, 0x4D52, 0x11E0, 0x9A, 0x11, 0x00, 0x4D, 0x4F, 0x52, 0x56, 0x4E);
 }
 
 struct IUnknown {
-    static constexpr Guid IID_{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000000, 0x0000, 0x0000, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT QueryInterface(const IID& iid, void** out) = 0;
     virtual quint32 AddRef() = 0;
     virtual quint32 Release() = 0;

@@ -12,7 +12,7 @@
 
 class QIODevice;
 class QPainter;
-class ObjectStorage;
+class Storage;
 
 // The interfaces between hosts and controls. Sizes passed as "extent" are in
 // HIMETRIC (1/100 mm); positions in host pixels.
@@ -49,7 +49,7 @@ struct IOleContainer;
 struct IOleInPlaceFrame;
 
 struct IClassFactory : IUnknown {
-    static constexpr Guid IID_{0x00000001, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000001, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** out) = 0;
 };
 
@@ -57,18 +57,18 @@ struct IClassFactory : IUnknown {
 // given in their declared order; a property put passes the new value as the
 // only argument.
 struct IDispatch : IUnknown {
-    static constexpr Guid IID_{0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00020400, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT GetIDsOfNames(const QString& name, DISPID* id) = 0;
     virtual HRESULT Invoke(DISPID id, quint16 flags, const QList<Variant>& args, Variant* result) = 0;
 };
 
 struct IProvideClassInfo : IUnknown {
-    static constexpr Guid IID_{0xB196B283, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0xB196B283, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT GetClassInfo(std::shared_ptr<const ClassDescription>* info) = 0;
 };
 
 struct IPerPropertyBrowsing : IUnknown {
-    static constexpr Guid IID_{0x376BD3AA, 0x3845, 0x101B, {0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+    static constexpr Guid IID_{0x376BD3AA, 0x3845, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13};
     virtual HRESULT GetDisplayString(DISPID id, QString* text) = 0;
     virtual HRESULT MapPropertyToPage(DISPID id, CLSID* page) = 0;
     // S_OK with the display strings and their cookies; S_FALSE when the
@@ -78,7 +78,7 @@ struct IPerPropertyBrowsing : IUnknown {
 };
 
 struct IPersistStreamInit : IUnknown {
-    static constexpr Guid IID_{0x7FD52380, 0x4E07, 0x101B, {0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+    static constexpr Guid IID_{0x7FD52380, 0x4E07, 0x101B, 0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13};
     virtual HRESULT GetClassID(CLSID* clsid) = 0;
     virtual HRESULT IsDirty() = 0;
     virtual HRESULT Load(QIODevice* stream) = 0;
@@ -87,7 +87,7 @@ struct IPersistStreamInit : IUnknown {
 };
 
 struct IPersistStream : IUnknown {
-    static constexpr Guid IID_{0x00000109, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000109, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT GetClassID(CLSID* clsid) = 0;
     virtual HRESULT IsDirty() = 0;
     virtual HRESULT Load(QIODevice* stream) = 0;
@@ -107,11 +107,11 @@ struct FormatEtc {
 
 struct StorageMedium {
     quint32 tymed = TYMED_ISTORAGE;
-    ObjectStorage* storage = nullptr; // not owned
+    Storage* storage = nullptr; // not owned
 };
 
 struct IDataObject : IUnknown {
-    static constexpr Guid IID_{0x0000010E, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x0000010E, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT EnumFormatEtc(DataDirection direction, QList<FormatEtc>* formats) = 0;
     // Writes into the storage the caller provides.
     virtual HRESULT GetDataHere(const FormatEtc& format, StorageMedium& medium) = 0;
@@ -119,7 +119,7 @@ struct IDataObject : IUnknown {
 };
 
 struct IOleObject : IUnknown {
-    static constexpr Guid IID_{0x00000112, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000112, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT SetClientSite(IOleClientSite* site) = 0;
     virtual HRESULT GetClientSite(IOleClientSite** site) = 0;
     virtual HRESULT Close(quint32 saveOption) = 0;
@@ -131,7 +131,7 @@ struct IOleObject : IUnknown {
 };
 
 struct IOleInPlaceObject : IUnknown {
-    static constexpr Guid IID_{0x00000113, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000113, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT GetWindow(WindowHandle* window) = 0;
     virtual HRESULT InPlaceDeactivate() = 0;
     virtual HRESULT UIDeactivate() = 0;
@@ -146,38 +146,38 @@ struct ControlInfo {
 };
 
 struct IOleControl : IUnknown {
-    static constexpr Guid IID_{0xB196B288, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0xB196B288, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT GetControlInfo(ControlInfo* info) = 0;
     virtual HRESULT OnAmbientPropertyChange(DISPID id) = 0;
 };
 
 // Drawing onto a painter; bounds are in the painter's logical coordinates.
 struct IViewObject2 : IUnknown {
-    static constexpr Guid IID_{0x00000127, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000127, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT Draw(quint32 aspect, qint32 lindex, QPainter* painter, const QRect& bounds, const QRect& window) = 0;
     virtual HRESULT GetExtent(quint32 aspect, QSize* himetric) = 0;
 };
 
 struct IPropertyNotifySink : IUnknown {
-    static constexpr Guid IID_{0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0x9BFBBC02, 0xEFF1, 0x101A, 0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT OnChanged(DISPID id) = 0;
     virtual HRESULT OnRequestEdit(DISPID id) = 0;
 };
 
 struct IConnectionPoint : IUnknown {
-    static constexpr Guid IID_{0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0xB196B286, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT GetConnectionInterface(IID* iid) = 0;
     virtual HRESULT Advise(IUnknown* sink, quint32* cookie) = 0;
     virtual HRESULT Unadvise(quint32 cookie) = 0;
 };
 
 struct IConnectionPointContainer : IUnknown {
-    static constexpr Guid IID_{0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0xB196B284, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) = 0;
 };
 
 struct IOleContainer : IUnknown {
-    static constexpr Guid IID_{0x0000011B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x0000011B, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT ParseDisplayName(const QString& name) = 0;
     // Always fills `objects` (empty when nothing is enumerated).
     virtual HRESULT EnumObjects(quint32 flags, QList<IUnknown*>* objects) = 0;
@@ -185,7 +185,7 @@ struct IOleContainer : IUnknown {
 };
 
 struct IOleClientSite : IUnknown {
-    static constexpr Guid IID_{0x00000118, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000118, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT SaveObject() = 0;
     virtual HRESULT GetMoniker() = 0;
     virtual HRESULT GetContainer(IOleContainer** container) = 0;
@@ -202,7 +202,7 @@ struct FrameInfo {
 };
 
 struct IOleInPlaceFrame : IUnknown {
-    static constexpr Guid IID_{0x00000116, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000116, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT GetWindow(WindowHandle* window) = 0;
     virtual HRESULT ContextSensitiveHelp(bool enter) = 0;
     virtual HRESULT SetActiveObject(IUnknown* object, const QString& name) = 0;
@@ -211,7 +211,7 @@ struct IOleInPlaceFrame : IUnknown {
 };
 
 struct IOleInPlaceSite : IUnknown {
-    static constexpr Guid IID_{0x00000119, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    static constexpr Guid IID_{0x00000119, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     virtual HRESULT GetWindow(WindowHandle* window) = 0;
     virtual HRESULT ContextSensitiveHelp(bool enter) = 0;
     virtual HRESULT CanInPlaceActivate() = 0;
@@ -235,7 +235,7 @@ enum XformCoords : quint32 {
 };
 
 struct IOleControlSite : IUnknown {
-    static constexpr Guid IID_{0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr Guid IID_{0xB196B289, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
     virtual HRESULT OnControlInfoChanged() = 0;
     virtual HRESULT LockInPlaceActive(bool lock) = 0;
     virtual HRESULT GetExtendedControl(IDispatch** control) = 0;
