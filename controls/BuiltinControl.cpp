@@ -478,7 +478,15 @@ bool BuiltinControl::loadState(const KesPropertySet& set)
         const ControlPropertySpec& p = m_kind.properties[i];
         // A name in the dictionary wins over the id, so that sets written with
         // another numbering still load.
-        const KesProperty* stored = s->FindByName(p.name);
+        const KesProperty* stored = nullptr;
+        for (const KesProperty& candidate : s->GetProperties()) {
+            // A font still kept as an older nested set may stand beside its converted form.
+            if (s->GetName(candidate.GetID()).compare(p.name, Qt::CaseInsensitive) == 0
+                && (p.type != VT_DISPATCH || candidate.GetType() == PropVt::VT_BLOB)) {
+                stored = &candidate;
+                break;
+            }
+        }
         if (!stored)
             stored = s->Get(p.storedId);
         if (!stored)
