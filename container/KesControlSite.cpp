@@ -68,7 +68,6 @@ HRESULT KesControlSite::CreateControl(const CLSID& clsid, const QRect& position)
     }
     QSize size = position.size();
     SetExtent(size);
-    m_position = position; // the requested place stays until the item reads the extent back
 
     m_inPlaceObject = comQuery<IOleInPlaceObject>(m_control);
     if (m_inPlaceObject) {

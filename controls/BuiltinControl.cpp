@@ -422,7 +422,8 @@ KesPropertySet BuiltinControl::saveState() const
     KesPropertySet set;
     set.SetClassID(m_kind.clsids.first());
     KesPropertySection* s = set.AddSection(m_kind.clsids.first());
-    s->SetCodePage(KesPropertySection::kUtf8CodePage);
+    // No code-page property: texts are UTF-8, the set's default, and the
+    // applet data file writes every property outside the bookkeeping ids.
     s->SetInt32(ControlKinds::StoredVersion, qint32(ControlKinds::StateVersion));
     s->SetName(ControlKinds::StoredVersion, QStringLiteral("_Version"));
     s->SetInt32(ControlKinds::StoredExtentX, m_extent.width());

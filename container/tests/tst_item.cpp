@@ -6,6 +6,7 @@
 #include "container/KesObjectManager.h"
 #include "controls/BuiltinClassIds.h"
 #include "platform/com/FontObject.h"
+#include "platform/storage/CompoundFile.h"
 #include "platform/storage/KesPropertySet.h"
 #include "platform/storage/Storage.h"
 #include "testsupport/QtPrinters.h"
@@ -209,6 +210,14 @@ TEST_F(ContainerTest, StateMovesIntoTheObjectStorageAndBackUnchanged)
     }
     ASSERT_TRUE(object->hasStream(QStringLiteral("Contents")));
     const QByteArray saved = object->openStream(QStringLiteral("Contents"))->data();
+    // Through a real compound file and back.
+    StoragePtr root = Storage::create();
+    ASSERT_TRUE(object->copyTo(*root->createStorage(QStringLiteral("12"))));
+    QString error;
+    const CompoundFile::ReadResult reread = CompoundFile::fromBytes(CompoundFile::toBytes(*root, &error));
+    ASSERT_TRUE(reread) << reread.error.toStdString() << error.toStdString();
+    object = reread.root->openStorage(QStringLiteral("12"));
+    ASSERT_TRUE(object);
 
     KesControlItem back(&doc, &owner);
     QRect rect(0, 0, 10, 10);

@@ -265,4 +265,12 @@ for pid in sorted(names):
     EXPECT_TRUE(out.contains(QStringLiteral(" BackColor=12632256"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(" Font="))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("268 "))) << out.toStdString();
+
+    // Every stored property has a name, and nothing but the bookkeeping ids lies below 260.
+    KesPropertySet set;
+    ASSERT_TRUE(set.fromBytes(object->openStream(QStringLiteral("Contents"))->data()));
+    for (const KesProperty& p : set.GetSection(0)->GetProperties()) {
+        EXPECT_FALSE(set.GetSection(0)->GetName(p.GetID()).isEmpty()) << p.GetID();
+        EXPECT_GE(p.GetID(), 256u);
+    }
 }
