@@ -5,6 +5,7 @@
 #include "testsupport/QtPrinters.h"
 
 #include <QBuffer>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{Variant(), VT_BSTR, S_OK, Variant("")},
         Conversion{Variant(), VT_I4, S_OK, Variant::fromInt(0)},
         Conversion{Variant::null(), VT_BSTR, DISP_E_TYPEMISMATCH, Variant()}));
+
+TEST(VariantConversion, IgnoresTheUserLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Variant::fromReal(0.5).toText(), QStringLiteral("0.5"));
+    EXPECT_EQ(Variant::fromCurrency(12345).toText(), QStringLiteral("1.2345"));
+    Variant v;
+    EXPECT_EQ(Variant("1.25").changeType(VT_R8, &v), S_OK);
+    EXPECT_EQ(v.realValue(), 1.25);
+    EXPECT_EQ(Variant("1,25").changeType(VT_R8, &v), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(Variant::fromInt(1234567).toText(), QStringLiteral("1234567")); // no group separators
+    QLocale::setDefault(before);
+}
 
 TEST(OleColor, TextFormAndNumbers)
 {
