@@ -345,8 +345,10 @@ HRESULT BuiltinControl::Invoke(DISPID id, quint16 flags, const QList<Variant>& a
         if (args.size() > m.params.size() || args.size() < m.params.size() - m.optionalCount)
             return DISP_E_BADPARAMCOUNT;
         // The editor calls methods only to try them; the few that change state do so here.
-        if (m.name == QLatin1String("AddItem") || m.name == QLatin1String("Clear")) {
-            const int items = indexOf(m_kind.propertyByName(QStringLiteral("Items"))->dispid);
+        const ControlPropertySpec* itemsSpec = m_kind.propertyByName(QStringLiteral("Items"));
+        const ControlPropertySpec* cellSpec = m_kind.propertyByName(QStringLiteral("CurrentCell"));
+        if (itemsSpec && (m.name == QLatin1String("AddItem") || m.name == QLatin1String("Clear"))) {
+            const int items = indexOf(itemsSpec->dispid);
             QStringList list = m_values[items].textValue().split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (m.name == QLatin1String("Clear"))
                 list.clear();
@@ -354,8 +356,8 @@ HRESULT BuiltinControl::Invoke(DISPID id, quint16 flags, const QList<Variant>& a
                 list.append(args.first().toText());
             return putValue(items, Variant(list.join(QLatin1Char(';'))));
         }
-        if (m.name == QLatin1String("ShowCell"))
-            return putValue(indexOf(m_kind.propertyByName(QStringLiteral("CurrentCell"))->dispid), args.first());
+        if (cellSpec && m.name == QLatin1String("ShowCell"))
+            return putValue(indexOf(cellSpec->dispid), args.first());
         if (result)
             result->clear();
         return S_OK;

@@ -4,6 +4,7 @@
 #include "controls/ControlKinds.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/FontObject.h"
+#include "platform/RegistryStore.h"
 
 QString builtinTypeLibraryDescription(const QString& typeName)
 {
@@ -39,5 +40,17 @@ bool registerBuiltinControls()
             ok = ClassRegistry::writeClassRecord(r) && ok;
         }
     }
+    return ok;
+}
+
+bool installDefaultControls()
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Pivra\\Default Controls");
+    RegistryStore& reg = RegistryStore::instance();
+    if (!reg.subKeys(key).isEmpty())
+        return true; // the user's own choice stays
+    bool ok = true;
+    for (const ControlKind& kind : ControlKinds::all())
+        ok = reg.writeString(key + QLatin1Char('\\') + kind.typeName, QStringLiteral("Guid"), kind.clsids.first().toString()) && ok;
     return ok;
 }

@@ -9,5 +9,10 @@ class QString;
 // changes nothing. Returns false when the registry store cannot be written.
 bool registerBuiltinControls();
 
+// The user's default controls (the classes a new project's palette starts
+// with): when the user has none yet, every built-in kind in table order.
+// Returns false when the registry store cannot be written.
+bool installDefaultControls();
+
 // The type-library description every built-in class shares as its prefix.
 QString builtinTypeLibraryDescription(const QString& typeName);

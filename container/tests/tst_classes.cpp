@@ -157,6 +157,29 @@ TEST(ObjectManager, ListsRegisteredBuiltinClassesWithShortNamesAndImages)
     }
 }
 
+TEST(ObjectManager, NewPalettesStartWithEveryBuiltinKindUnlessTheUserChoseOthers)
+{
+    RecordingMessageService messages;
+    RegistryStore& reg = RegistryStore::instance();
+    reg.deleteKey(KesObjectManager::DefaultControlsKey);
+    ASSERT_TRUE(installDefaultControls());
+    KesObjectManager m;
+    m.LoadDefaultControls();
+    ASSERT_EQ(m.m_classes.GetCount(), ControlKinds::all().size());
+    for (int i = 0; i < m.m_classes.GetCount(); ++i) {
+        EXPECT_EQ(m.GetClassAt(i)->m_strShortName, ControlKinds::all()[i].typeName);
+        EXPECT_FALSE(m.GetClassAt(i)->m_toolboxBitmap.isNull());
+        EXPECT_NE(m.GetClassAt(i)->m_serverModule, 0u);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    reg.deleteKey(KesObjectManager::DefaultControlsKey);
+    reg.writeString(KesObjectManager::DefaultControlsKey + QStringLiteral("\\Mine"), QStringLiteral("Guid"), QString::fromLatin1(BuiltinClassIds::Timer));
+    ASSERT_TRUE(installDefaultControls());
+    EXPECT_EQ(reg.subKeys(KesObjectManager::DefaultControlsKey), QStringList{QStringLiteral("Mine")});
+    reg.deleteKey(KesObjectManager::DefaultControlsKey);
+}
+
 TEST(ObjectManager, ProjectListRoundTripsAndDropsClassesThatCannotBeUsed)
 {
     RecordingMessageService messages;
