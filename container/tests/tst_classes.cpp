@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
             RegistryStore::instance().deleteKey(f.key() + QStringLiteral("\\InprocServer32"));
             f.def(QStringLiteral("LocalServer32"), QStringLiteral("/usr/bin/widget -automation"));
         }, true, false},
+        AcceptanceCase{"OverLongValueIsNotRead", [](RegistryFixture& f) { f.def(QStringLiteral("Version"), QString(300, QLatin1Char('1'))); }, false, false},
         AcceptanceCase{"BothServersPreferInProcess", [](RegistryFixture& f) { f.def(QStringLiteral("LocalServer32"), QStringLiteral("/usr/bin/widget")); }, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
