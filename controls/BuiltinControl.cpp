@@ -83,7 +83,7 @@ ComPtr<IFont> BuiltinControl::ambientFont() const
 void BuiltinControl::setDefaults()
 {
     m_values.clear();
-    for (const ControlPropertySpec& p : m_kind.properties) {
+    for (const ControlPropertyDef& p : m_kind.properties) {
         if (p.type == VT_DISPATCH) {
             FontDesc d = defaultFont();
             if (ComPtr<IFont> a = ambientFont())
@@ -115,7 +115,7 @@ void BuiltinControl::changed(DISPID id)
 
 HRESULT BuiltinControl::putValue(int index, const Variant& v)
 {
-    const ControlPropertySpec& p = m_kind.properties[index];
+    const ControlPropertyDef& p = m_kind.properties[index];
     if (p.type == VT_DISPATCH) {
         FontDesc d;
         if (v.type() == VT_DISPATCH) {
@@ -137,7 +137,7 @@ HRESULT BuiltinControl::putValue(int index, const Variant& v)
 
     // Values that depend on the one just set follow it.
     auto reset = [this](const char* name, const Variant& to) {
-        const ControlPropertySpec* q = m_kind.propertyByName(QString::fromLatin1(name));
+        const ControlPropertyDef* q = m_kind.propertyByName(QString::fromLatin1(name));
         if (!q)
             return;
         const int i = indexOf(q->dispid);
@@ -308,11 +308,11 @@ HRESULT BuiltinControl::GetIDsOfNames(const QString& name, DISPID* id)
 {
     if (!id)
         return E_POINTER;
-    if (const ControlPropertySpec* p = m_kind.propertyByName(name)) {
+    if (const ControlPropertyDef* p = m_kind.propertyByName(name)) {
         *id = p->dispid;
         return S_OK;
     }
-    for (const ControlMemberSpec& m : m_kind.methods) {
+    for (const ControlMemberDef& m : m_kind.methods) {
         if (m.name.compare(name, Qt::CaseInsensitive) == 0) {
             *id = m.dispid;
             return S_OK;
@@ -337,7 +337,7 @@ HRESULT BuiltinControl::Invoke(DISPID id, quint16 flags, const QList<Variant>& a
         }
         return DISP_E_MEMBERNOTFOUND;
     }
-    for (const ControlMemberSpec& m : m_kind.methods) {
+    for (const ControlMemberDef& m : m_kind.methods) {
         if (m.dispid != id)
             continue;
         if (!(flags & DISPATCH_METHOD))
@@ -345,10 +345,10 @@ HRESULT BuiltinControl::Invoke(DISPID id, quint16 flags, const QList<Variant>& a
         if (args.size() > m.params.size() || args.size() < m.params.size() - m.optionalCount)
             return DISP_E_BADPARAMCOUNT;
         // The editor calls methods only to try them; the few that change state do so here.
-        const ControlPropertySpec* itemsSpec = m_kind.propertyByName(QStringLiteral("Items"));
-        const ControlPropertySpec* cellSpec = m_kind.propertyByName(QStringLiteral("CurrentCell"));
-        if (itemsSpec && (m.name == QLatin1String("AddItem") || m.name == QLatin1String("Clear"))) {
-            const int items = indexOf(itemsSpec->dispid);
+        const ControlPropertyDef* itemsDef = m_kind.propertyByName(QStringLiteral("Items"));
+        const ControlPropertyDef* cellDef = m_kind.propertyByName(QStringLiteral("CurrentCell"));
+        if (itemsDef && (m.name == QLatin1String("AddItem") || m.name == QLatin1String("Clear"))) {
+            const int items = indexOf(itemsDef->dispid);
             QStringList list = m_values[items].textValue().split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (m.name == QLatin1String("Clear"))
                 list.clear();
@@ -356,8 +356,8 @@ HRESULT BuiltinControl::Invoke(DISPID id, quint16 flags, const QList<Variant>& a
                 list.append(args.first().toText());
             return putValue(items, Variant(list.join(QLatin1Char(';'))));
         }
-        if (cellSpec && m.name == QLatin1String("ShowCell"))
-            return putValue(indexOf(cellSpec->dispid), args.first());
+        if (cellDef && m.name == QLatin1String("ShowCell"))
+            return putValue(indexOf(cellDef->dispid), args.first());
         if (result)
             result->clear();
         return S_OK;
@@ -389,7 +389,7 @@ HRESULT BuiltinControl::MapPropertyToPage(DISPID, CLSID*)
 
 HRESULT BuiltinControl::GetPredefinedStrings(DISPID id, QStringList* strings, QList<quint32>* cookies)
 {
-    const ControlPropertySpec* p = m_kind.property(id);
+    const ControlPropertyDef* p = m_kind.property(id);
     if (!p)
         return DISP_E_MEMBERNOTFOUND;
     if (p->predefined.isEmpty())
@@ -405,7 +405,7 @@ HRESULT BuiltinControl::GetPredefinedStrings(DISPID id, QStringList* strings, QL
 
 HRESULT BuiltinControl::GetPredefinedValue(DISPID id, quint32 cookie, Variant* value)
 {
-    const ControlPropertySpec* p = m_kind.property(id);
+    const ControlPropertyDef* p = m_kind.property(id);
     if (!p || !value)
         return E_INVALIDARG;
     for (const auto& v : p->predefined) {
@@ -435,7 +435,7 @@ KesPropertySet BuiltinControl::saveState() const
     s->SetInt32(ControlKinds::StoredStockProps, 0);
     s->SetName(ControlKinds::StoredStockProps, QStringLiteral("_StockProps"));
     for (int i = 0; i < m_kind.properties.size(); ++i) {
-        const ControlPropertySpec& p = m_kind.properties[i];
+        const ControlPropertyDef& p = m_kind.properties[i];
         const Variant& v = m_values[i];
         switch (p.type) {
         case VT_BOOL:
@@ -478,7 +478,7 @@ bool BuiltinControl::loadState(const KesPropertySet& set)
         x && y && *x > 0 && *y > 0 && *x < 1000000 && *y < 1000000 && !m_kind.invisibleAtRunTime)
         m_extent = QSize(int(*x), int(*y));
     for (int i = 0; i < m_kind.properties.size(); ++i) {
-        const ControlPropertySpec& p = m_kind.properties[i];
+        const ControlPropertyDef& p = m_kind.properties[i];
         // A name in the dictionary wins over the id, so that sets written with
         // another numbering still load.
         const KesProperty* stored = nullptr;
@@ -622,7 +622,7 @@ HRESULT BuiltinControl::GetHelperKind(DISPID id, int* kind)
 {
     if (!kind)
         return E_POINTER;
-    const ControlPropertySpec* p = m_kind.property(id);
+    const ControlPropertyDef* p = m_kind.property(id);
     *kind = p ? p->helperKind : 0;
     return S_OK;
 }

@@ -36,7 +36,7 @@ struct KindBuilder {
     }
     KindBuilder& prop(const char* name, VARTYPE type, const char* def, int helper = EditValue, DISPID std = 0)
     {
-        ControlPropertySpec p;
+        ControlPropertyDef p;
         p.name = QString::fromLatin1(name);
         p.dispid = std ? std : nextId++;
         p.type = type;
@@ -75,7 +75,7 @@ struct KindBuilder {
     KindBuilder& effect() { return prop("displayEffect", VT_BSTR, ""); }
     KindBuilder& method(const char* name, std::initializer_list<std::pair<const char*, VARTYPE>> params = {}, qint16 optional = 0)
     {
-        ControlMemberSpec m;
+        ControlMemberDef m;
         m.name = QString::fromLatin1(name);
         m.dispid = 0x100 + DISPID(k.methods.size());
         for (const auto& p : params)
@@ -86,7 +86,7 @@ struct KindBuilder {
     }
     KindBuilder& event(const char* name, std::initializer_list<std::pair<const char*, VARTYPE>> params = {})
     {
-        ControlMemberSpec e;
+        ControlMemberDef e;
         e.name = QString::fromLatin1(name);
         e.dispid = 0x200 + DISPID(k.events.size());
         for (const auto& p : params)
@@ -108,7 +108,7 @@ struct KindBuilder {
     {
         // Stored ids follow the persisted set's own bookkeeping ids; 268 stays free.
         quint32 id = 260;
-        for (ControlPropertySpec& p : k.properties) {
+        for (ControlPropertyDef& p : k.properties) {
             if (id == ControlKinds::StoredReserved)
                 ++id;
             p.storedId = id++;
@@ -200,17 +200,17 @@ QList<ControlKind> buildKinds()
 
 } // namespace
 
-const ControlPropertySpec* ControlKind::property(DISPID id) const
+const ControlPropertyDef* ControlKind::property(DISPID id) const
 {
-    for (const ControlPropertySpec& p : properties)
+    for (const ControlPropertyDef& p : properties)
         if (p.dispid == id)
             return &p;
     return nullptr;
 }
 
-const ControlPropertySpec* ControlKind::propertyByName(const QString& name) const
+const ControlPropertyDef* ControlKind::propertyByName(const QString& name) const
 {
-    for (const ControlPropertySpec& p : properties)
+    for (const ControlPropertyDef& p : properties)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
@@ -222,9 +222,9 @@ std::shared_ptr<const ClassDescription> ControlKind::description() const
     incoming->name = QStringLiteral("_D") + typeName;
     incoming->iid = clsids.first();
     incoming->iid.data3 = 0x7A11;
-    for (const ControlPropertySpec& p : properties)
+    for (const ControlPropertyDef& p : properties)
         incoming->vars.append({p.dispid, p.type, p.name});
-    for (const ControlMemberSpec& m : methods) {
+    for (const ControlMemberDef& m : methods) {
         FuncDescription f;
         f.memid = m.dispid;
         f.name = m.name;
@@ -236,7 +236,7 @@ std::shared_ptr<const ClassDescription> ControlKind::description() const
     source->name = QStringLiteral("_D") + typeName + QStringLiteral("Events");
     source->iid = clsids.first();
     source->iid.data3 = 0x7A12;
-    for (const ControlMemberSpec& e : events) {
+    for (const ControlMemberDef& e : events) {
         FuncDescription f;
         f.memid = e.dispid;
         f.name = e.name;

@@ -11,7 +11,7 @@
 // How a built-in control looks in the editor.
 enum class ControlLook { Button, PictureButton, CheckBox, Radio, ComboBox, ListBox, TextField, BitText, Picture, HotSpot, Icon };
 
-struct ControlPropertySpec {
+struct ControlPropertyDef {
     QString name;
     DISPID dispid = 0;
     VARTYPE type = VT_BSTR;     // VT_BSTR, VT_I4, VT_BOOL, VT_UI4 (a colour), VT_DISPATCH (the font)
@@ -22,7 +22,7 @@ struct ControlPropertySpec {
     quint32 storedId = 0;       // the property's id in the persisted set
 };
 
-struct ControlMemberSpec {
+struct ControlMemberDef {
     QString name;
     DISPID dispid = 0;
     QList<ParamDescription> params;
@@ -39,17 +39,17 @@ struct ControlKind {
     QSize defaultSize;          // pixels
     bool invisibleAtRunTime = false;
     ControlLook look = ControlLook::Button;
-    QList<ControlPropertySpec> properties;
-    QList<ControlMemberSpec> methods;
-    QList<ControlMemberSpec> events;
+    QList<ControlPropertyDef> properties;
+    QList<ControlMemberDef> methods;
+    QList<ControlMemberDef> events;
     QString defaultProperty;
     QString extraEventsProperty; // the property whose ";"-separated text names extra events
     QString fileFilter;          // for the file property; empty without one
     QString contentSubfolder;    // "graphics\" or "audio\"; empty without files
     Guid typeLibId;
 
-    const ControlPropertySpec* property(DISPID id) const;
-    const ControlPropertySpec* propertyByName(const QString& name) const;
+    const ControlPropertyDef* property(DISPID id) const;
+    const ControlPropertyDef* propertyByName(const QString& name) const;
     std::shared_ptr<const ClassDescription> description() const;
 };
 

@@ -25,19 +25,19 @@ const ControlKind* fixtureKind()
         k.displayName = QStringLiteral("Fixture Control");
         k.bitmapId = 900;
         k.defaultSize = QSize(50, 20);
-        ControlPropertySpec value{QStringLiteral("Value"), 0, VT_I4, QStringLiteral("0")};
-        ControlPropertySpec mode{QStringLiteral("Mode"), 1, VT_I4, QStringLiteral("2"), 5,
+        ControlPropertyDef value{QStringLiteral("Value"), 0, VT_I4, QStringLiteral("0")};
+        ControlPropertyDef mode{QStringLiteral("Mode"), 1, VT_I4, QStringLiteral("2"), 5,
                                  {{QStringLiteral("One"), 1}, {QStringLiteral("Two"), 2}, {QStringLiteral("Three"), 3}}};
-        ControlPropertySpec fore{QStringLiteral("ForeColor"), -513, VT_UI4, QStringLiteral("0"), 2};
-        ControlPropertySpec font{QStringLiteral("Font"), -512, VT_DISPATCH, QString(), 3};
-        ControlPropertySpec caption{QStringLiteral("Caption"), 2, VT_BSTR, QStringLiteral("x")};
+        ControlPropertyDef fore{QStringLiteral("ForeColor"), -513, VT_UI4, QStringLiteral("0"), 2};
+        ControlPropertyDef font{QStringLiteral("Font"), -512, VT_DISPATCH, QString(), 3};
+        ControlPropertyDef caption{QStringLiteral("Caption"), 2, VT_BSTR, QStringLiteral("x")};
         k.properties = {value, mode, fore, font, caption};
         quint32 stored = 260;
         for (auto& p : k.properties)
             p.storedId = stored++;
-        k.methods = {ControlMemberSpec{QStringLiteral("Run"), 0x100, {}, 0},
-                     ControlMemberSpec{QStringLiteral("Go"), 0x101, {{QStringLiteral("Where"), VT_BSTR}}, 0}};
-        k.events = {ControlMemberSpec{QStringLiteral("Fired"), 0x200, {}, 0}};
+        k.methods = {ControlMemberDef{QStringLiteral("Run"), 0x100, {}, 0},
+                     ControlMemberDef{QStringLiteral("Go"), 0x101, {{QStringLiteral("Where"), VT_BSTR}}, 0}};
+        k.events = {ControlMemberDef{QStringLiteral("Fired"), 0x200, {}, 0}};
         return k;
     }();
     return &kind;

@@ -91,7 +91,7 @@ TEST_P(EveryKind, IsCreatedByClassIdDescribedDrawnAndPersisted)
 
         // Change every property that takes text, save, load into a fresh control.
         ComPtr<IDispatch> disp = comQuery<IDispatch>(ole);
-        for (const ControlPropertySpec& p : kind.properties) {
+        for (const ControlPropertyDef& p : kind.properties) {
             const QString text = p.type == VT_BSTR ? QStringLiteral("v-%1").arg(p.name)
                 : p.type == VT_BOOL                ? QStringLiteral("True")
                 : p.type == VT_DISPATCH            ? QStringLiteral("Courier New, 14, bold")
@@ -108,7 +108,7 @@ TEST_P(EveryKind, IsCreatedByClassIdDescribedDrawnAndPersisted)
         ComPtr<IDispatch> fresh = createControl<IDispatch>(clsid.toString());
         comQuery<IPersistStreamInit>(fresh)->InitNew();
         ASSERT_EQ(comQuery<IDataObject>(fresh)->SetData(format, medium, false), S_OK);
-        for (const ControlPropertySpec& p : kind.properties) {
+        for (const ControlPropertyDef& p : kind.properties) {
             Variant a, b;
             disp->Invoke(p.dispid, DISPATCH_PROPERTYGET, {}, &a);
             fresh->Invoke(p.dispid, DISPATCH_PROPERTYGET, {}, &b);
