@@ -14,6 +14,7 @@ QString builtinTypeLibraryDescription(const QString& typeName)
 bool registerBuiltinControls()
 {
     FontObject::registerClass();
+    RegistryStore::Batch batch;
     const QString server = ServerModules::builtinServerPath();
     bool ok = true;
     for (const ControlKind& kind : ControlKinds::all()) {
@@ -49,6 +50,7 @@ bool installDefaultControls()
     RegistryStore& reg = RegistryStore::instance();
     if (!reg.subKeys(key).isEmpty())
         return true; // the user's own choice stays
+    RegistryStore::Batch batch;
     bool ok = true;
     for (const ControlKind& kind : ControlKinds::all())
         ok = reg.writeString(key + QLatin1Char('\\') + kind.typeName, QStringLiteral("Guid"), kind.clsids.first().toString()) && ok;

@@ -149,6 +149,8 @@ void RegistryStore::setLocation(const QString& file)
 
 void RegistryStore::refresh() const
 {
+    if (m_batchDepth > 0)
+        return; // the tree in memory is ahead of the file until the batch ends
     const QFileInfo fi(m_location);
     const qint64 stamp = fi.exists() ? fi.lastModified().toMSecsSinceEpoch() ^ (fi.size() << 20) : 0;
     if (stamp == m_cachedStamp && stamp != 0)
@@ -177,10 +179,21 @@ void RegistryStore::refresh() const
 
 bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
 {
-    m_cachedStamp = -1; // always start from what is on disk now
-    refresh();
+    if (m_batchDepth == 0) {
+        m_cachedStamp = -1; // always start from what is on disk now
+        refresh();
+    }
     if (!change(*m_root))
         return false;
+    if (m_batchDepth > 0) {
+        m_batchDirty = true;
+        return true;
+    }
+    return writeFile();
+}
+
+bool RegistryStore::writeFile()
+{
     const QByteArray json = QJsonDocument(toJson(*m_root)).toJson(QJsonDocument::Indented);
     QDir().mkpath(QFileInfo(m_location).absolutePath());
     QSaveFile f(m_location);
@@ -193,6 +206,24 @@ bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
     m_cachedJson = json;
     m_cachedStamp = -1;
     return true;
+}
+
+void RegistryStore::beginBatch()
+{
+    if (m_batchDepth++ == 0) {
+        m_cachedStamp = -1;
+        refresh();
+        m_batchDirty = false;
+    }
+}
+
+bool RegistryStore::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return true;
+    const bool dirty = m_batchDirty;
+    m_batchDirty = false;
+    return dirty ? writeFile() : true;
 }
 
 bool RegistryStore::keyExists(const QString& key) const

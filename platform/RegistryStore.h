@@ -51,6 +51,20 @@ public:
     bool writeInteger(const QString& key, const QString& name, quint32 value);
     bool writeBinary(const QString& key, const QString& name, const QByteArray& bytes);
 
+    // Groups many changes into one read and one write of the file (bulk
+    // registration). Batches nest; the outermost end writes.
+    void beginBatch();
+    bool endBatch();
+
+    class Batch
+    {
+    public:
+        Batch() { RegistryStore::instance().beginBatch(); }
+        ~Batch() { RegistryStore::instance().endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // The last failure's description.
     QString errorString() const { return m_error; }
 
@@ -67,4 +81,7 @@ private:
     mutable qint64 m_cachedStamp = -1;
     mutable std::shared_ptr<Node> m_root;
     QString m_error;
+    int m_batchDepth = 0;
+    bool m_batchDirty = false;
+    bool writeFile();
 };

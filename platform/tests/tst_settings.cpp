@@ -112,3 +112,26 @@ TEST(Profile, ReadsDefaultsAndWritesBySectionAndKeyIds)
     EXPECT_EQ(profile.GetProfileString(900, 902, "classes"), QString()) << "a stored empty text is not the default";
     EXPECT_EQ(RegistryStore::instance().readInteger(profile.sectionKey("Settings"), "Maximum MRU"), quint32(-3));
 }
+
+TEST(RegistryStore, BatchWritesOnceAtTheEndAndReadsItsOwnChanges)
+{
+    RegistryStore& store = RegistryStore::instance();
+    store.writeString(kKey, "before", "1");
+    QFile f(store.location());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = f.readAll();
+    f.close();
+    {
+        RegistryStore::Batch batch;
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(store.writeInteger(kKey + "\\Many", QString("v%1").arg(i), quint32(i)));
+        EXPECT_EQ(store.readInteger(kKey + "\\Many", "v49"), 49u);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), onDisk) << "nothing written before the batch ends";
+        f.close();
+    }
+    reopen(store);
+    EXPECT_EQ(store.valueNames(kKey + "\\Many").size(), 50);
+    EXPECT_EQ(store.readString(kKey, "before"), QStringLiteral("1"));
+    store.deleteKey(kKey);
+}
