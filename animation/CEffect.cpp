@@ -180,3 +180,26 @@ QString CEffect::HeadText() const
 {
     return QStringLiteral("%1 %2 %3").arg(m_name).arg(m_startFrame).arg(m_endFrame);
 }
+
+void CEffect::WriteThreeNumberRecord(CPropRecord& record, int a, int b, int c) const
+{
+    record.SetId(m_typeId);
+    record.SetValue(QStringLiteral("%1 %2 %3 %4").arg(HeadText()).arg(a).arg(b).arg(c));
+}
+
+bool CEffect::ReadThreeNumberRecord(const CPropRecord& record, int& a, int& b, int& c)
+{
+    if (record.GetId() != m_typeId)
+        return false;
+    RecordText::Scanner s(record.GetValue());
+    QString name;
+    int start = 0, end = 0, x = 0, y = 0, z = 0;
+    if (!ReadHead(s, name, start, end) || !s.Int(x) || !s.Int(y) || !s.Int(z))
+        return false;
+    m_name = name;
+    SetRange(start, end);
+    a = x;
+    b = y;
+    c = z;
+    return true;
+}

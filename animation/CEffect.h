@@ -85,6 +85,11 @@ protected:
     static bool ReadHead(RecordText::Scanner& scanner, QString& name, int& start, int& end);
     void SetRange(int start, int end) { m_startFrame = start; m_endFrame = end; }
     QString HeadText() const;
+    // Records whose body is three numbers (smoothness, from, to): the text is
+    // written from the head and the numbers; reading takes the name and the
+    // range only when the whole record parses.
+    void WriteThreeNumberRecord(CPropRecord& record, int a, int b, int c) const;
+    bool ReadThreeNumberRecord(const CPropRecord& record, int& a, int& b, int& c);
 
     QString m_name;
     int m_endFrame = 0;

@@ -10,47 +10,65 @@ QString cutAtParens(const QString& name)
     const int paren = name.indexOf(QLatin1String("()"));
     return paren >= 0 ? name.left(paren) : name;
 }
+
+using PropertyList = QList<KesPropertyMember>;
+using FunctionList = QList<KesFunctionMember>;
+
+// One of the control class's member lists, or null when the object has no
+// class known to the project.
+template <typename Member>
+const QList<Member>* memberList(KesObjectManager* m, KesControlItem* item,
+                                bool (KesObjectManager::*get)(KesControlItem*, const QList<Member>*&) const)
+{
+    const QList<Member>* list = nullptr;
+    return m && (m->*get)(item, list) ? list : nullptr;
+}
+
+template <typename Member>
+void appendNames(QStringList& names, const QList<Member>* list)
+{
+    if (list)
+        for (const Member& member : *list)
+            names.append(member.name);
+}
+
+template <typename Member, typename Match>
+const Member* findMember(const QList<Member>* list, Match match)
+{
+    if (list)
+        for (const Member& member : *list)
+            if (match(member))
+                return &member;
+    return nullptr;
+}
 }
 
 int CScriptObjControl::GetEventNames(QStringList& names)
 {
     CScriptObjStd::GetEventNames(names);
-    const QList<KesFunctionMember>* events = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (m && m->GetClassEvents(GetControlItem(), events))
-        for (const KesFunctionMember& e : *events)
-            names.append(e.name);
+    appendNames(names, memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassEvents));
     return names.size();
 }
 
 int CScriptObjControl::GetMethodNames(QStringList& names)
 {
     CScriptObjStd::GetMethodNames(names);
-    const QList<KesFunctionMember>* methods = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (m && m->GetClassMethods(GetControlItem(), methods))
-        for (const KesFunctionMember& f : *methods)
-            names.append(f.name);
+    appendNames(names, memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassMethods));
     return names.size();
 }
 
 int CScriptObjControl::GetPropertyNames(QStringList& names)
 {
     CScriptObjStd::GetPropertyNames(names);
-    const QList<KesPropertyMember>* props = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (m && m->GetClassProperties(GetControlItem(), props))
-        for (const KesPropertyMember& p : *props)
-            names.append(p.name);
+    appendNames(names, memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassProperties));
     return names.size();
 }
 
 int CScriptObjControl::GetPropertyInfos(QList<CPropInfo*>& infos)
 {
     CScriptObjStd::GetPropertyInfos(infos);
-    const QList<KesPropertyMember>* props = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (!m || !m->GetClassProperties(GetControlItem(), props))
+    const PropertyList* props = memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassProperties);
+    if (!props)
         return infos.size();
     for (const KesPropertyMember& p : *props) {
         if (p.dispid == 0)
@@ -70,17 +88,12 @@ bool CScriptObjControl::GetPropertyInfo(int id, CPropInfo& info)
 {
     if (GetStdPropertyInfo(id, info))
         return true;
-    const QList<KesPropertyMember>* props = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (!m || !m->GetClassProperties(GetControlItem(), props))
-        return false;
-    for (const KesPropertyMember& p : *props) {
-        if (p.dispid == id) {
-            DescribeControlProperty(p, info);
-            return true;
-        }
-    }
-    return false;
+    const KesPropertyMember* p
+        = findMember(memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassProperties),
+                     [id](const KesPropertyMember& m) { return m.dispid == id; });
+    if (p)
+        DescribeControlProperty(*p, info);
+    return p != nullptr;
 }
 
 bool CScriptObjControl::GetPropertyInfoByName(const QString& name, CPropInfo& info)
@@ -88,38 +101,29 @@ bool CScriptObjControl::GetPropertyInfoByName(const QString& name, CPropInfo& in
     int id = 0;
     if (LookupProperty(name, id) && GetPropertyInfo(id, info))
         return true;
-    const QList<KesPropertyMember>* props = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (!m || !m->GetClassProperties(GetControlItem(), props))
+    const KesPropertyMember* p
+        = findMember(memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassProperties),
+                     [&name](const KesPropertyMember& m) { return m.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!p)
         return false;
-    for (const KesPropertyMember& p : *props) {
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
-            DescribeControlProperty(p, info);
-            info.m_hasPropertyPage = p.hasPropertyPage;
-            info.m_propertyPage = p.propertyPage;
-            if (p.hasPropertyPage)
-                info.m_helperKind = 11;
-            return true;
-        }
-    }
-    return false;
+    DescribeControlProperty(*p, info);
+    info.m_hasPropertyPage = p->hasPropertyPage;
+    info.m_propertyPage = p->propertyPage;
+    if (p->hasPropertyPage)
+        info.m_helperKind = 11;
+    return true;
 }
 
 bool CScriptObjControl::GetMethodInfo(int id, CPropInfo& info)
 {
     if (GetStdMethodInfo(id, info))
         return true;
-    const QList<KesFunctionMember>* methods = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (!m || !m->GetClassMethods(GetControlItem(), methods))
-        return false;
-    for (const KesFunctionMember& f : *methods) {
-        if (f.dispid == id) {
-            DescribeControlMethod(f, info);
-            return true;
-        }
-    }
-    return false;
+    const KesFunctionMember* f
+        = findMember(memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassMethods),
+                     [id](const KesFunctionMember& m) { return m.dispid == id; });
+    if (f)
+        DescribeControlMethod(*f, info);
+    return f != nullptr;
 }
 
 bool CScriptObjControl::GetMethodInfoByName(const QString& name, CPropInfo& info)
@@ -128,17 +132,12 @@ bool CScriptObjControl::GetMethodInfoByName(const QString& name, CPropInfo& info
     int id = 0;
     if (LookupMethod(n, id) && GetMethodInfo(id, info))
         return true;
-    const QList<KesFunctionMember>* methods = nullptr;
-    KesObjectManager* m = GetProjectObjectManager();
-    if (!m || !m->GetClassMethods(GetControlItem(), methods))
-        return false;
-    for (const KesFunctionMember& f : *methods) {
-        if (f.name.compare(n, Qt::CaseInsensitive) == 0) {
-            DescribeControlMethod(f, info);
-            return true;
-        }
-    }
-    return false;
+    const KesFunctionMember* f
+        = findMember(memberList(GetProjectObjectManager(), GetControlItem(), &KesObjectManager::GetClassMethods),
+                     [&n](const KesFunctionMember& m) { return m.name.compare(n, Qt::CaseInsensitive) == 0; });
+    if (f)
+        DescribeControlMethod(*f, info);
+    return f != nullptr;
 }
 
 void CScriptObjControl::DescribeControlProperty(const KesPropertyMember& p, CPropInfo& info)
