@@ -16,7 +16,10 @@
 #include "publishing/PublishOnSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcProjectStorage, "morvane.project.storage", QtWarningMsg)
 
@@ -55,11 +58,46 @@ CProjectStorage::~CProjectStorage()
 void CProjectStorage::setFileWriter(FileWriter writer) { g_writer = std::move(writer); }
 void CProjectStorage::setAnimationClassTest(AnimationClassTest test) { g_isAnimationClass = std::move(test); }
 
-bool CProjectStorage::writeFile(const Storage& root, const QString& path, QString* error)
+QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& path, QString* error)
 {
-    if (g_writer)
-        return g_writer(root, path, error);
-    return CompoundFile::writeFile(root, path, error);
+    const QByteArray bytes = CompoundFile::toBytes(root, error);
+    if (bytes.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString temporary = KesFile::GetTempFileName(folder, QStringLiteral("plv"));
+    if (temporary.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot create a temporary file in %1").arg(folder);
+        return QString();
+    }
+    bool ok = false;
+    if (g_writer) {
+        ok = g_writer(bytes, temporary, error);
+    } else {
+        QFile file(temporary);
+        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+            && file.flush() && ::fsync(file.handle()) == 0;
+        if (!ok && error)
+            *error = file.errorString();
+    }
+    if (!ok) {
+        QFile::remove(temporary);
+        return QString();
+    }
+    // The temporary file is private to its creator; a replaced file keeps its own permissions.
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(temporary, QFileInfo(path).permissions());
+    return temporary;
+}
+
+bool CProjectStorage::replaceFile(const QString& temporary, const QString& path, QString* error)
+{
+    if (KesFile::RenameFile(temporary, path))
+        return true;
+    QFile::remove(temporary);
+    if (error)
+        *error = QStringLiteral("cannot replace %1").arg(path);
+    return false;
 }
 
 // --- the project file ---
@@ -150,8 +188,10 @@ bool CProjectStorage::relocate(CDocProject* doc, const QString& path)
         ok = !m_strBackupName.isEmpty() && KesFile::CopyFile(path, m_strBackupName, true);
     }
     QString error;
-    if (ok)
-        ok = writeFile(*copy, path, &error);
+    if (ok) {
+        const QString temporary = writeTemporaryFile(*copy, path, &error);
+        ok = !temporary.isEmpty() && replaceFile(temporary, path, &error);
+    }
     if (ok && findSubStorages(copy))
         return true;
     qCWarning(lcProjectStorage) << "relocation of" << path << "failed" << error;
@@ -274,9 +314,17 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
     }
     m_bCreateOnSave = false;
     doc->SetModifiedFlag(false);
-    PublishOnSave(m_strPath, 1);
+    // The whole file is written before the publish step runs, so that a disk
+    // that fails stops the save before anything is published; the rename
+    // that follows is the commit.
     QString error;
-    if (!writeFile(*m_pRoot, m_strPath, &error)) {
+    const QString temporary = writeTemporaryFile(*m_pRoot, m_strPath, &error);
+    bool committed = !temporary.isEmpty();
+    if (committed) {
+        PublishOnSave(m_strPath, 1);
+        committed = replaceFile(temporary, m_strPath, &error);
+    }
+    if (!committed) {
         qCWarning(lcProjectStorage) << "cannot commit" << m_strPath << error;
         doc->SetModifiedFlag(true);
         Messages::box(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, MB_OK | MB_ICONEXCLAMATION);

@@ -22,8 +22,9 @@ class CProjItemPage;
 class CProjectStorage
 {
 public:
-    // Writes a tree to a file; replaceable so that tests can make the disk fail.
-    using FileWriter = std::function<bool(const Storage& root, const QString& path, QString* error)>;
+    // Writes the bytes of a tree into a (temporary) file; replaceable so that
+    // tests can make the disk fail.
+    using FileWriter = std::function<bool(const QByteArray& bytes, const QString& path, QString* error)>;
     // Tells whether a control class (registry text of its class id) is an
     // animation object, whose files sit beside its animation file rather than
     // in a folder of their own. Set by the page-object layer.
@@ -106,7 +107,10 @@ public:
 private:
     bool findSubStorages(const StoragePtr& root);
     bool relocate(CDocProject* doc, const QString& path);
-    bool writeFile(const Storage& root, const QString& path, QString* error);
+    // A commit in two steps: the whole tree into a new temporary file beside
+    // `path`, then one rename over it. Between the two the publish step runs.
+    QString writeTemporaryFile(const Storage& root, const QString& path, QString* error);
+    static bool replaceFile(const QString& temporary, const QString& path, QString* error);
 
     StoragePtr m_pPageRoot;
     StoragePtr m_pApplication;
