@@ -3,6 +3,7 @@
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "project/CDocPage.h"
 #include "project/CPageVisitor.h"
@@ -63,6 +64,11 @@ CDocProject::CDocProject() : m_pControls(ProjectControlList::create())
         stringsLoaded = true;
     }
     g_current = this;
+    onCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
+    onCommand(ID_FILE_SUMMARY, [this] { OnFileSummary(); });
+    onCommand(ID_VIEW_PROJECT, [] {});
+    onUpdate(ID_VIEW_PROJECT, [](CmdUI& ui) { ui.Enable(false); });
+    ProjectHost::current().projectCreated(this);
 }
 
 CDocProject::~CDocProject()
@@ -74,6 +80,7 @@ CDocProject::~CDocProject()
     // Removed pages are not in the tree: without this they would stay in the id map.
     PurgeDeletedPages(false);
     m_root.DeleteChildren();
+    ProjectHost::current().projectDestroyed(this);
     if (g_current == this)
         g_current = nullptr;
 }
@@ -374,6 +381,17 @@ void CDocProject::OnFileClose()
 {
     if (CanCloseFrame(frame()))
         OnCloseDocument();
+}
+
+void CDocProject::OnFileSummary()
+{
+    if (!m_pSummaryInfo)
+        m_pSummaryInfo = std::make_unique<KesSummaryInfo>();
+    const int pages = m_pPagesFolder ? m_pPagesFolder->GetPageCount() : 0;
+    const int backgrounds = m_pBackgroundsFolder ? m_pBackgroundsFolder->GetPageCount() : 0;
+    m_pSummaryInfo->SetNumPages(pages + backgrounds);
+    if (ProjectHost::current().editSummary(*m_pSummaryInfo))
+        SetModifiedFlag(true);
 }
 
 CProjItem* CDocProject::FindItemById(quint32 id) const { return CProjItem::FindById(id); }

@@ -48,6 +48,11 @@ public:
     bool CanCloseFrame(QWidget* frame) override;
     // File/Close: closes the whole project when its frame may close.
     void OnFileClose();
+    // File/Summary: the summary sheet on the summary information.
+    void OnFileSummary();
+
+    // Command ids the project document handles itself.
+    enum Command { ID_FILE_SUMMARY = 32898, ID_VIEW_PROJECT = 32860 };
 
     // The project part of loading and saving, run by the storage inside its
     // open and save. Saving is false when something could not be written.

@@ -5,6 +5,8 @@
 #include <QString>
 
 class CDocPage;
+class CDocProject;
+class KesSummaryInfo;
 class ProjectControlList;
 
 // What the project document needs of the application and its main frame.
@@ -42,6 +44,13 @@ public:
     }
     // The closing project hands its control classes to the main frame.
     virtual void takeControlList(ProjectControlList& list) { Q_UNUSED(list) }
+    // The File/Summary sheet on the project's summary information; true when
+    // the user accepted it (the sheet has written its values back).
+    virtual bool editSummary(KesSummaryInfo& info) { Q_UNUSED(info) return false; }
+    // A project document was made or is going: the application keeps its
+    // current-project state (running compile helpers, the Object Editor) in step.
+    virtual void projectCreated(CDocProject* project) { Q_UNUSED(project) }
+    virtual void projectDestroyed(CDocProject* project) { Q_UNUSED(project) }
     virtual void beginWaitCursor() {}
     virtual void endWaitCursor() {}
 

@@ -1,6 +1,8 @@
 #include "ProjectFixture.h"
 
 #include "project/CPageVisitor.h"
+#include "platform/storage/KesSummaryInfo.h"
+#include "platform/ui/CommandIds.h"
 #include "project/CProjectPropSet.h"
 
 class Document_ : public ProjectFixture
@@ -264,4 +266,41 @@ TEST_F(Document_, DeletingTheProjectWithOpenPagesLeavesThemWithoutProject)
     EXPECT_EQ(page->project(), nullptr);
     EXPECT_EQ(page->pageItem(), nullptr);
     page->OnCloseDocument(); // must not reach the deleted project
+}
+
+class SummaryHost : public TestHost
+{
+public:
+    bool editSummary(KesSummaryInfo& info) override
+    {
+        pagesShown = info.GetNumPages();
+        info.SetAuthor(QStringLiteral("Ann"));
+        return accept;
+    }
+    bool accept = true;
+    int pagesShown = -1;
+};
+
+TEST_F(Document_, ProjectCommandsCloseAndSummarise)
+{
+    SummaryHost summaryHost;
+    ProjectHost::install(&summaryHost);
+    auto doc = newProject(2, 1);
+    doc->SetModifiedFlag(false);
+    summaryHost.accept = false;
+    EXPECT_TRUE(doc->OnCmdMsg(CDocProject::ID_FILE_SUMMARY));
+    EXPECT_EQ(summaryHost.pagesShown, 4) << "pages and backgrounds";
+    EXPECT_FALSE(doc->IsModified()) << "a cancelled sheet changes nothing";
+    summaryHost.accept = true;
+    doc->OnCmdMsg(CDocProject::ID_FILE_SUMMARY);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->summaryInfo()->GetAuthor(), QStringLiteral("Ann"));
+
+    CmdUI ui(CDocProject::ID_VIEW_PROJECT);
+    EXPECT_TRUE(doc->OnUpdateCmdUI(ui));
+    EXPECT_FALSE(ui.enabled());
+
+    doc->SetModifiedFlag(false);
+    EXPECT_TRUE(doc.release()->OnCmdMsg(ID_FILE_CLOSE));
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
 }
