@@ -101,7 +101,9 @@ bool writeTree(GsfOutfile* out, const Storage& from, QString& error)
         const QByteArray id = from.classId().toBytes();
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out), reinterpret_cast<const guint8*>(id.constData()));
     }
-    for (const StorageElement& e : from.elements()) {
+    const QList<StorageElement> elements = from.elements();
+    for (int i = 0; i < elements.size(); ++i) {
+        const StorageElement& e = elements[i];
         const QByteArray name = e.name.toUtf8();
         const bool isStorage = e.type == StorageElement::StorageType;
         GRef<GsfOutput> child(gsf_outfile_new_child(out, name.constData(), isStorage));
@@ -111,9 +113,9 @@ bool writeTree(GsfOutfile* out, const Storage& from, QString& error)
         }
         bool ok = true;
         if (isStorage) {
-            ok = writeTree(GSF_OUTFILE(child.get()), *from.openStorage(e.name), error);
+            ok = writeTree(GSF_OUTFILE(child.get()), *from.storageAt(i), error);
         } else {
-            const QByteArray& data = from.openStream(e.name)->data();
+            const QByteArray data = from.streamAt(i)->data();
             ok = data.isEmpty() || gsf_output_write(child.get(), size_t(data.size()),
                                                     reinterpret_cast<const guint8*>(data.constData()));
             if (!ok)

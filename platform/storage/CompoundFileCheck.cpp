@@ -193,8 +193,12 @@ QString checkCompoundFile(const QByteArray& bytes, int maxDepth)
         int depth;
     };
     QList<Pending> stack;
-    quint32 rootChild = kNoStream;
+    quint32 rootChild = kNoStream, rootLeft = kNoStream, rootRight = kNoStream;
+    r.u32(root + 68, rootLeft);
+    r.u32(root + 72, rootRight);
     r.u32(root + 76, rootChild);
+    if (rootLeft != kNoStream || rootRight != kNoStream)
+        return QStringLiteral("the root entry has siblings");
     if (rootChild != kNoStream)
         stack.append({rootChild, 1});
     std::vector<quint32> chain;
@@ -217,8 +221,10 @@ QString checkCompoundFile(const QByteArray& bytes, int maxDepth)
         r.u32(e + 116, start);
         if (type != 1 && type != 2)
             return QStringLiteral("a directory entry has an unknown kind");
-        if (nameLength < 2 || nameLength > 64 || nameLength % 2)
-            return QStringLiteral("a directory entry has a bad name length");
+        quint16 terminator = 1;
+        r.u16(e + nameLength - 2, terminator);
+        if (nameLength < 4 || nameLength > 64 || nameLength % 2 || terminator != 0)
+            return QStringLiteral("a directory entry has a bad name");
         if (left != kNoStream)
             stack.append({left, p.depth});
         if (right != kNoStream)
@@ -230,6 +236,8 @@ QString checkCompoundFile(const QByteArray& bytes, int maxDepth)
                 stack.append({child, p.depth + 1});
             continue;
         }
+        if (child != kNoStream)
+            return QStringLiteral("a stream entry has children");
         const qint64 size = streamSize(e);
         if (size > bytes.size())
             return QStringLiteral("a stream claims %1 bytes, more than the file holds").arg(size);

@@ -74,6 +74,8 @@ qint64 elementSize(const ByteReader& r, qint64 pos, quint32 type, bool inVector)
 
 qint64 PropertyCodec::rawValueSize(const ByteReader& r, qint64 pos, quint32 type)
 {
+    if (!isKnownType(type))
+        return -1;
     if (!(type & PropVt::VT_VECTOR))
         return elementSize(r, pos, type, false);
     const quint32 element = type & ~PropVt::VT_VECTOR;

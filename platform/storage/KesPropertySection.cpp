@@ -87,7 +87,8 @@ bool KesPropertySection::RemoveName(quint32 id)
 const KesProperty* KesPropertySection::FindByName(const QString& name) const
 {
     for (const KesProperty& p : m_properties) {
-        if (GetName(p.GetID()).compare(name, Qt::CaseInsensitive) == 0 && !GetName(p.GetID()).isNull())
+        const QString stored = GetName(p.GetID());
+        if (!stored.isNull() && stored.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     }
     return nullptr;

@@ -24,11 +24,29 @@ QString Storage::childName(const Child& child)
 
 int Storage::indexOf(const QString& name) const
 {
-    for (int i = 0; i < m_children.size(); ++i) {
-        if (childName(m_children[i]).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    if (!m_indexValid) {
+        m_index.clear();
+        for (int i = 0; i < m_children.size(); ++i)
+            m_index.insert(childName(m_children[i]).toCaseFolded(), i);
+        m_indexValid = true;
     }
-    return -1;
+    return m_index.value(name.toCaseFolded(), -1);
+}
+
+StoragePtr Storage::storageAt(int index) const
+{
+    if (index < 0 || index >= m_children.size())
+        return nullptr;
+    const auto* s = std::get_if<StoragePtr>(&m_children[index]);
+    return s ? *s : nullptr;
+}
+
+StreamPtr Storage::streamAt(int index) const
+{
+    if (index < 0 || index >= m_children.size())
+        return nullptr;
+    const auto* d = std::get_if<StreamDataPtr>(&m_children[index]);
+    return d ? StreamPtr(new StorageStream(*d)) : nullptr;
 }
 
 bool Storage::isValidName(const QString& name)
@@ -93,7 +111,10 @@ void Storage::put(Child child)
         detach(m_children[i]);
         m_children[i] = std::move(child);
     } else {
+        const QString key = childName(child).toCaseFolded();
         m_children.append(std::move(child));
+        if (m_indexValid)
+            m_index.insert(key, int(m_children.size()) - 1);
     }
 }
 
@@ -123,6 +144,7 @@ bool Storage::destroyElement(const QString& name)
         return false;
     detach(m_children[i]);
     m_children.removeAt(i);
+    m_indexValid = false;
     return true;
 }
 
@@ -138,6 +160,7 @@ bool Storage::renameElement(const QString& from, const QString& to)
         (*s)->m_name = to;
     else
         std::get<StreamDataPtr>(m_children[i])->name = to;
+    m_indexValid = false;
     return true;
 }
 
@@ -164,6 +187,7 @@ Storage::Child Storage::deepCopy(const Child& child, const QString& newName, Sto
     copy->m_parent = newParent.weak_from_this();
     for (const Child& c : source.m_children)
         copy->m_children.append(source.deepCopy(c, childName(c), *copy));
+    copy->m_indexValid = false;
     return copy;
 }
 

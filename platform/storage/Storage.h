@@ -3,6 +3,7 @@
 #include "platform/storage/Guid.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -65,6 +66,9 @@ public:
     // Elements in the order they were created (or read from a file).
     QList<StorageElement> elements() const;
     int elementCount() const { return int(m_children.size()); }
+    // The element at `index` of that order, null when it is of the other kind.
+    StoragePtr storageAt(int index) const;
+    StreamPtr streamAt(int index) const;
     // The storage that holds this one; null for a root or a detached storage.
     StoragePtr parent() const { return m_parent.lock(); }
 
@@ -93,6 +97,9 @@ private:
     Guid m_classId;
     std::weak_ptr<Storage> m_parent;
     QList<Child> m_children;
+    // Case-folded name to position, rebuilt after removals and renames.
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexValid = true;
 };
 
 // An open stream: a cursor over the bytes of one stream element. Each open

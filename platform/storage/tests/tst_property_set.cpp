@@ -157,6 +157,38 @@ TEST(PropertySetReader, KeepsTheStoredOrderAndValuesOfUnknownTypes)
     EXPECT_EQ(back.toBytes(), set.toBytes());
 }
 
+// Older control states keep a font as a whole property set inside a type-75 property.
+TEST(PropertySetReader, FindsANestedSetByNameAndReadsIt)
+{
+    KesPropertySet font;
+    KesPropertySection* f = font.AddSection(kFmtId);
+    f->SetName(2, QStringLiteral("name"));
+    f->SetString(2, QStringLiteral("Arial"));
+    f->SetName(3, QStringLiteral("weight"));
+    f->Set(KesProperty::fromInt16(3, 700));
+
+    KesPropertySet outer;
+    KesPropertySection* s = outer.AddSection(kFmtId);
+    s->SetName(5, QStringLiteral("Caption"));
+    s->SetString(5, QStringLiteral("OK"));
+    s->SetName(6, QStringLiteral("FONT"));
+    s->Set(KesProperty::fromBlob(6, font.toBytes(), PropVt::VT_NESTED_SET));
+
+    KesPropertySet back;
+    ASSERT_TRUE(back.fromBytes(outer.toBytes()));
+    const KesProperty* p = back.GetSection(kFmtId)->FindByName(QStringLiteral("font"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetID(), 6u);
+    EXPECT_EQ(p->GetType(), PropVt::VT_NESTED_SET);
+    KesPropertySet nested;
+    ASSERT_TRUE(nested.fromBytes(p->toBlob()));
+    const KesPropertySection* n = nested.GetSection(kFmtId);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->GetString(n->FindByName(QStringLiteral("Name"))->GetID()), QStringLiteral("Arial"));
+    EXPECT_EQ(n->FindByName(QStringLiteral("weight"))->toInteger(), 700);
+    EXPECT_EQ(back.GetSection(kFmtId)->FindByName(QStringLiteral("missing")), nullptr);
+}
+
 TEST(PropertySetReader, WritesOverAStreamWithoutTruncatingIt)
 {
     StoragePtr root = Storage::create();
