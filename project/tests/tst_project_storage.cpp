@@ -5,6 +5,7 @@
 #include "project/CObjectPropSet.h"
 #include "project/CPagePropSet.h"
 #include "project/CProjectPropSet.h"
+#include "project/CWindowPropSet.h"
 #include "project/ProjectControlList.h"
 
 #include <QJsonArray>
@@ -784,14 +785,58 @@ TEST_F(Storage_, RemovedPagesLeaveTheFileOnlyWhenTheProjectSaves)
     EXPECT_EQ(CProjItem::FindById(id1), nullptr) << "the removed item is deleted at the save";
     EXPECT_FALSE(CompoundFile::readFile(path).root->openStorage(QStringLiteral("Page Root"))->hasStorage(name1));
 
-    // Removed, then the user declines to save: the item goes, the file keeps the page.
+    // Edited, removed, then the user declines to save: the item goes, the file keeps the page.
+    const quint32 id2 = page2->GetId();
+    ASSERT_TRUE(doc->OpenPage(id2, true));
+    host.closePageDocument(doc->GetPageDoc(id2));
+    ASSERT_TRUE(doc->storage().HasScratchPage(id2));
     doc->pagesFolder()->RemovePage(page2);
     doc->SetModifiedFlag(true);
     messages.answers << IDNO;
     EXPECT_TRUE(doc->SaveModified());
     EXPECT_EQ(CProjItem::FindByName(QStringLiteral("Page2")), nullptr);
     EXPECT_TRUE(CompoundFile::readFile(path).root->openStorage(QStringLiteral("Page Root"))->hasStorage(name2));
-    EXPECT_TRUE(publishCalls.size() == 2);
+    EXPECT_FALSE(doc->storage().HasScratchPage(id2)) << "nothing refers to the deleted item any more";
+    EXPECT_EQ(publishCalls.size(), 2);
+    EXPECT_TRUE(doc->OnSaveDocument(path));
+}
+
+TEST_F(Storage_, RepeatedChildIdsOfADamagedFileLoadOnce)
+{
+    const QString path = file(QStringLiteral("repeated.plv"));
+    quint32 pagesId = 0, startId = 0;
+    {
+        auto doc = newProject(1);
+        pagesId = doc->pagesFolder()->GetId();
+        startId = doc->pagesFolder()->GetPage(0)->GetId();
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+    }
+    std::unique_ptr<CompoundFile> cf = CompoundFile::open(path);
+    StoragePtr app = cf->root()->openStorage(QStringLiteral("Application"));
+    CApplicationPropSet appSet;
+    ASSERT_TRUE(appSet.ReadContents(app.get()));
+    QList<quint32> folders;
+    appSet.ReadChildIds(folders);
+    appSet.WriteChildIds(folders + QList<quint32>{pagesId, 0});
+    ASSERT_TRUE(appSet.WriteContents(app.get()));
+    StoragePtr window = cf->root()->openStorage(QStringLiteral("Window Root"))->openStorage(QString::number(pagesId));
+    CWindowPropSet windowSet;
+    ASSERT_TRUE(windowSet.ReadContents(window.get()));
+    QList<quint32> pages;
+    windowSet.ReadChildIds(pages);
+    windowSet.WriteChildIds(pages + QList<quint32>{startId, pagesId});
+    ASSERT_TRUE(windowSet.WriteContents(window.get()));
+    ASSERT_TRUE(cf->commit());
+
+    auto doc = openProject(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->rootItem().children().size(), 2);
+    EXPECT_EQ(doc->pagesFolder()->GetPageCount(), 2);
+    EXPECT_EQ(CProjItem::FindById(startId), doc->pagesFolder()->GetPage(0));
+    doc.reset();
+    QList<quint32> ids;
+    CProjItem::GetAllIds(ids);
+    EXPECT_TRUE(ids.isEmpty());
 }
 
 TEST_F(Storage_, APageThatFailsToLoadIsLeftClosedWithAMessage)
