@@ -36,7 +36,10 @@ protected:
     QString projectFile(const QString& name)
     {
         const QString path = TestEnv::scratchDir() + "/" + name;
-        KesFile::CreateTextFile(path, "x");
+        // A real (new, empty) project, since opening reads the file.
+        CDocProject project;
+        project.OnNewDocument();
+        project.OnSaveDocument(path);
         return path;
     }
     std::unique_ptr<CEditorApp> makeApp(const QStringList& args = {})
