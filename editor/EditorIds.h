@@ -48,9 +48,6 @@ enum EditorString : int {
     IDS_KEY_SHOW_DEFAULT_PROPERTY = 12183,
     IDS_KEY_LAUNCH_ANIMATOR = 12184,
     IDS_APP_TITLE = 57344,
-    // The standard data-validation messages of dialogs.
-    IDS_PARSE_INT = 61712,
-    IDS_PARSE_INT_RANGE = 61713,
 };
 
 // The editor's own commands.

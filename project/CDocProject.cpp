@@ -23,3 +23,11 @@ bool CDocProject::OnOpenDocument(const QString& path) { return Document::OnOpenD
 bool CDocProject::OnSaveDocument(const QString& path) { return Document::OnSaveDocument(path); }
 
 int CDocProject::ConfirmFormatUpgrade() { return IDYES; }
+
+void CDocProject::SetAllPagesSize(int width, int height)
+{
+    // The open pages take the size once page documents hold one.
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    SetModifiedFlag();
+}

@@ -22,4 +22,7 @@ public:
     bool m_bAskUpgradeOnSave = true;
     // Asks whether to upgrade an older project; IDYES, IDNO or IDCANCEL.
     int ConfirmFormatUpgrade();
+
+    // Applies a page size to every open page and marks the project modified.
+    void SetAllPagesSize(int width, int height);
 };

@@ -25,6 +25,14 @@ void CustomizableToolBar::setButtons(const QList<Button>& buttons,
     m_layout.clear();
 }
 
+QString CustomizableToolBar::buttonInfoText(const Button& b) const
+{
+    if (!b.text.isEmpty())
+        return b.text;
+    QAction* a = actionFor(b.id);
+    return a ? a->text() : QString::number(b.id);
+}
+
 bool CustomizableToolBar::offers(int id) const { return m_actions.contains(id); }
 
 void CustomizableToolBar::setButtonLayout(const QList<int>& ids)

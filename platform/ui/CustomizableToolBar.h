@@ -58,7 +58,7 @@ public:
     bool toolTipsEnabled() const { return m_toolTips; }
 
     // Customizing: what the dialog offers and what it asks.
-    virtual QString buttonInfoText(const Button& b) const { return b.text; }
+    virtual QString buttonInfoText(const Button& b) const;
     virtual void onBeginAdjust() {}
     virtual void onEndAdjust() {}
     virtual bool queryInsert(int) const { return true; }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CustomizableToolBar.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -88,7 +89,8 @@ void ToolBarCustomizeDialog::refill()
         } else {
             const auto& all = m_bar->buttons();
             const auto it = std::find_if(all.begin(), all.end(), [id](const auto& b) { return b.id == id; });
-            item = new QListWidgetItem(it->icon, m_bar->buttonInfoText(*it), list);
+            QAction* action = m_bar->actionFor(id);
+            item = new QListWidgetItem(action ? action->icon() : it->icon, m_bar->buttonInfoText(*it), list);
         }
         item->setData(kIdRole, id);
     };
