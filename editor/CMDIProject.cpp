@@ -11,6 +11,25 @@ CMDIProject::CMDIProject(Document* doc, QWidget* parent) : QMdiSubWindow(parent)
     doc->AddView(m_view);
     setWindowTitle(doc->GetTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    applyWidthRule();
+}
+
+void CMDIProject::applyWidthRule()
+{
+    if (isMaximized()) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        setMinimumWidth(kFrameWidth);
+        setMaximumWidth(kFrameWidth);
+    }
+}
+
+void CMDIProject::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange)
+        applyWidthRule();
+    QMdiSubWindow::changeEvent(e);
 }
 
 void CMDIProject::closeEvent(QCloseEvent* e)

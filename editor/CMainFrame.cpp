@@ -106,6 +106,8 @@ CMainFrame::CMainFrame() : m_router(new CommandRouter(this)), m_mdi(new QMdiArea
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // Child frames going with the window must not call back into a half-destroyed frame.
+    m_mdi->disconnect(this);
     m_objectEditor.reset();
 }
 
@@ -580,6 +582,8 @@ void CMainFrame::ShowObjectEditor(bool giveFocus)
         m_bObjectEditorPlaced = true;
         // With no remembered place the editor starts at the frame's lower right.
         if (profile().GetProfileInt(kPropInspSection, QStringLiteral("PropInsp W"), -999) == -999) {
+            // Its frame's size is known once it has a window.
+            w->show();
             const QRect f = frameGeometry();
             const QSize size = w->frameGeometry().size();
             w->move(f.right() - 6 - size.width() + 1, f.bottom() - 54 - size.height() + 1);
