@@ -12,6 +12,7 @@ CMDIProject::CMDIProject(Document* doc, QWidget* parent) : QMdiSubWindow(parent)
     setWindowTitle(doc->GetTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
     applyWidthRule();
+    resize(kFrameWidth, 420);
 }
 
 void CMDIProject::applyWidthRule()
@@ -48,4 +49,12 @@ void CMDIProject::closeEvent(QCloseEvent* e)
         deleteLater();
     }
     QMdiSubWindow::closeEvent(e);
+}
+
+void CMDIProject::showEvent(QShowEvent* e)
+{
+    // The document has its title by the time its frame first shows.
+    if (m_doc)
+        setWindowTitle(m_doc->GetTitle());
+    QMdiSubWindow::showEvent(e);
 }

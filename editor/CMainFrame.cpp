@@ -122,6 +122,7 @@ Profile& CMainFrame::profile() const
 bool CMainFrame::LoadFrame()
 {
     setWindowTitle(StringTable::text(IDS_APP_TITLE));
+    QApplication::setWindowIcon(CommandIcons::appIcon());
     resize(1024, 720);
     // The splash goes up right after the frame itself exists, before its bars.
     m_bSplashShowing = CWndSplash::ShowSplash(this);
@@ -364,7 +365,7 @@ void CMainFrame::registerCommands()
             m_objectEditor->ActivatePage(page);
             ShowObjectEditor(true);
         });
-        onUpdate(c.command, [this, page](CmdUI& ui) { ui.Enable(m_objectEditor && m_objectEditor->IsPageEnabled(page)); });
+        onUpdate(c.command, [this, page](CmdUI& ui) { ui.Enable(m_objectEditor && m_objectEditor->UpdateTab(page)); });
     }
 
     struct QuickSwitch {

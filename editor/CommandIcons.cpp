@@ -369,3 +369,22 @@ QImage CommandIcons::controlPlaceholder(int index)
     p.drawRoundedRect(QRectF(1.5, 1.5, 13, 12), 2, 2);
     return img;
 }
+
+QIcon CommandIcons::appIcon()
+{
+    QPixmap big(kSize, kSize);
+    big.fill(Qt::transparent);
+    {
+        QPainter p(&big);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kInk, 1.2));
+        lettered(p, QStringLiteral("P"), kBlue);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kYellow);
+        p.drawEllipse(QPointF(24, 9), 3.5, 3.5);
+    }
+    QIcon icon;
+    icon.addPixmap(big.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    icon.addPixmap(big);
+    return icon;
+}

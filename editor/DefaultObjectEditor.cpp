@@ -25,7 +25,7 @@ DefaultObjectEditor::DefaultObjectEditor(QWidget* owner)
     m_tabs->widget(0)->layout()->addWidget(m_noSelection);
     static_cast<QVBoxLayout*>(m_tabs->widget(0)->layout())->addStretch();
     ShowNoSelection(IDS_NO_ITEMS_SELECTED);
-    resize(260, 360);
+    resize(320, 360);
 }
 
 void DefaultObjectEditor::ActivatePage(Page page)
@@ -48,6 +48,14 @@ bool DefaultObjectEditor::IsPageEnabled(Page page) const
     return false;
 }
 
+bool DefaultObjectEditor::UpdateTab(Page page)
+{
+    const bool on = IsPageEnabled(page);
+    // The first tab stays reachable: it carries the no-selection text.
+    m_tabs->setTabEnabled(page, on || page == Properties);
+    return on;
+}
+
 void DefaultObjectEditor::ShowNoSelection(int stringId)
 {
     m_hasObject = false;
@@ -64,5 +72,5 @@ void DefaultObjectEditor::setHasCurrentObject(bool on)
 void DefaultObjectEditor::updateTabs()
 {
     for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->setTabEnabled(i, i == 0 || IsPageEnabled(Page(i)));
+        UpdateTab(Page(i));
 }

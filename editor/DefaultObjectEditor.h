@@ -17,6 +17,7 @@ public:
     void ActivatePage(Page page) override;
     Page activePage() const override;
     bool IsPageEnabled(Page page) const override;
+    bool UpdateTab(Page page) override;
     void ShowNoSelection(int stringId) override;
 
     // The object being edited, if any; set by whoever selects.

@@ -17,6 +17,8 @@ public:
     // The page's tab rule: Properties and Notes need a current object, the
     // To Do List also an active page window, Variables an open project.
     virtual bool IsPageEnabled(Page page) const = 0;
+    // Enables or disables the page's tab by its rule and returns the rule's answer.
+    virtual bool UpdateTab(Page page) = 0;
     // Shows the no-selection state with the text of a string id.
     virtual void ShowNoSelection(int stringId) = 0;
 };

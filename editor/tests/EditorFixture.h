@@ -79,11 +79,11 @@ protected:
 class TestChildFrame : public QMdiSubWindow, public CommandTarget
 {
 public:
-    explicit TestChildFrame(int menu = 0)
+    explicit TestChildFrame(int menu = 0, QWidget* content = nullptr)
     {
         if (menu)
             setProperty(CMainFrame::kMenuProperty, menu);
-        setWidget(new QWidget);
+        setWidget(content ? content : new QWidget);
         resize(300, 200);
     }
 };

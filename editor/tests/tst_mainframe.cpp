@@ -116,8 +116,8 @@ struct RoutingFixture {
         QWidget* widget() override { return this; }
     };
     Document doc;
-    TestChildFrame* child = new TestChildFrame;
     TestView* view = new TestView;
+    TestChildFrame* child = new TestChildFrame(0, view);
     CommandTarget page;
     QWidget pageWindow;
 };
@@ -126,7 +126,6 @@ TEST_F(EditorTest, CommandsGoToTheObjectEditorPageFirstThenAlongTheChain)
 {
     CMainFrame& f = start().mainFrame()[0];
     RoutingFixture r;
-    r.child->setWidget(r.view);
     r.doc.AddView(r.view);
     f.AddChildFrame(r.child);
     r.child->show();
@@ -374,6 +373,8 @@ TEST_F(EditorTest, ScreenshotOfTheMainWindow)
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
     auto* page = new TestChildFrame(IDR_PAGE);
     page->setWindowTitle("StartPage");
+    page->onCommandRange(ID_PALETTE_FIRST, ID_PALETTE_LAST, [&f](int id) { f.SelectTool(id); });
+    page->onCommand(ID_TOOL_SELECT, [&f] { f.SelectTool(ID_TOOL_SELECT); });
     page->widget()->setAutoFillBackground(true);
     f.AddChildFrame(page);
     page->setGeometry(190, 10, 560, 400);
