@@ -34,6 +34,7 @@ public:
     bool IsAdjustable() const { return m_bAdjustable; }
 
     void SetSpeedMenu(QMenu* menu) { m_speedMenu = menu; }
+    QMenu* speedMenu() const { return m_speedMenu; }
 
     QString buttonInfoText(const Button& b) const override;
     void onBeginAdjust() override;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QToolButton>
@@ -72,5 +73,10 @@ bool CWndObjectPalette::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && !m_toolTips)
         return true;
+    // A floating palette is a window of its own: its buttons' descriptions go to the frame's status bar.
+    if (event->type() == QEvent::StatusTip && isFloating() && parentWidget()) {
+        QCoreApplication::sendEvent(parentWidget(), event);
+        return true;
+    }
     return QDockWidget::eventFilter(watched, event);
 }

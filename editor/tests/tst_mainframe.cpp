@@ -12,12 +12,15 @@
 #include "testsupport/TestEnv.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QEnterEvent>
 
 namespace {
 
@@ -93,7 +96,28 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{129, 33199, "&Family Name...", ""}, MenuCase{129, 32869, "2&00%", ""},
                       MenuCase{129, 32871, "&Fit To View", ""}, MenuCase{129, 32959, "&Open Background", "Ctrl+G"},
                       MenuCase{129, 32958, "&Background", "Ctrl+B"}, MenuCase{129, 33181, "Co&llapse All", ""},
-                      MenuCase{129, 32854, "&Grid Settings...", ""}, MenuCase{129, 57643, "&Undo", "Ctrl+Z"}));
+                      MenuCase{129, 32854, "&Grid Settings...", ""}, MenuCase{129, 57643, "&Undo", "Ctrl+Z"},
+                      MenuCase{129, 32839, "Rena&me", "F2"}));
+
+TEST_F(EditorTest, ToolbarsOfferTheirSpeedMenu)
+{
+    CMainFrame& f = startShown();
+    QMenu* speed = f.standardBar()->speedMenu();
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(f.pageLayoutBar()->speedMenu(), speed);
+    QList<int> ids;
+    for (QAction* a : speed->actions())
+        ids << a->data().toInt();
+    EXPECT_EQ(ids, (QList<int>{ID_VIEW_TOOLBAR, ID_VIEW_PAGE_LAYOUT_BAR, ID_VIEW_OBJECT_PALETTE, 21003, 0,
+                               ID_VIEW_CUSTOMIZE_TOOLBARS}));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), f.standardBar()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(f.standardBar(), &click);
+    EXPECT_TRUE(speed->isVisible());
+    // Before it opens its items take their state: the palette is shown, so checked.
+    EXPECT_TRUE(router().action(ID_VIEW_OBJECT_PALETTE)->isChecked());
+    speed->hide();
+}
+
 
 TEST_F(EditorTest, ThePageWindowBringsItsMenuAndTakesItAwayWhenClosed)
 {
@@ -278,7 +302,13 @@ TEST_F(EditorTest, PaletteToolTipsFollowTheSetting)
     CMainFrame& f = startShown();
     EXPECT_FALSE(f.objectPalette()->toolTipsEnabled());
     EXPECT_FALSE(f.standardBar()->toolTipsEnabled());
-    EXPECT_EQ(f.objectPalette()->buttons()[1]->statusTip(), "A push button") << "the status bar still explains";
+    // Pointing at a class's button explains it in the frame's status bar, tips or not.
+    QList<QToolButton*> buttons = f.objectPalette()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    ASSERT_TRUE(f.objectPalette()->isFloating());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(buttons[2], &enter);
+    EXPECT_EQ(f.statusBar()->currentMessage(), "A line of text");
 }
 
 TEST_F(EditorTest, StatusPanesShowPositionSizeZoomAndClock)
