@@ -479,7 +479,8 @@ void CMainFrame::BuildObjectPalette(bool saveAndRestoreBarState)
             const PaletteClass c = classes->classAt(i);
             const QImage image = c.image.isNull() ? CommandIcons::controlPlaceholder(i) : c.image;
             auto* a = new QAction(QIcon(QPixmap::fromImage(image)), c.name, this);
-            a->setToolTip(c.name);
+            // Tips of palette buttons hold at most 79 characters.
+            a->setToolTip(c.name.left(79));
             a->setStatusTip(c.description);
             m_router->bind(a, ID_PALETTE_FIRST + i);
             actions << a;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QEnterEvent>
 
 namespace {
@@ -309,6 +310,15 @@ TEST_F(EditorTest, PaletteToolTipsFollowTheSetting)
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(buttons[2], &enter);
     EXPECT_EQ(f.statusBar()->currentMessage(), "A line of text");
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), buttons[2]->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(buttons[2], &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+    f.EnableBarToolTips(f.objectPalette(), true);
+    QCoreApplication::sendEvent(buttons[2], &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Label");
+    QToolTip::hideText();
 }
 
 TEST_F(EditorTest, StatusPanesShowPositionSizeZoomAndClock)
