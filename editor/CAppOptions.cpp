@@ -1,7 +1,12 @@
 #include "editor/CAppOptions.h"
 
+#include "editor/CEditorApp.h"
+#include "editor/CPshOptions.h"
 #include "editor/EditorIds.h"
+#include "editor/EditorModal.h"
 #include "platform/Profile.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -45,4 +50,43 @@ void CAppOptions::SaveProfile(Profile& profile) const
     for (const IntOption& o : kIntOptions)
         profile.WriteProfileInt(o.section, o.key, this->*o.member);
     profile.WriteProfileString(IDS_SECTION_APPLICATION, IDS_KEY_BROWSER, m_strBrowser);
+}
+
+int CAppOptions::Edit(QWidget* parent)
+{
+    CPshOptions sheet(parent);
+    sheet.m_general.m_nStartup = m_bOpenPrevious ? 1 : 0;
+    sheet.m_general.m_bShowSplash = m_bShowSplash;
+    sheet.m_general.m_bQuickHelpers = m_bQuickHelpers;
+    sheet.m_general.m_bQuickSelectors = m_bQuickSelectors;
+    sheet.m_general.m_nMaxMRU = m_nMaxMRU;
+    sheet.m_run.m_bConfirmSave = m_bPromptOnSave;
+    sheet.m_run.m_nRunWith = m_bUseAppletViewer ? 0 : 1;
+    sheet.m_run.m_strBrowser = m_strBrowser;
+    sheet.m_page.m_bDragSolid = m_bDragSolid;
+    sheet.m_page.m_bShowDefaultProperty = m_bShowDefaultProperty;
+    sheet.m_page.m_bLaunchAnimator = m_bLaunchAnimator;
+    sheet.m_page.m_bAutoExpand = m_bAutoExpand;
+    sheet.InitPages();
+    const int result = EditorModal::run(sheet);
+    if (result != QDialog::Accepted)
+        return result;
+    m_bChanged = true;
+    m_bOpenPrevious = sheet.m_general.m_nStartup;
+    // The two start-up choices are one radio pair.
+    m_bShowStartupDialog = m_bOpenPrevious ? 0 : 1;
+    m_bShowSplash = sheet.m_general.m_bShowSplash;
+    m_bQuickHelpers = sheet.m_general.m_bQuickHelpers;
+    m_bQuickSelectors = sheet.m_general.m_bQuickSelectors;
+    m_nMaxMRU = sheet.m_general.m_nMaxMRU;
+    m_bPromptOnSave = sheet.m_run.m_bConfirmSave;
+    m_bUseAppletViewer = sheet.m_run.m_nRunWith ? 0 : 1;
+    m_strBrowser = sheet.m_run.m_strBrowser;
+    m_bDragSolid = sheet.m_page.m_bDragSolid;
+    m_bShowDefaultProperty = sheet.m_page.m_bShowDefaultProperty;
+    m_bLaunchAnimator = sheet.m_page.m_bLaunchAnimator;
+    m_bAutoExpand = sheet.m_page.m_bAutoExpand;
+    if (CEditorApp* app = CEditorApp::instance())
+        app->SetMaximumMRU(m_nMaxMRU);
+    return result;
 }

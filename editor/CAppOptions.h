@@ -3,6 +3,7 @@
 #include <QString>
 
 class Profile;
+class QWidget;
 
 // The editor's user options, read at start-up and written at exit when changed.
 class CAppOptions
@@ -30,4 +31,8 @@ public:
     // Writes every member, only when the changed flag is set.
     void SaveProfile(Profile& profile) const;
     static int ClampMaxMRU(int value) { return unsigned(value) > 9u ? 9 : value; }
+    // Runs the Options sheet; on OK takes every value back, marks the options
+    // changed and rebuilds the recent-file list. Returns the sheet's result.
+    int Edit(QWidget* parent = nullptr);
+    QString GetBrowserFilename() const { return m_strBrowser; }
 };

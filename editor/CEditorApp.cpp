@@ -3,6 +3,7 @@
 #include "editor/CDlgStartup.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
+#include "editor/CPshProject.h"
 #include "editor/CWndSplash.h"
 #include "editor/EditorIds.h"
 #include "platform/KesFile.h"
@@ -287,11 +288,19 @@ void CEditorApp::registerCommands()
     });
     onCommand(ID_WINDOW_CLOSE_ALL, [this] { SaveAndCloseAll(); });
     onUpdate(ID_WINDOW_CLOSE_ALL, [this](CmdUI& ui) { ui.Enable(AnyDocumentOpen()); });
-    // Wizards, options, settings and publishing come with their own dialogs;
-    // until then their commands stay disabled.
-    for (int id : {ID_FILE_PIVRA_WIZARD, ID_TOOLS_OPTIONS, ID_PROJECT_SETTINGS, ID_PROJECT_PUBLISHING_WIZARD,
-                   ID_HELP_TIP_OF_THE_DAY})
+    onCommand(ID_TOOLS_OPTIONS, [this] { m_options.Edit(mainWindow()); });
+    onCommand(ID_PROJECT_SETTINGS, [this] {
+        CPshProject sheet(mainWindow());
+        m_projectSettings.EditSettings(sheet);
+        // With no project open the settings are the defaults of new projects.
+        if (!CDocProject::GetCurrent())
+            m_projectSettings.SaveProfile(profile());
+    });
+    // Wizards and publishing come with their own dialogs; until then their
+    // commands stay disabled.
+    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD, ID_HELP_TIP_OF_THE_DAY})
         onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
+    onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
     onCommand(ID_APP_ABOUT, [this] {
         QMessageBox::about(mainWindow(), QStringLiteral("About Pivra"),

@@ -11,6 +11,26 @@ CMDIProject::CMDIProject(Document* doc, QWidget* parent) : QMdiSubWindow(parent)
     doc->AddView(m_view);
     setWindowTitle(doc->GetTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    applyWidthRule();
+    resize(kFrameWidth, 420);
+}
+
+void CMDIProject::applyWidthRule()
+{
+    if (isMaximized()) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        setMinimumWidth(kFrameWidth);
+        setMaximumWidth(kFrameWidth);
+    }
+}
+
+void CMDIProject::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange)
+        applyWidthRule();
+    QMdiSubWindow::changeEvent(e);
 }
 
 void CMDIProject::closeEvent(QCloseEvent* e)
@@ -29,4 +49,12 @@ void CMDIProject::closeEvent(QCloseEvent* e)
         deleteLater();
     }
     QMdiSubWindow::closeEvent(e);
+}
+
+void CMDIProject::showEvent(QShowEvent* e)
+{
+    // The document has its title by the time its frame first shows.
+    if (m_doc)
+        setWindowTitle(m_doc->GetTitle());
+    QMdiSubWindow::showEvent(e);
 }

@@ -84,6 +84,7 @@ void CommandRouter::updateAll()
         for (const QPointer<QAction>& a : it.value())
             if (a)
                 apply(a, it.key());
+    emit updated();
 }
 
 void CommandRouter::watchMenu(QMenu* menu)

@@ -47,6 +47,11 @@ public:
     // Updates after the event loop has gone idle (coalesced).
     void scheduleUpdate();
 
+signals:
+    // Sent after every update of all bound actions, so that windows with
+    // items of their own (status panes, toolbars in dialogs) follow.
+    void updated();
+
 private:
     void apply(QAction* action, int id);
     Chain m_chain;
