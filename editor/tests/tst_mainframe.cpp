@@ -200,7 +200,9 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
     EXPECT_FALSE(enabled(ID_EDIT_VARIABLE_LIST));
     EXPECT_FALSE(enabled(ID_EDIT_PROPERTIES)) << "no current object";
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
-    EXPECT_TRUE(enabled(ID_VIEW_PROJECT));
+    EXPECT_FALSE(enabled(ID_VIEW_PROJECT)) << "the project list itself is active";
+    f.mdiArea()->setActiveSubWindow(nullptr);
+    EXPECT_TRUE(enabled(ID_VIEW_PROJECT)) << "a project is open and its list is not active";
     EXPECT_TRUE(enabled(ID_EDIT_VARIABLE_LIST));
     EXPECT_TRUE(router().execute(ID_EDIT_VARIABLE_LIST));
     EXPECT_EQ(f.GetObjectEditor()->activePage(), ObjectEditorWindow::Variables);
