@@ -243,8 +243,8 @@ void CPshProject::FromSettings(const CProjectSettings& s)
     m_page.m_nHeight = s.m_nHeight;
     m_startup.m_strMessage = s.m_strStartupMessage;
     m_startup.m_strColor = s.m_strStartupColor;
-    m_run.m_bProgressive = s.m_bProgressive;
-    m_run.m_nFPS = s.m_nFPS;
+    m_run.m_bProgressive = s.m_nProgressiveRendering;
+    m_run.m_nFPS = s.m_nFramesPerSecond;
     m_run.m_strStatus = s.m_strStatusMessage;
     m_location.m_nKind = s.m_nCodeBase;
     m_location.m_strCodeBase = s.m_strCodeBasePath;
@@ -256,8 +256,8 @@ void CPshProject::ToSettings(CProjectSettings& s) const
     s.m_nHeight = m_page.m_nHeight;
     s.m_strStartupMessage = m_startup.m_strMessage;
     s.m_strStartupColor = m_startup.m_strColor;
-    s.m_bProgressive = m_run.m_bProgressive;
-    s.m_nFPS = m_run.m_nFPS;
+    s.m_nProgressiveRendering = m_run.m_bProgressive;
+    s.m_nFramesPerSecond = m_run.m_nFPS;
     s.m_strStatusMessage = m_run.m_strStatus;
     s.m_nCodeBase = m_location.m_nKind;
     s.m_strCodeBasePath = m_location.m_strCodeBase;

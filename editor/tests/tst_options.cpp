@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"Page Height", &CProjectSettings::m_nHeight, nullptr, "480", "600"},
                       SettingCase{"Code Base", &CProjectSettings::m_nCodeBase, nullptr, "0", "2"},
                       SettingCase{"Code Base Path", nullptr, &CProjectSettings::m_strCodeBasePath, "", "./lib"},
-                      SettingCase{"Progressive Rendering", &CProjectSettings::m_bProgressive, nullptr, "0", "1"},
-                      SettingCase{"FPS", &CProjectSettings::m_nFPS, nullptr, "15", "24"},
+                      SettingCase{"Progressive Rendering", &CProjectSettings::m_nProgressiveRendering, nullptr, "0", "1"},
+                      SettingCase{"FPS", &CProjectSettings::m_nFramesPerSecond, nullptr, "15", "24"},
                       SettingCase{"Status Message", nullptr, &CProjectSettings::m_strStatusMessage, "", "Welcome"},
                       SettingCase{"Startup Message", nullptr, &CProjectSettings::m_strStartupMessage, "", "Loading"},
                       SettingCase{"Startup Color", nullptr, &CProjectSettings::m_strStartupColor, "192, 192, 192",
@@ -317,8 +317,8 @@ TEST_F(ProjectSheet, ValuesAreValidatedAndWithoutAProjectBecomeTheDefaults)
     const CProjectSettings& p = m_app->projectSettings();
     EXPECT_EQ(p.m_nWidth, 8000);
     EXPECT_EQ(p.m_nHeight, 1);
-    EXPECT_EQ(p.m_nFPS, 32);
-    EXPECT_EQ(p.m_bProgressive, 1);
+    EXPECT_EQ(p.m_nFramesPerSecond, 32);
+    EXPECT_EQ(p.m_nProgressiveRendering, 1);
     EXPECT_EQ(p.m_strStatusMessage, "Hello");
     EXPECT_EQ(p.m_strStartupMessage, "Please wait");
     EXPECT_EQ(m_app->profile().GetProfileInt("Project", "Page Width", 0), 8000);
