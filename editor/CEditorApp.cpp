@@ -1,6 +1,10 @@
 #include "editor/CEditorApp.h"
 
+#include "container/KesObjectManager.h"
+#include "controls/ControlRegistration.h"
 #include "editor/CDlgStartup.h"
+#include "editor/CEditorProjectHost.h"
+#include "editor/CProjectControls.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPshProject.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocProject.h"
 #include "project/CTemplateProject.h"
+#include "project/ProjectStrings.h"
 #include "publishing/CDistribSettingsFile.h"
 
 #include <QApplication>
@@ -34,8 +39,23 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
 {
     g_editor = this;
     initEditorResources();
+    ProjectStrings::load();
     StringTable::load(QStringLiteral(":/editor/strings.txt"));
     registerCommands();
+
+    // The project model and the frame reach the editor's parts through these.
+    m_projectHost = std::make_unique<CEditorProjectHost>(*this);
+    ProjectHost::install(m_projectHost.get());
+    ProjectControlList::setFactory([] { return std::make_unique<CProjectControls>(); });
+    SetProjectObjectManagerProvider([]() -> KesObjectManager* {
+        CProjectControls* controls = CProjectControls::OfCurrentProject();
+        return controls ? &controls->manager() : nullptr;
+    });
+    CMainFrame::SetDefaultControlsFactory([] {
+        auto controls = std::make_unique<CProjectControls>();
+        controls->LoadDefaultControls();
+        return controls;
+    });
 }
 
 CEditorApp::~CEditorApp()
@@ -43,8 +63,23 @@ CEditorApp::~CEditorApp()
     // Documents go before the frame that shows them.
     CloseAllDocuments();
     m_mainFrame.reset();
+    CMainFrame::SetDefaultControlsFactory({});
+    SetProjectObjectManagerProvider({});
+    ProjectControlList::setFactory({});
+    ProjectHost::install(nullptr);
     if (g_editor == this)
         g_editor = nullptr;
+}
+
+bool CEditorApp::InitObjectModel()
+{
+    // The built-in controls stand in for installed control servers: their
+    // class records are written at every start, and a first start gives the
+    // user every kind as a default control. A registry that cannot be written
+    // only costs those records; the editor still runs.
+    registerBuiltinControls();
+    installDefaultControls();
+    return true;
 }
 
 CEditorApp* CEditorApp::instance() { return g_editor; }
@@ -72,6 +107,7 @@ bool CEditorApp::InitInstance()
     CWndSplash::EnableSplash(m_options.m_bShowSplash != 0);
 
     m_mainFrame = std::make_unique<CMainFrame>();
+    m_mainFrame->SetProjectControls([]() -> ObjectPaletteSource* { return CProjectControls::OfCurrentProject(); });
     CMainFrame* frame = m_mainFrame.get();
     m_pTemplateProject = new CTemplateProject([frame](Document* doc) -> QWidget* {
         auto* child = new CMDIProject(doc);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDocProject;
+class CEditorProjectHost;
 class CMainFrame;
 class CTemplatePage;
 class CTemplateProject;
@@ -71,7 +72,8 @@ public:
     // Stand-ins for initialising sockets and the object model; they cannot fail here,
     // but tests can make them fail to see start-up end with its message.
     std::function<bool()> initSockets = [] { return true; };
-    std::function<bool()> initObjectModel = [] { return true; };
+    std::function<bool()> initObjectModel = [] { return InitObjectModel(); };
+    static bool InitObjectModel();
 
     // The editor's class id for its page document's class factory.
     static QString PageDocumentClassId();
@@ -89,6 +91,7 @@ private:
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;
     int m_nPreviousRecentCount = 0;
+    std::unique_ptr<CEditorProjectHost> m_projectHost;
     std::unique_ptr<CMainFrame> m_mainFrame;
     Dialogs m_dialogs;
     int m_deferredRuns = 0;

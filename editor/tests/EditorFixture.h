@@ -28,13 +28,6 @@ protected:
         RegistryStore::instance().deleteKey(kProfile);
         RegistryStore::instance().deleteKey(CWndCustomToolBar::RegistryKey());
         setOption("Application", "Show splash screen", 0);
-        CMainFrame::SetDefaultControlsFactory([] {
-            auto list = std::make_unique<PaletteClassList>();
-            list->classes = {{"{C1}", "Button", "A push button", {}},
-                             {"{C2}", "Label", "A line of text", {}},
-                             {"{C3}", "Picture", "An image from a file", {}}};
-            return list;
-        });
     }
     void TearDown() override
     {
@@ -49,6 +42,14 @@ protected:
     CEditorApp& start()
     {
         m_app = std::make_unique<CEditorApp>();
+        // After the application, which installs the container's controls.
+        CMainFrame::SetDefaultControlsFactory([] {
+            auto list = std::make_unique<PaletteClassList>();
+            list->classes = {{"{C1}", "Button", "A push button", {}},
+                             {"{C2}", "Label", "A line of text", {}},
+                             {"{C3}", "Picture", "An image from a file", {}}};
+            return list;
+        });
         m_app->dialogs().startup = [](int&, int&) { return false; };
         EXPECT_TRUE(m_app->InitInstance());
         return *m_app;

@@ -1,0 +1,37 @@
+#include "editor/CEditorProjectHost.h"
+
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "project/CDocPage.h"
+#include "project/CTemplateProject.h"
+
+#include <QApplication>
+
+ProjectSettingsValues& CEditorProjectHost::projectSettings() { return m_app.projectSettings(); }
+
+bool CEditorProjectHost::promptBeforeSaving() const { return CEditorApp::PromptBeforeSaving(); }
+
+void CEditorProjectHost::setPromptBeforeSaving(bool on) { CEditorApp::SetPromptBeforeSaving(on); }
+
+CDocPage* CEditorProjectHost::createPageDocument(bool visible)
+{
+    if (!m_app.pageTemplate())
+        return ProjectHost::createPageDocument(visible);
+    return dynamic_cast<CDocPage*>(m_app.pageTemplate()->OpenDocumentFile(QString(), visible));
+}
+
+void CEditorProjectHost::buildObjectPalette()
+{
+    if (CMainFrame* frame = m_app.mainFrame())
+        frame->BuildObjectPalette(true);
+}
+
+void CEditorProjectHost::setRunPageInfo(const QString& name, int width, int height)
+{
+    if (CMainFrame* frame = m_app.mainFrame())
+        frame->SetRunPageInfo(name, width, height);
+}
+
+void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
