@@ -2,6 +2,7 @@
 
 #include "container/KesObjectManager.h"
 #include "controls/ControlRegistration.h"
+#include "editor/CDlgCustomizePalette.h"
 #include "editor/CDlgStartup.h"
 #include "editor/CEditorProjectHost.h"
 #include "editor/CProjectControls.h"
@@ -51,6 +52,8 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
         CProjectControls* controls = CProjectControls::OfCurrentProject();
         return controls ? &controls->manager() : nullptr;
     });
+    KesObjectManager::SetDialogRunner(
+        [this](KesCustomizePaletteDlg& dialog) { return CDlgCustomizePalette::Run(dialog, mainWindow()); });
     CMainFrame::SetDefaultControlsFactory([] {
         auto controls = std::make_unique<CProjectControls>();
         controls->LoadDefaultControls();
@@ -64,6 +67,7 @@ CEditorApp::~CEditorApp()
     CloseAllDocuments();
     m_mainFrame.reset();
     CMainFrame::SetDefaultControlsFactory({});
+    KesObjectManager::SetDialogRunner({});
     SetProjectObjectManagerProvider({});
     ProjectControlList::setFactory({});
     ProjectHost::install(nullptr);
