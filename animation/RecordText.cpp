@@ -1,5 +1,8 @@
 #include "animation/RecordText.h"
 
+#include "platform/TextNumbers.h"
+
+#include <algorithm>
 #include <climits>
 
 namespace RecordText {
@@ -9,27 +12,10 @@ namespace {
 // Parses an integer at `pos`; false (pos unchanged) without digits.
 bool parseInt(const QString& text, int& pos, int& out)
 {
-    int i = pos;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    const int digitsStart = i;
     qint64 value = 0;
-    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
-        if (value <= qint64(INT_MAX) + 1)
-            value = value * 10 + (text[i].unicode() - '0');
-        ++i;
-    }
-    if (i == digitsStart)
+    if (!TextNumbers::ParseLeadingInteger(text, pos, value))
         return false;
-    if (negative)
-        value = -value;
     out = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
-    pos = i;
     return true;
 }
 

@@ -1,30 +1,13 @@
 #include "platform/gdi/ColorText.h"
 
+#include "platform/TextNumbers.h"
+
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-// The decimal number at the start of the text, after leading blanks, with an
-// optional sign; 0 without digits. Saturates instead of overflowing.
-qint64 leadingNumber(QStringView text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
-        if (value < (qint64(1) << 40))
-            value = value * 10 + (text[i].unicode() - '0');
-        ++i;
-    }
-    return negative ? -value : value;
-}
+qint64 leadingNumber(QStringView text) { return TextNumbers::LeadingInteger(text); }
 
 int component(QStringView text)
 {
