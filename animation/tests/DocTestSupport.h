@@ -10,6 +10,12 @@
 #include <QList>
 
 #include <functional>
+#include <ostream>
+
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << '(' << r.left << ',' << r.top << ")-(" << r.right << ',' << r.bottom << ')';
+}
 
 // Time that moves only when the test says so.
 class FakeClock : public TickClock
