@@ -353,8 +353,9 @@ TEST(ObjectStore, CreatesByClassWithGrowingIds)
         EXPECT_EQ(o->GetClassId(), c.classId);
         EXPECT_EQ(o->GetFirstFrame(), 5);
         EXPECT_EQ(o->GetLastFrame(), 9);
-        if (c.classId == CAnimObject::ClassText)
+        if (c.classId == CAnimObject::ClassText) {
             EXPECT_EQ(o->GetRect(), CRect(1, 2, 3, 4));
+        }
     }
     EXPECT_EQ(store.GetNextId(), 6) << "failed creations take no id";
     EXPECT_TRUE(IsPathClass(6));
