@@ -2,14 +2,13 @@
 
 #include "animation/CEffectTrackArray.h"
 #include "animation/CEventAction.h"
+#include "animation/CPropRecord.h"
 #include "platform/gdi/GdiTypes.h"
 
 class CAnimationTimeline;
 class CDocAnimator;
 class CMediaImporter;
 class CObjectList;
-class CPropRecord;
-class CPropRecordArray;
 class QPainter;
 
 // Notification codes objects receive.
@@ -159,8 +158,6 @@ protected:
     bool m_supportsEffects = true;
     Handles m_handles = HandlesNone;
 };
-
-#include "animation/CPropRecord.h"
 
 template <typename Fill>
 void CAnimObject::ExportRecords(CPropRecordArray& records, std::initializer_list<int> ids, Fill fill) const

@@ -2,6 +2,7 @@
 
 #include "animation/CAudioClip.h"
 #include "animation/CPropRecord.h"
+#include "animation/RecordText.h"
 #include "animation/StringIds.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
@@ -21,14 +22,14 @@ void CEventAction::WriteRecord(CPropRecord& record) const
 
 bool CEventAction::ReadActionText(const QString& text, int eventId)
 {
-    const QString trimmedStart = text.mid(int(std::distance(text.begin(), std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }))));
-    const int blank = int(std::distance(trimmedStart.begin(), std::find_if(trimmedStart.begin(), trimmedStart.end(), [](QChar c) { return c.isSpace(); })));
-    const int actionId = trimmedStart.left(blank).toInt();
+    // The first word is the action id; the rest, without its leading blanks, the data.
+    static const QRegularExpression split(QStringLiteral("^\\s*(\\S*)\\s*(.*)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = split.match(text);
+    const int actionId = RecordText::LeadingInt(m.captured(1));
     if (actionId < ActionPivraEvent || actionId > ActionGotoUrlNewWindow)
         return false;
-    QString dataPart = trimmedStart.mid(blank);
-    while (!dataPart.isEmpty() && dataPart.front().isSpace())
-        dataPart.remove(0, 1);
+    const QString dataPart = m.captured(2);
 
     QString data = dataPart;
     if (actionId == ActionGotoUrlNamedFrame) {

@@ -63,3 +63,44 @@ TEST(CRect, IntersectionAndNormalisation)
     EXPECT_FALSE(r.IntersectRect(a, CRect(10, 0, 20, 10)));
     EXPECT_TRUE(r.IsRectNull());
 }
+
+#include "platform/gdi/RasterOps.h"
+
+TEST(RasterOps, MaskedDrawingKeepsTheBackgroundWhereTheMaskIsWhite)
+{
+    // A 2 x 1 picture: a red pixel and a key-coloured (green) one.
+    QImage picture = RasterOps::CreateCompatible({2, 1});
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 255, 0));
+    const QImage mask = RasterOps::CreateMask(picture, RGB(0, 255, 0));
+    EXPECT_EQ(mask.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(mask.pixel(1, 0), 0xFFFFFFFFu);
+
+    QImage screen = RasterOps::CreateCompatible({4, 2}, RGB(0, 0, 255));
+    RasterOps::DrawTransparent(screen, QRect(0, 0, 4, 2), picture, picture.rect(), mask, mask.rect());
+    // Stretched twice over with nearest neighbour: red on the left half, blue kept on the right.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(screen.pixel(x, y), x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255)) << x << "," << y;
+
+    QImage target = RasterOps::CreateCompatible({2, 1}, RGB(0x0F, 0xF0, 0x33));
+    ASSERT_TRUE(RasterOps::BitBlt(target, {0, 0}, picture, picture.rect(), RasterOps::SrcAnd));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0x0F, 0, 0));
+    EXPECT_EQ(target.pixel(1, 0), qRgb(0, 0xF0, 0));
+    EXPECT_FALSE(RasterOps::BitBlt(target, {0, 0}, picture, picture.rect(), RasterOps::Rop(0x12345678)));
+    EXPECT_FALSE(RasterOps::BitBlt(target, {0, 0}, picture, QRect(), RasterOps::SrcCopy));
+}
+
+TEST(RasterOps, PatternsMakeTheirWhitePixelsTransparent)
+{
+    QImage mask = RasterOps::CreateCompatible({16, 8}, 0);
+    const quint8 half[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    RasterOps::OrPattern(mask, half);
+    int white = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            white += mask.pixel(x, y) == 0xFFFFFFFFu;
+    EXPECT_EQ(white, 64);
+    EXPECT_EQ(mask.pixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(mask.pixel(0, 0), 0xFF000000u);
+}

@@ -1,0 +1,203 @@
+#include "AnimTestSupport.h"
+
+#include "animation/CMediaImporter.h"
+#include "platform/MessageService.h"
+#include "platform/imaging/ImagingKit.h"
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class FakeChooser : public CMediaFileChooser
+{
+public:
+    FakeChooser() { install(this); }
+    ~FakeChooser() override { install(nullptr); }
+    bool ChooseFile(QObject*, int kind, bool animatedGif, QString& path, QString& ext) override
+    {
+        lastKind = kind;
+        lastAnimated = animatedGif;
+        path = answer;
+        ext = convertExt;
+        return !answer.isEmpty();
+    }
+    QString answer;
+    QString convertExt;
+    int lastKind = -1;
+    bool lastAnimated = false;
+};
+
+class MediaImport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LoadAnimatorStrings();
+        const QString root = TestEnv::scratchDir();
+        src = root + "/src";
+        QDir().mkpath(src);
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(src + "/pic.bmp"));
+        ASSERT_TRUE(picture.save(src + "/photo.jpg"));
+        writeBytes(src + "/still.gif", ImagingKit::encodeGif(picture));
+        writeBytes(src + "/pic.gif", "the user's own file");
+        // Three pictures sharing one colour table make an animated GIF.
+        constexpr int kHead = 6 + 7 + 3 * 256;
+        QByteArray anim;
+        for (QColor c : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+            picture.fill(c);
+            const QByteArray gif = ImagingKit::encodeGif(picture, -1, 10);
+            if (anim.isEmpty())
+                anim = gif.left(kHead);
+            anim += gif.mid(kHead, gif.size() - kHead - 1);
+        }
+        writeBytes(src + "/anim.gif", anim + ';');
+        writeBytes(src + "/junk.bmp", "not a picture");
+        ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", src + "/sound.wav", "synth", "0.1", "sine", "440"}), 0);
+        ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "-e", "mu-law", src + "/beep.au", "synth", "0.1", "sine", "440"}), 0);
+    }
+    void SetUp() override
+    {
+        folder = TestEnv::scratchDir() + "/anim" + QString::number(++counter);
+        QDir().mkpath(folder);
+        importer.SetFolder(folder);
+    }
+    static QString src;
+    static int counter;
+    QString folder;
+    CMediaImporter importer;
+};
+QString MediaImport::src;
+int MediaImport::counter = 0;
+
+TEST_F(MediaImport, PicturesAreCopiedOrConvertedIntoTheGraphicsFolder)
+{
+    QString path = src + "/pic.bmp";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, false));
+    EXPECT_EQ(path, folder + "/graphics/pic.gif");
+    EXPECT_EQ(QImageReader(path).format(), QByteArray("gif"));
+    EXPECT_EQ(QImage(path).size(), QSize(8, 6));
+    EXPECT_EQ(readAll(src + "/pic.gif"), QByteArray("the user's own file")) << "the conversion replaced a user's file";
+
+    path = src + "/photo.jpg";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, false, nullptr, "gif"));
+    EXPECT_EQ(path, folder + "/graphics/photo.jpg");
+    EXPECT_EQ(readAll(path), readAll(src + "/photo.jpg"));
+
+    path = src + "/still.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, true));
+    EXPECT_EQ(readAll(path), readAll(src + "/still.gif"));
+    path = src + "/still.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, false, nullptr, "bmp"));
+    EXPECT_EQ(path, folder + "/graphics/still.bmp");
+    EXPECT_EQ(QImageReader(path).format(), QByteArray("bmp"));
+
+    path = folder + "/graphics/photo.jpg";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, false)) << "a file already in its place";
+    EXPECT_EQ(path, folder + "/graphics/photo.jpg");
+    EXPECT_EQ(readAll(path), readAll(src + "/photo.jpg"));
+}
+
+TEST_F(MediaImport, AnimatedGifsBecomeStripsOnlyWhenAsked)
+{
+    QString path = src + "/anim.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindStripPicture, path, false));
+    EXPECT_EQ(readAll(path), readAll(src + "/anim.gif"));
+    EXPECT_EQ(importer.GetFrameCount(), 1);
+
+    path = src + "/anim.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindStripPicture, path, true));
+    EXPECT_EQ(path, folder + "/graphics/anim.gif");
+    EXPECT_EQ(importer.GetFrameCount(), 3);
+    const QImage strip(path);
+    EXPECT_EQ(strip.size(), QSize(8, 18));
+    EXPECT_EQ(strip.pixel(1, 8), QColor(Qt::blue).rgb());
+}
+
+TEST_F(MediaImport, SoundsBecomeSunAudioInTheAudioFolder)
+{
+    QString path = src + "/sound.wav";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindSound, path, false));
+    EXPECT_EQ(path, folder + "/audio/sound.au");
+    QProcess soxi;
+    soxi.start("soxi", {"-t", path});
+    soxi.waitForFinished();
+    EXPECT_EQ(soxi.readAllStandardOutput().trimmed(), QByteArray("au"));
+    EXPECT_FALSE(QFile::exists(src + "/sound.au"));
+
+    path = src + "/beep.au";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindSound, path, false));
+    EXPECT_EQ(path, folder + "/audio/beep.au");
+    EXPECT_EQ(readAll(path), readAll(src + "/beep.au"));
+}
+
+TEST_F(MediaImport, AddressesStayAndFailuresEmptyThePath)
+{
+    QString path = "http://host/pictures/logo.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindPicture, path, false));
+    EXPECT_EQ(path, QStringLiteral("http://host/pictures/logo.gif"));
+    EXPECT_FALSE(QDir(folder + "/graphics").exists());
+
+    for (const QString& bad : {src + "/missing.gif", src + "/junk.bmp", src + "/pic.bmp/"}) {
+        QString p = bad;
+        EXPECT_FALSE(importer.ImportFile(CMediaImporter::KindPicture, p, false)) << bad.toStdString();
+        EXPECT_TRUE(p.isEmpty()) << bad.toStdString();
+    }
+    QString empty;
+    QString result = "x";
+    EXPECT_FALSE(importer.CopyToMediaFolder(CMediaImporter::KindPicture, empty, result));
+    EXPECT_TRUE(result.isEmpty());
+
+    CMediaImporter nowhere;
+    nowhere.SetFolder(TestEnv::scratchDir() + "/no/such/folder");
+    path = src + "/photo.jpg";
+    EXPECT_FALSE(nowhere.ImportFile(CMediaImporter::KindPicture, path, false));
+}
+
+TEST_F(MediaImport, ChoosingAFileImportsItOrSaysItCouldNot)
+{
+    RecordingMessageService messages;
+    FakeChooser chooser;
+    QString path;
+    EXPECT_FALSE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, true)) << "cancelled";
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    chooser.answer = src + "/anim.gif";
+    ASSERT_TRUE(importer.ChooseFile(nullptr, CMediaImporter::KindStripPicture, path, true));
+    EXPECT_EQ(chooser.lastKind, 2);
+    EXPECT_TRUE(chooser.lastAnimated);
+    EXPECT_EQ(path, folder + "/graphics/anim.gif");
+    EXPECT_EQ(importer.GetFrameCount(), 3);
+
+    chooser.answer = src + "/junk.bmp";
+    EXPECT_FALSE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
+    EXPECT_EQ(messages.texts(), QStringList({"Cound not open file ."}));
+    EXPECT_EQ(importer.GetFrameCount(), 1);
+
+    EXPECT_EQ(CMediaImporter::LoadFilter(CMediaImporter::KindSound).size(), 3);
+    EXPECT_EQ(CMediaImporter::LoadFilter(CMediaImporter::KindPicture).first().second, QStringLiteral("*.gif;*.jpg"));
+}
+
+}

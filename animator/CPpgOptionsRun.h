@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The Run page of the Options sheet: preview through the viewer or a browser,
+// and the browser's path.
+class CPpgOptionsRun : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CPpgOptionsRun(QWidget* parent = nullptr);
+
+    void UpdateData(bool save);
+    // After a radio click: reads the controls and enables the browser path
+    // only while the browser is chosen.
+    void OnRadioClicked();
+    // "...": a program chosen by the file dialog becomes the browser path.
+    void OnBrowse();
+    void UpdateControls();
+
+    // Replaces the file dialog (tests); returns the chosen path or empty.
+    std::function<QString()> m_chooseProgram;
+
+    int m_runIndex = 0; // 0 viewer, 1 browser
+    QString m_browserPath;
+
+    QRadioButton* m_viewerRadio;
+    QRadioButton* m_browserRadio;
+    QLabel* m_pathLabel;
+    QLineEdit* m_pathEdit;
+    QPushButton* m_browseButton;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <QImage>
+#include <QRect>
+
+// Block transfers between pictures with the raster operations the drawing
+// code combines (copy, and, xor, or), on 32-bit RGB pictures through QPainter's
+// raster-op composition. Stretching is nearest neighbour; masks are pictures
+// of pure white (transparent) and black (opaque).
+namespace RasterOps {
+
+enum Rop : quint32 {
+    SrcCopy = 0x00CC0020,
+    SrcAnd = 0x008800C6,
+    SrcInvert = 0x00660046,
+    SrcPaint = 0x00EE0086,
+    NotSrcCopy = 0x00330008,
+};
+
+// A picture of the size in the format the operations work on, filled with `fill`.
+QImage CreateCompatible(const QSize& size, COLORREF fill = 0xFFFFFF);
+// Stretches `srcRect` of the source onto `dstRect` of the destination (which
+// must be RGB32) combining with `rop`; false for an unknown operation or an
+// empty rectangle.
+bool StretchBlt(QImage& dst, const QRect& dstRect, const QImage& src, const QRect& srcRect, Rop rop);
+bool BitBlt(QImage& dst, const QPoint& at, const QImage& src, const QRect& srcRect, Rop rop);
+// White where the picture has the key colour, black elsewhere.
+QImage CreateMask(const QImage& picture, COLORREF key);
+// Makes transparent (white) every pixel where the 8 x 8 pattern, tiled from
+// the picture's corner, is white: rows top to bottom, the most significant
+// bit leftmost, 1 meaning white.
+void OrPattern(QImage& mask, const quint8 rows[8]);
+// Draws `srcRect` of the picture over `dstRect` where the mask (stretched
+// from `maskRect`) is black, leaving the destination where it is white.
+void DrawTransparent(QImage& dst, const QRect& dstRect, const QImage& picture, const QRect& srcRect,
+                     const QImage& mask, const QRect& maskRect);
+
+}
