@@ -19,6 +19,9 @@ void CPageTaskCreateObj::Do(CDocAnimator& document, bool)
 
 void CPageTaskCreateObj::Undo(CDocAnimator& document)
 {
+    // Recorded without being run, the task never had its first Do; the next
+    // Do must bring the object back all the same.
+    m_firstRun = false;
     CAnimObject* object = document.GetLayerList().FindObjectById(m_objectId);
     if (!object)
         return;
