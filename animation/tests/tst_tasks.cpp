@@ -253,18 +253,18 @@ TEST_F(Tasks, DeleteUndoRestoresIdsNamesSelectionOnTop)
 TEST_F(Tasks, CreateUndoRedoKeepsTheIdAcrossArchives)
 {
     for (bool run : {true, false}) {
-    SCOPED_TRACE(run ? "run" : "recorded only");
-    CAnimObject* o = doc.NewObject(CAnimObject::ClassText, CRect(1, 1, 9, 9));
-    doc.AddObject(o);
-    const int id = o->GetId();
-    doc.GetTaskList().Execute(new CPageTaskCreateObj(id), run);
-    EXPECT_EQ(doc.GetLayerList().FindObjectById(id), o) << "the first Do leaves the created object alone";
-    for (int round = 0; round < 2; ++round) {
-        doc.GetTaskList().Undo();
-        EXPECT_EQ(doc.GetLayerList().FindObjectById(id), nullptr);
-        doc.GetTaskList().Redo();
-        ASSERT_NE(doc.GetLayerList().FindObjectById(id), nullptr) << round;
-    }
+        SCOPED_TRACE(run ? "run" : "recorded only");
+        CAnimObject* o = doc.NewObject(CAnimObject::ClassText, CRect(1, 1, 9, 9));
+        doc.AddObject(o);
+        const int id = o->GetId();
+        doc.GetTaskList().Execute(new CPageTaskCreateObj(id), run);
+        EXPECT_EQ(doc.GetLayerList().FindObjectById(id), o) << "the first Do leaves the created object alone";
+        for (int round = 0; round < 2; ++round) {
+            doc.GetTaskList().Undo();
+            EXPECT_EQ(doc.GetLayerList().FindObjectById(id), nullptr);
+            doc.GetTaskList().Redo();
+            ASSERT_NE(doc.GetLayerList().FindObjectById(id), nullptr) << round;
+        }
     }
 }
 
