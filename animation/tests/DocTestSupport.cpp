@@ -20,7 +20,7 @@ bool FakeFileIO::ReadAnimation(CDocAnimator& document, const QString&)
     for (const QString& name : toRead) {
         CAnimObject* o = document.GetObjectStore().CreateObject(CAnimObject::ClassText, CRect(), &document.GetMediaImporter());
         document.AddObject(o);
-        o->SetPropRecords(MakeRecords({{124, name.toUtf8().constData()}, {125, "1"}, {126, "50"}}));
+        o->SetPropRecords(MakeRecords({{124, name.toUtf8().constData()}, {125, "1"}, {126, "50"}, {100, "10"}, {101, "10"}, {103, "40"}, {104, "20"}}));
     }
     return true;
 }
