@@ -338,6 +338,8 @@ void CDocAnimator::RemoveObject(CAnimObject* object, bool notify)
 {
     const bool listed = GetLayerList().RemoveObject(object);
     GetBaseList().RemoveObject(object);
+    // Out of the lists, the object is the caller's to keep or delete.
+    m_store.Release(object);
     if (m_selection.RemoveObject(object))
         object->SetSelected(false);
     DeselectAllEffects(nullptr, false);
@@ -358,7 +360,6 @@ void CDocAnimator::DeleteObjects(const CObjectList& objects, bool notify)
         if (IsStageObject(o) || !GetLayerList().Contains(o))
             continue;
         RemoveObject(o, notify);
-        m_store.Release(o);
         o->Delete();
     }
     if (notify)
@@ -720,7 +721,6 @@ void CDocAnimator::DeleteEditPath()
         return;
     m_editPath = nullptr;
     RemoveObject(path, false);
-    m_store.Release(path);
     path->Delete();
 }
 

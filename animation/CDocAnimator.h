@@ -128,7 +128,8 @@ public:
     CAnimObject* NewObject(int classId, const CRect& rect);
     // Makes the object part of the animation with a valid unique name, on top.
     void AddObject(CAnimObject* object);
-    // Takes the object out of both orders and the selection; it is not deleted.
+    // Takes the object out of both orders and the selection; it is not
+    // deleted, and the caller owns it from then on.
     void RemoveObject(CAnimObject* object, bool notify);
     // Removes and deletes every object of the list but the stage.
     void DeleteObjects(const CObjectList& objects, bool notify);
