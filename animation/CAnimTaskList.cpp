@@ -19,15 +19,17 @@ void CAnimTaskList::DropRedoTail()
 void CAnimTaskList::Execute(CTask* task, bool run, bool hints, bool record)
 {
     std::unique_ptr<CTask> owned(task);
-    if (!owned)
+    if (!owned || !m_document)
         return;
     DropRedoTail();
-    CDocAnimator::TaskScope scope(m_document, this);
     if (record && CanUndo() && owned->IsEmpty(*m_document, GetCurrent())) {
+        // Run outside the list: should it change anything after all, that
+        // change is one no list position can undo.
         if (run)
             owned->Do(*m_document, hints);
         return;
     }
+    CDocAnimator::TaskScope scope(m_document, this);
     CTask* raw = owned.get();
     if (record) {
         m_tasks.push_back(std::move(owned));
