@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase {"in_time_without_loop", 10, 10, false, 0, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         PlayCase {"in_time_with_loop_wraps", 5, 10, true, 0, {}, 8, {1, 2, 3, 4, 5, 1, 2, 3}},
         PlayCase {"late_skips_but_shows_the_last_frame", 10, 10, false, 250, {}, 0, {1, 4, 7, 9, 10}},
+        // 50 ms a frame, drawn in 120 ms.
+        PlayCase {"late_at_20_fps", 12, 20, false, 120, {}, 0, {1, 4, 6, 9, 11, 12}},
+        // 333 ms a frame, drawn in 400 ms: one skip, then the lateness stays under a period.
+        PlayCase {"late_at_3_fps", 5, 3, false, 400, {}, 0, {1, 3, 4, 5}},
         PlayCase {"late_never_skips_an_audio_frame", 10, 10, false, 250, {"5 2 bang.au"}, 0, {1, 4, 5, 9, 10}},
         PlayCase {"late_never_skips_a_goto_frame", 10, 10, false, 250, {"8 3 9"}, 0, {1, 4, 7, 8, 9, 10}},
         PlayCase {"two_kept_frames_in_one_late_stretch", 10, 10, false, 250, {"5 2 a.au", "6 2 b.au"}, 0,
