@@ -4,6 +4,7 @@
 #include "animation/CDocAnimator.h"
 #include "animation/CEffect.h"
 #include "animation/CPageTaskMoveObj.h"
+#include "animation/CPageTaskResizeObj.h"
 #include "animation/CPathDialogLink.h"
 #include "animation/DocStringIds.h"
 #include "animation/PropIds.h"
@@ -87,6 +88,11 @@ TEST_F(Document, ModifiedFlagFollowsTheSavedState)
         {"undo", [&] { tasks.Undo(); }, true},
         {"a new task drops the saved state from the redo tail", [&] { move(a, 1); }, true},
         {"undo", [&] { tasks.Undo(); }, true},
+        {"save once more", [&] { ASSERT_TRUE(doc.Save()); }, false},
+        {"a task taken for empty that changes the content",
+         [&] { tasks.Execute(new CPageTaskResizeObj(b->GetId(), CRect(), CRect(1, 1, 5, 5))); }, true},
+        {"undo", [&] { tasks.Undo(); }, true},
+        {"redo", [&] { tasks.Redo(); }, true},
     };
     for (const Step& s : steps) {
         s.act();

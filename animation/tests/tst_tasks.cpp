@@ -4,6 +4,7 @@
 #include "animation/CAnimTaskList.h"
 #include "animation/CDocAnimator.h"
 #include "animation/CEffect.h"
+#include "animation/CObjectArchive.h"
 #include "animation/CObjectList.h"
 #include "animation/CPageTaskAlignObj.h"
 #include "animation/CPageTaskCreateEffect.h"
@@ -366,6 +367,37 @@ TEST_F(Tasks, DeleteCommandTakesTheSelectedObjectsButNeverTheStage)
     doc.GetTaskList().Undo();
     EXPECT_EQ(doc.GetLayerList().GetCount(), 4);
     EXPECT_EQ(doc.GetSelection().GetCount(), 2) << "the restored objects are the selection";
+}
+
+TEST_F(Tasks, ObjectCopyFormatLayoutAndTruncation)
+{
+    CObjectList list;
+    list.AddTail(doc.GetStage());
+    list.AddTail(b);
+    const QByteArray data = CObjectArchive::Write(list);
+    const QByteArray block = CObjectArchive::WriteObjectBlock(*b).toUtf8();
+    EXPECT_TRUE(block.startsWith("B 2 "));
+    EXPECT_TRUE(block.endsWith("\r\n"));
+    auto int32At = [&](int at) {
+        return qint32(quint8(data[at]) | quint8(data[at + 1]) << 8 | quint8(data[at + 2]) << 16 | quint8(data[at + 3]) << 24);
+    };
+    ASSERT_EQ(data.size(), 16 + block.size() + 1) << "the stage is never copied";
+    EXPECT_EQ(int32At(0), 1);
+    EXPECT_EQ(int32At(4), b->GetId());
+    EXPECT_EQ(int32At(8), CAnimObject::ClassText);
+    EXPECT_EQ(int32At(12), block.size() + 1);
+    EXPECT_EQ(data.mid(16, block.size()), block);
+    EXPECT_EQ(data.back(), '\0');
+
+    QList<CObjectArchive::Entry> entries;
+    ASSERT_TRUE(CObjectArchive::Read(data, entries));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].name, "B");
+    EXPECT_EQ(entries[0].records.Find(PropId::Name)->GetValue(), "B");
+
+    entries.clear();
+    EXPECT_FALSE(CObjectArchive::Read(data.left(data.size() - 3), entries)) << "cut short";
+    EXPECT_TRUE(entries.isEmpty());
 }
 
 }
