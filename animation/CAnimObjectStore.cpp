@@ -57,3 +57,11 @@ CAnimObject* CAnimObjectStore::CreateObjectInRange(int classId, const CRect& rec
     }
     return object;
 }
+
+void CAnimObjectStore::NotifyClass(int classId, int code)
+{
+    const CObjectList layers = m_layers;
+    for (CAnimObject* o : layers)
+        if (classId == -1 || o->GetClassId() == classId)
+            o->OnNotify(code);
+}

@@ -9,7 +9,7 @@ class CAnimObject;
 class CMediaImporter;
 
 // Owns every object of a document and creates objects by class id with ids
-// from one counter that only grows.
+// from one counter that only grows, so an id is never given twice.
 class CAnimObjectStore
 {
 public:
@@ -26,8 +26,15 @@ public:
 
     // Takes ownership of an object added to the document.
     void Adopt(CAnimObject* object) { m_owned.insert(object); }
+    // Gives up ownership of an object about to be deleted by the document.
+    void Release(CAnimObject* object) { m_owned.remove(object); }
+    bool Owns(const CAnimObject* object) const { return m_owned.contains(const_cast<CAnimObject*>(object)); }
+    // Passes a notification code to every object of the class in the layer
+    // list from the bottom, or to every object for class -1.
+    void NotifyClass(int classId, int code);
     int GetNextId() const { return m_nextId; }
     CObjectList& GetLayerList() { return m_layers; }
+    const CObjectList& GetLayerListConst() const { return m_layers; }
     CObjectList& GetBaseList() { return m_base; }
     const CObjectList& GetBaseList() const { return m_base; }
 
