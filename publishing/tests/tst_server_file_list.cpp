@@ -1,5 +1,6 @@
 #include "platform/StringTable.h"
 #include "publishing/CServerFileList.h"
+#include "publishing/DestinationPath.h"
 #include "publishing/PublishingStrings.h"
 #include "publishing/YesToAll.h"
 #include "testsupport/QtPrinters.h"
@@ -208,4 +209,32 @@ TEST(YesToAllQuestion, ButtonsAnswersAndOrder)
     EXPECT_EQ(ids(YesToAll::Layout::Animator), QList<int>({3, 6, 1165, 1166, 2}));
     // Without a prompt installed nothing is copied.
     EXPECT_EQ(YesToAllPrompt::current()->ask(QStringLiteral("c"), QStringLiteral("m")), YesToAll::Cancel);
+}
+
+TEST(DestinationPath, StaysBelowTheFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* relative;
+        const char* joined; // null: refused
+    };
+    const Case cases[] = {
+        {"/srv/www", "Pivra/a.class", "/srv/www/Pivra/a.class"},
+        {"/srv/www/", "sub\\.\\b c.gif", "/srv/www/sub/b c.gif"},
+        {"", "x//y", "x/y"},
+        {"/srv/www", "../etc/passwd", nullptr},
+        {"/srv/www", "a/../../b", nullptr},
+        {"/srv/www", "a\\..\\b", nullptr},
+        {"/srv/www", "/etc/passwd", nullptr},
+        {"/srv/www", "\\\\host\\share\\f", nullptr},
+        {"/srv/www", "C:\\f.txt", nullptr},
+        {"/srv/www", "", nullptr},
+        {"/srv/www", "./", nullptr},
+    };
+    for (const Case& c : cases) {
+        QString joined = QStringLiteral("untouched");
+        const bool ok = DestinationPath::JoinBelow(QString::fromUtf8(c.folder), QString::fromUtf8(c.relative), joined);
+        EXPECT_EQ(ok, c.joined != nullptr) << c.relative;
+        EXPECT_EQ(joined, c.joined ? QString::fromUtf8(c.joined) : QStringLiteral("untouched")) << c.relative;
+    }
 }

@@ -1,9 +1,11 @@
+#include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -67,4 +69,26 @@ TEST(QtYesToAllPrompt, ShowsTheQuestionModally)
     });
     EXPECT_EQ(prompt.ask(QStringLiteral("Caption"), QStringLiteral("Message")), YesToAll::NoToAll);
     EXPECT_EQ(seenMessage, QStringLiteral("Message"));
+}
+
+TEST(CDlgFtpLogin, OkTakesBothTextsAndCancelKeepsThem)
+{
+    for (const bool ok : {true, false}) {
+        CDlgFtpLogin dlg;
+        dlg.m_userName = QStringLiteral("me");
+        dlg.show();
+        auto* user = dlg.findChild<QLineEdit*>(QString::number(CDlgFtpLogin::IDC_USER_NAME));
+        auto* password = dlg.findChild<QLineEdit*>(QString::number(CDlgFtpLogin::IDC_PASSWORD));
+        ASSERT_TRUE(user && password);
+        EXPECT_EQ(user->text(), QStringLiteral("me"));
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        user->setText(QStringLiteral("you"));
+        password->setText(QStringLiteral("pw"));
+        if (ok)
+            dlg.accept();
+        else
+            dlg.reject();
+        EXPECT_EQ(dlg.m_userName, ok ? QStringLiteral("you") : QStringLiteral("me"));
+        EXPECT_EQ(dlg.m_password, ok ? QStringLiteral("pw") : QString());
+    }
 }
