@@ -30,11 +30,20 @@ public:
     QString m_name;
     int m_kind = -1; // 0 FTP server, 2 web server
     QString m_userName;
-    QString m_password; // stored form
+    QString m_password; // stored (encoded) form; never logged or shown
     QString m_address;
     int m_anonymous = 0;
     int m_rememberPassword = 1;
     QString m_directory;
+
+    // Stores the encoded form of a plain password (empty gives empty).
+    void SetPassword(const QString& plain);
+    // The plain password decoded from the stored form. Pairs that are not
+    // hexadecimal end the decoding; an odd last digit is ignored.
+    QString GetPassword() const;
+
+    static QString EncodePassword(const QString& plain);
+    static QString DecodePassword(const QString& stored);
 };
 
 // Ordered owning lists of records with look-ups by name without regard to case.

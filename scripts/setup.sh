@@ -8,7 +8,7 @@ PACKAGES="
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgsf-1-dev libglib2.0-dev
-  python3 python3-olefile
+  python3 python3-olefile python3-pyftpdlib
   libasound2-dev libgif-dev
   sox ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libcurl4-openssl-dev libzip-dev libgcab-dev

@@ -1,0 +1,250 @@
+#include "publishing/CFtpTransfer.h"
+
+#include "platform/KesString.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "platform/net/FtpClient.h"
+#include "publishing/FtpLoginPrompt.h"
+#include "publishing/PublishingStrings.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void showInvalidAddress(const QString& what)
+{
+    Messages::boxText(StringTable::text(PublishingStrings::IDS_INVALID_URL) + what, MB_OK);
+}
+
+QString forwardSlashes(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+// The folder part of a remote path, without its trailing separator except
+// for the root.
+QString folderPart(const QString& remotePath)
+{
+    QString dir = KesString(remotePath).GetPath();
+    if (dir.size() > 1 && KesString::IsSeparator(dir.back()))
+        dir.chop(1);
+    return dir;
+}
+
+bool climbsUp(const QString& remotePath)
+{
+    for (const QString& part : forwardSlashes(remotePath).split(QLatin1Char('/')))
+        if (part.trimmed() == QLatin1String(".."))
+            return true;
+    return false;
+}
+
+} // namespace
+
+CFtpTransfer::CFtpTransfer() { PublishingStrings::load(); }
+
+CFtpTransfer::~CFtpTransfer() { Close(); }
+
+bool CFtpTransfer::IsConnected() const { return m_connection && m_connection->isConnected(); }
+
+bool CFtpTransfer::ParseAddress(const QString& address, FtpAddress& out)
+{
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://([^/:]*)(?::([0-9]*))?(/.*)?$"));
+    const QRegularExpressionMatch m = form.match(address.trimmed());
+    if (!m.hasMatch())
+        return false;
+    FtpAddress a;
+    a.scheme = m.captured(1).toLower();
+    a.server = m.captured(2);
+    if (a.server.contains(QLatin1Char('@')))
+        a.server = a.server.mid(a.server.lastIndexOf(QLatin1Char('@')) + 1);
+    a.path = m.captured(4) == QLatin1String("/") ? QString() : m.captured(4);
+    if (m.hasCaptured(3)) {
+        bool ok = false;
+        a.port = m.captured(3).toInt(&ok);
+        if (!ok || a.port < 1 || a.port > 65535)
+            return false;
+    } else if (a.scheme == QLatin1String("http")) {
+        a.port = 80;
+    }
+    out = a;
+    return true;
+}
+
+bool CFtpTransfer::ChangeTo(const QString& folder)
+{
+    return folder.isEmpty() || m_connection->changeFolder(folder);
+}
+
+int CFtpTransfer::Connect(const QString& address, const QString& userName, const QString& password,
+                          const QString& directory, int createDirectory)
+{
+    Close();
+    FtpAddress a;
+    if (!ParseAddress(address, a)) {
+        const QString prefixed = QStringLiteral("ftp://") + address;
+        if (!ParseAddress(prefixed, a)) {
+            showInvalidAddress(prefixed);
+            return 0;
+        }
+    }
+    QString folder = directory;
+    if (!a.path.isEmpty()) {
+        folder = KesString(a.path).AppendDir(directory);
+        if (folder.size() > 1 && KesString::IsSeparator(folder.back()))
+            folder.chop(1);
+    }
+    if (a.scheme != QLatin1String("ftp") || a.server.isEmpty()) {
+        showInvalidAddress(a.server);
+        return 0;
+    }
+
+    QString user = userName;
+    QString pass = password;
+    if (pass.isEmpty()) {
+        QString askedUser = user;
+        QString askedPassword;
+        if (FtpLoginPrompt::current()->ask(askedUser, askedPassword)) {
+            user = askedUser;
+            pass = askedPassword;
+        } else if (Messages::box(PublishingStrings::IDS_CONFIRM_CANCEL_DISTRIBUTION, MB_YESNO | MB_ICONQUESTION)
+                   == IDYES) {
+            return 0;
+        }
+    }
+
+    m_connection = FtpClient::create();
+    FtpLogOn logOn;
+    logOn.host = a.server;
+    logOn.port = a.port;
+    logOn.user = user;
+    logOn.password = pass;
+    logOn.connectTimeoutMs = 2000;
+    logOn.passive = false;
+    if (!m_connection->connect(logOn)) {
+        const QString why = m_connection->lastError();
+        Messages::boxText(why.isEmpty() ? QStringLiteral("%1: %2")
+                                              .arg(StringTable::text(PublishingStrings::IDS_FTP_ERROR_CODE))
+                                              .arg(m_connection->lastReplyCode())
+                                        : why,
+                          MB_OK);
+        m_connection.reset();
+        return 0;
+    }
+
+    QString remote = forwardSlashes(folder);
+    if (remote.isEmpty())
+        remote = QStringLiteral("/");
+    if (m_connection->changeFolder(remote))
+        return 1;
+    if (!createDirectory) {
+        ShowServerResponse();
+        return 0;
+    }
+    if (Messages::box(PublishingStrings::IDS_CREATE_DIRECTORY, MB_YESNO | MB_ICONQUESTION, remote) != IDYES)
+        return 0;
+    return CreateDirectoryPath(remote) && m_connection->changeFolder(remote) ? 1 : 0;
+}
+
+int CFtpTransfer::CreateDirectoryPath(const QString& path)
+{
+    if (!m_connection)
+        return 0;
+    const QString start = m_connection->currentFolder();
+    if (m_connection->changeFolder(path)) {
+        m_connection->changeFolder(start);
+        return 1;
+    }
+    const QString trimmed = path.trimmed();
+    QStringList parts = forwardSlashes(trimmed).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && trimmed.startsWith(QLatin1Char('/')))
+        parts.first().prepend(QLatin1Char('/'));
+    else if (parts.isEmpty() && trimmed.startsWith(QLatin1Char('/')))
+        parts.append(QStringLiteral("/"));
+    int result = 1;
+    for (const QString& part : parts) {
+        if (m_connection->changeFolder(part))
+            continue;
+        result = m_connection->makeFolder(part) ? 1 : 0;
+        if (!result || !m_connection->changeFolder(part)) {
+            result = 0;
+            break;
+        }
+    }
+    m_connection->changeFolder(start);
+    return result;
+}
+
+int CFtpTransfer::PutFile(const QString& localFile, const QString& remotePath, int removeFirst)
+{
+    if (!m_connection)
+        return 0;
+    // Destinations are built below the chosen folder; a ".." would reach out of it.
+    if (climbsUp(remotePath)) {
+        Messages::boxText(QStringLiteral("The remote path \"%1\" leaves the destination folder.").arg(remotePath),
+                          MB_OK);
+        return 0;
+    }
+    const QString start = m_connection->currentFolder();
+    const QString folder = folderPart(remotePath);
+    const QString name = KesString(remotePath).GetFileName();
+    if (!ChangeTo(folder)) {
+        if (!CreateDirectoryPath(folder) || !ChangeTo(folder))
+            return 0;
+    }
+    if (removeFirst)
+        m_connection->removeFile(name);
+    const bool stored = m_connection->putFile(localFile, name);
+    if (!stored)
+        ShowServerResponse();
+    m_connection->changeFolder(start);
+    return stored ? 1 : 0;
+}
+
+int CFtpTransfer::GetFile(const QString& remotePath, const QString& localFile)
+{
+    if (!m_connection)
+        return 0;
+    const QString start = m_connection->currentFolder();
+    if (!ChangeTo(folderPart(remotePath)))
+        return 0;
+    const bool fetched = m_connection->getFile(KesString(remotePath).GetFileName(), localFile);
+    m_connection->changeFolder(start);
+    return fetched ? 1 : 0;
+}
+
+bool CFtpTransfer::FileExists(const QString& remotePath)
+{
+    if (!m_connection)
+        return false;
+    QString folder = folderPart(remotePath);
+    if (folder.isEmpty())
+        folder = m_connection->currentFolder();
+    const QString name = KesString(remotePath).GetFileName();
+    QList<FtpEntry> entries;
+    if (!m_connection->list(folder, entries))
+        return false;
+    for (const FtpEntry& e : entries)
+        if (!e.isFolder && e.name == name)
+            return true;
+    return false;
+}
+
+void CFtpTransfer::ShowServerResponse()
+{
+    if (!m_connection)
+        return;
+    if (m_connection->lastReplyCode() >= 400 && !m_connection->lastReply().isEmpty())
+        Messages::boxText(m_connection->lastReply(), MB_OK);
+    else if (!m_connection->lastError().isEmpty())
+        Messages::boxText(m_connection->lastError(), MB_OK);
+}
+
+void CFtpTransfer::Close()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
