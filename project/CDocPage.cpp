@@ -187,6 +187,12 @@ bool CDocPage::SerializePage(Storage& storage, bool load)
     }
     if (page)
         m_objects.prepend(page);
+    // An object whose common data could not be read has lost its name: it is
+    // named as a new object would be, so that every object can be told apart.
+    if (load)
+        for (CDrawObj* obj : std::as_const(m_objects))
+            if (obj != page && obj->m_strName.isEmpty())
+                NameObject(obj, QString());
     m_objects.RenumberZOrder();
     return ok;
 }
