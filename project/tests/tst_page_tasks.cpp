@@ -215,7 +215,7 @@ TEST_F(Tasks, ANewTaskDropsTheRedoTailAndAnEmptyOneIsNotRecorded)
     };
     const Empty empties[] = {
         {"same rectangle", new CPageTaskMoveObj(a->GetId(), a->m_rect, a->m_rect)},
-        {"same text", new CPageTaskSetProperty(nullptr, a->GetId(), QStringLiteral("Text"), QStringLiteral("x"), QStringLiteral("x"))},
+        {"same text", new CPageTaskSetProperty(nullptr, a->GetId(), QStringLiteral("Text"), textOf(a), textOf(a))},
         {"same list", new CPageTaskToDoList(nullptr, a->GetId(), QStringLiteral("Create"), QString(), true, {QStringLiteral("l")}, 0,
                                             {QStringLiteral("l")}, 0, QStringLiteral("To Do"))},
     };
