@@ -48,9 +48,12 @@ public:
         if (!obj)
             return false;
         CPropInfo info;
-        if (!obj->GetPropertyInfoByName(property, info) || !obj->SetProperty(info, value))
+        if (!obj->GetPropertyInfoByName(property, info))
             return false;
-        if (page) {
+        const bool same = info.m_strValue == value;
+        if (!obj->SetProperty(info, value))
+            return false;
+        if (page && !same) {
             page->SetModifiedFlag(true);
             page->UpdateAllViews(nullptr, UpdateHint::General, nullptr);
             page->UpdateAllViews(nullptr, UpdateHint::NamesChanged, obj);
