@@ -128,6 +128,7 @@ bool CDocPage::AttachPage(CProjItemPage* item, CDocProject* project, bool activa
         JoinBackground();
     }
     if (activate) {
+        m_bOpenedForUser = true;
         if (QWidget* f = frame()) {
             f->activateWindow();
             f->setFocus();
@@ -252,6 +253,7 @@ void CDocPage::AddObject(CDrawObj* obj)
     NameObject(obj, name);
     obj->m_nZIndex = int(m_objects.size());
     obj->SetPage(this);
+    obj->UpdatePaletteIndex();
     m_objects.append(obj);
     SetProjectModified(true);
     UpdateAllViews(nullptr, UpdateHint::ObjectAdded, obj);
@@ -560,7 +562,7 @@ void CDocPage::LeaveBackground()
     m_pJoined = nullptr;
     background->m_dependents.removeAll(this);
     // A background opened hidden only for its dependents goes with the last of them.
-    const bool shown = background->frame() && background->frame()->isVisible();
+    const bool shown = background->frame() ? background->frame()->isVisible() : background->m_bOpenedForUser;
     if (background->m_dependents.isEmpty() && !shown && !CDocProject::s_bProjectClosing)
         ProjectHost::current().closePageDocument(background);
 }

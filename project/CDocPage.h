@@ -156,4 +156,7 @@ private:
     void deleteObjects();
     // The page whose dependents list holds this page, while it does.
     CDocPage* m_pJoined = nullptr;
+    // Set once the page was opened for the user (not only for its dependents);
+    // tells a frameless page's visibility.
+    bool m_bOpenedForUser = false;
 };
