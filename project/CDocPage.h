@@ -33,6 +33,9 @@ public:
                 HintRenderThumbnail = UpdateHint::RenderThumbnail, HintActivated = UpdateHint::Activated,
                 HintCommitEdits = UpdateHint::CommitEdits, HintOpenedHidden = UpdateHint::OpenedHidden };
 
+    // The clipboard format of CopyObjectsToMemory's image.
+    static constexpr const char* kObjectClipboardFormat = "Pivra Object";
+
     CDocPage();
     ~CDocPage() override;
 

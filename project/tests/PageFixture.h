@@ -64,7 +64,7 @@ protected:
 
     void TearDown() override
     {
-        project.reset();
+        closeProject();
         SetPublishOnSaveHook({});
         SetProjectObjectManagerProvider(nullptr);
         ProjectHost::install(nullptr);
@@ -104,13 +104,25 @@ protected:
         return obj;
     }
 
+    // Closes the open pages (as the project's closing does) and the project.
+    void closeProject()
+    {
+        if (!project)
+            return;
+        CDocProject::s_bProjectClosing = true;
+        while (!project->openPages().isEmpty())
+            ProjectHost::current().closePageDocument(project->openPages().last());
+        CDocProject::s_bProjectClosing = false;
+        project.reset();
+    }
+
     // Saves every open page and the project, then closes it.
     void saveAndClose(const QString& path)
     {
         for (CDocPage* page : project->openPages())
             page->SaveModified();
         ASSERT_TRUE(project->OnSaveDocument(path));
-        project.reset();
+        closeProject();
     }
 
     void reopen(const QString& path)
