@@ -228,6 +228,8 @@ struct DamageCase {
     QStringList expected; // the objects that open, in order
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << "damage " << int(c.damage); }
+
 class DamagedPage : public PageFixture, public ::testing::WithParamInterface<DamageCase>
 {
 };
