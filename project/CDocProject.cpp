@@ -64,6 +64,8 @@ CDocProject::CDocProject() : m_pControls(ProjectControlList::create())
         stringsLoaded = true;
     }
     g_current = this;
+    m_tasks.SetOwner(this);
+    m_tasks.AttachCommands(*this);
     onCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
     onCommand(ID_FILE_SUMMARY, [this] { OnFileSummary(); });
     onCommand(ID_VIEW_PROJECT, [] {});
@@ -525,6 +527,8 @@ void CDocProject::SetAllPagesSize(int width, int height)
 
 void CDocProject::PurgeDeletedPages(bool destroyStorage)
 {
+    // The tasks hold the removed page items that are freed below.
+    m_tasks.RemoveAll();
     QList<quint32> ids;
     CProjItem::GetAllIds(ids);
     for (quint32 id : std::as_const(ids)) {
@@ -546,7 +550,6 @@ void CDocProject::PurgeDeletedPages(bool destroyStorage)
             m_pSelectedItem = nullptr;
         delete page;
     }
-    // The project's undo list is emptied here once it exists.
 }
 
 bool CDocProject::IsVariableName(const QString& name) const

@@ -3,6 +3,7 @@
 #include "platform/ui/Document.h"
 #include "project/CProjItemProject.h"
 #include "project/CProjectStorage.h"
+#include "project/CTaskList.h"
 
 #include <QList>
 #include <QStringList>
@@ -93,6 +94,8 @@ public:
     CProjItemWindow* pagesFolder() const { return m_pPagesFolder; }
     CProjItemWindow* backgroundsFolder() const { return m_pBackgroundsFolder; }
     ProjectControlList& controlList() { return *m_pControls; }
+    // The project's undo list (page deletions and pastes, page properties).
+    CTaskList& taskList() { return m_tasks; }
     const QList<CDocPage*>& openPages() const { return m_openPages; }
     // The global variables in their stored text form ("name|value|comment").
     QStringList m_variables;
@@ -110,6 +113,7 @@ private:
     void closeOpenPages();
 
     CProjectStorage m_storage;
+    CTaskList m_tasks;
     std::unique_ptr<KesSummaryInfo> m_pSummaryInfo;
     quint32 m_nNextId = 1;
     quint32 m_nFileVersion = kCurrentVersion;

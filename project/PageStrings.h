@@ -1,0 +1,48 @@
+#pragma once
+
+// String-table ids of the page model: the page document, its objects, the
+// object list and the undo tasks. Their texts are in project/resources/strings.txt.
+namespace PageStrings {
+enum Id : int {
+    IDS_FAILED_TO_CREATE_OBJECT = 102,
+    IDS_OBJECT = 323,
+    IDS_BACKGROUND_PREFIX = 326,
+    IDS_PAGE_TYPE = 328,
+    IDS_NONE = 329,
+    IDS_UNDO_MENU = 330,
+    IDS_REDO_MENU = 331,
+    IDS_TASK_DELETE = 332,
+    IDS_TASK_PASTE = 333,
+    IDS_TASK_MOVE = 334,
+    IDS_TASK_CREATE = 335,
+    IDS_TASK_RESIZE = 336,
+    IDS_TASK_ALIGNMENT = 337,
+    IDS_TASK_SET_PROPERTY = 343,
+    IDS_DRAWSTYLE_FIRST = 430, // "Clip\n0" .. "Center\n3"
+    IDS_DRAWSTYLE_LAST = 432,
+    IDS_PAGE_EVENT_FIRST = 451, // "Click" .. "Create"
+    IDS_PAGE_EVENT_LAST = 458,
+    IDS_PAGE_PROPERTY_FIRST = 476, // "BackgroundColor" .. "CursorName"
+    IDS_PROP_BACKGROUND_COLOR = 476,
+    IDS_PROP_DRAW_STYLE = 477,
+    IDS_PROP_FILENAME = 478,
+    IDS_PROP_PRESERVE_STATE = 479,
+    IDS_PROP_BACKGROUND_PAGE = 480,
+    IDS_PROP_DRAG_DROP_TARGET = 481,
+    IDS_PROP_CURSOR_NAME = 482,
+    IDS_PAGE_PROPERTY_LAST = 482,
+    IDS_CONFIRM_REMOVE_FAMILY = 545,
+    IDS_NAME_EMPTY = 601,
+    IDS_NAME_TOO_LONG = 602,
+    IDS_NAME_STARTS_WITH_DIGIT = 603,
+    IDS_NAME_BAD_CHARACTER = 604,
+    IDS_NAME_USED_BY_OBJECT = 639,
+    IDS_NAME_USED_BY_VARIABLE = 640,
+    IDS_NAME_USED_BY_PAGE = 641,
+    IDS_NAME_USED_BY_FAMILY = 642,
+    IDS_SHOW_OBJECTS = 700,
+    IDS_HIDE_OBJECTS = 701,
+    IDS_CURSOR_FIRST = 800, // "Default" .. "Wait"
+    IDS_CURSOR_LAST = 805,
+};
+}
