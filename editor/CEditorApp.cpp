@@ -18,6 +18,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocProject.h"
+#include "project/CDrawObj.h"
 #include "project/CTemplateProject.h"
 #include "project/ProjectStrings.h"
 #include "publishing/CDistribSettingsFile.h"
@@ -67,6 +68,7 @@ CEditorApp::~CEditorApp()
     CloseAllDocuments();
     m_mainFrame.reset();
     CMainFrame::SetDefaultControlsFactory({});
+    CDrawObj::SetPaletteChoiceProvider({});
     KesObjectManager::SetDialogRunner({});
     SetProjectObjectManagerProvider({});
     ProjectControlList::setFactory({});
@@ -107,11 +109,21 @@ bool CEditorApp::InitInstance()
     }
     m_projectSettings.LoadProfile(profile());
     m_options.LoadProfile(profile());
+    CDrawObj::s_bAutoExpand = m_options.m_bAutoExpand != 0;
     SetMaximumMRU(m_options.m_nMaxMRU);
     CWndSplash::EnableSplash(m_options.m_bShowSplash != 0);
 
     m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->SetProjectControls([]() -> ObjectPaletteSource* { return CProjectControls::OfCurrentProject(); });
+    CDrawObj::SetPaletteChoiceProvider([this] {
+        CDrawObj::PaletteChoice choice;
+        if (!m_mainFrame)
+            return choice;
+        choice.index = m_mainFrame->GetCurrentControlIndex();
+        if (ObjectPaletteSource* classes = m_mainFrame->paletteClasses(); classes && choice.index >= 0)
+            choice.clsid = classes->classAt(choice.index).clsid;
+        return choice;
+    });
     CMainFrame* frame = m_mainFrame.get();
     m_pTemplateProject = new CTemplateProject([frame](Document* doc) -> QWidget* {
         auto* child = new CMDIProject(doc);
@@ -328,7 +340,10 @@ void CEditorApp::registerCommands()
     });
     onCommand(ID_WINDOW_CLOSE_ALL, [this] { SaveAndCloseAll(); });
     onUpdate(ID_WINDOW_CLOSE_ALL, [this](CmdUI& ui) { ui.Enable(AnyDocumentOpen()); });
-    onCommand(ID_TOOLS_OPTIONS, [this] { m_options.Edit(mainWindow()); });
+    onCommand(ID_TOOLS_OPTIONS, [this] {
+        m_options.Edit(mainWindow());
+        CDrawObj::s_bAutoExpand = m_options.m_bAutoExpand != 0;
+    });
     onCommand(ID_PROJECT_SETTINGS, [this] {
         CPshProject sheet(mainWindow());
         m_projectSettings.EditSettings(sheet);

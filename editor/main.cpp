@@ -1,6 +1,8 @@
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
 #include "platform/ui/QtMessageService.h"
+#include "publishing/ui/CDlgFtpLogin.h"
+#include "publishing/ui/CDlgYesToAll.h"
 
 #include <QApplication>
 
@@ -12,6 +14,11 @@ int main(int argc, char** argv)
 
     QtMessageService messages;
     MessageService::install(&messages);
+    // Publishing asks its questions through these windows.
+    QtYesToAllPrompt yesToAll(YesToAll::Layout::Editor);
+    YesToAllPrompt::install(&yesToAll);
+    QtFtpLoginPrompt ftpLogin;
+    FtpLoginPrompt::install(&ftpLogin);
 
     CEditorApp app;
     QStringList args = QApplication::arguments();
@@ -31,5 +38,7 @@ int main(int argc, char** argv)
     const int loop = QApplication::exec();
     const int code = app.ExitInstance();
     MessageService::install(nullptr);
+    YesToAllPrompt::install(nullptr);
+    FtpLoginPrompt::install(nullptr);
     return loop ? loop : code;
 }
