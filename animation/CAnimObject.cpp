@@ -45,6 +45,11 @@ CAnimationTimeline* CAnimObject::GetTimeline() const
     return m_document ? &m_document->GetTimeline() : nullptr;
 }
 
+int CAnimObject::GetCurrentFrame() const
+{
+    return m_document ? m_document->GetTimeline().GetCurrentFrame() : m_firstFrame;
+}
+
 int CAnimObject::GetFrameCount() const
 {
     return m_document ? m_document->GetTimeline().GetFrameCount() : INT_MAX;

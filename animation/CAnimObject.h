@@ -136,6 +136,8 @@ protected:
     // grown to its turned bounding box would have them.
     void SetRotatedBoundsForAngle(int angle);
     CAnimationTimeline* GetTimeline() const;
+    // The timeline's current frame; the first frame without a document.
+    int GetCurrentFrame() const;
     int GetFrameCount() const;
     bool IsWysiwyg() const;
     // The animation folder, and a file name joined to its sub-folder.
