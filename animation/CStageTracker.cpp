@@ -117,8 +117,9 @@ bool CStageTracker::TrackRubberBand(CStageTrackerView* view, const CPoint& point
                                     const EventSource& next)
 {
     m_view = view;
-    // A rubber band moves no object, so there is nothing live to keep.
+    // A rubber band only marks out an area: no object follows it.
     m_liveTrack = false;
+    m_rubberBand = true;
     BeginRubberBand(point, allowInvert);
     m_moved = true;
     TrackEvent last{TrackEvent::Cancel, CPoint()};
@@ -130,7 +131,9 @@ bool CStageTracker::TrackRubberBand(CStageTrackerView* view, const CPoint& point
         if (last.kind == TrackEvent::Release)
             break;
     }
-    return EndTrack(last.kind == TrackEvent::Cancel);
+    const bool result = EndTrack(last.kind == TrackEvent::Cancel);
+    m_rubberBand = false;
+    return result;
 }
 
 unsigned CStageTracker::GetHandleMask() const
@@ -177,7 +180,7 @@ void CStageTracker::OnChangedRect(const CRect& previous)
         return;
     CRect now = m_view->ViewToStage(m_rect);
     const CPoint cursor = m_view->ViewToStage(GetCursorPoint());
-    if (IsLiveUpdate()) {
+    if (IsLiveUpdate() && !m_rubberBand) {
         m_lastLiveRect = m_rect;
         const QList<CAnimObject*> selection = m_view->GetSelection();
         const bool pointDrag = m_view->IsPathEditMode() && m_view->GetActivePathPoint() != 0;

@@ -94,4 +94,5 @@ private:
     bool m_handlesForced = false;
     CRect m_lastLiveRect;
     bool m_liveTrack = false;
+    bool m_rubberBand = false;
 };
