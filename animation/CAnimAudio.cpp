@@ -54,7 +54,9 @@ void CAnimAudio::SetDefaults()
     SetResizable(false);
     m_played = false;
     m_startedInside = false;
-    m_rect = CRect(m_rect.left, m_rect.top, m_rect.left + 40, m_rect.top + 40);
+    // The base rectangle too, so that the next frame change does not give
+    // the icon back the size it was created with.
+    m_rect = m_baseRect = CRect(m_rect.left, m_rect.top, m_rect.left + 40, m_rect.top + 40);
     m_events.RemoveAll();
 }
 
