@@ -151,6 +151,23 @@ TEST_F(DrawingTest, TransparentGraphicMasksItsTransparentPixels)
     g->GetPropRecords(out);
     EXPECT_EQ(RecordTexts(out)[4], QStringLiteral("119=1"));
     EXPECT_EQ(RecordTexts(out)[3], "117=" + ColorToRecordText(g->GetRotateFillColor()));
+
+    // A new fill option leaves the transparent colour as the fill, so a
+    // rotated picture still masks its own transparent part.
+    const COLORREF key = g->GetRotateFillColor();
+    AnimObjectOptions::current().rotateFillColor = RGB(1, 2, 3);
+    g->OnNotify(NotifyRotateFillChanged);
+    EXPECT_EQ(g->GetRotateFillColor(), key);
+    g->SetPropRecords(MakeRecords({{4, "R 1 9 100 90 90"}}));
+    EXPECT_EQ(render(1).pixel(g->GetRect().left + 10, g->GetRect().top + 10), kGrey);
+
+    save(cells({kRed}, 1, 20, 20), "solid.png");
+    auto* plain = static_cast<CAnimGraphic*>(add(CAnimObject::ClassGraphic, CRect(100, 100, 101, 101)));
+    plain->SetPropRecords(MakeRecords({{106, "solid.png"}}));
+    EXPECT_EQ(plain->GetRotateFillColor(), RGB(1, 2, 3));
+    AnimObjectOptions::current().rotateFillColor = RGB(4, 5, 6);
+    plain->OnNotify(NotifyRotateFillChanged);
+    EXPECT_EQ(plain->GetRotateFillColor(), RGB(4, 5, 6));
 }
 
 TEST_F(DrawingTest, RotationFillsTheCornersThatAreThenMaskedAndZoomStretches)
