@@ -3,6 +3,8 @@
 #include "animation/CAnimItem.h"
 #include "animation/CSoundBuffer.h"
 
+#include <QImage>
+
 // A sound of the animation's audio folder, played while the object's frames
 // are shown during playback. It has neither effects nor events.
 class CAnimAudio : public CAnimItem
@@ -18,8 +20,12 @@ public:
     void Draw(QPainter& painter, bool showSelection, bool lastSelected) override;
     void SetDefaults() override;
 
+    // The animation's audio folder joined with the path's file name.
+    QString MakeMediaPath(const QString& path) const;
     // Converts the Sun audio file into the wave data of the sound buffer.
     bool LoadSound();
+    // The 40 x 40 picture the object shows on the stage.
+    static const QImage& Icon();
     const QString& GetFilePath() const { return m_filePath; }
     const CSoundBuffer& GetSound() const { return m_sound; }
     bool IsPlayed() const { return m_played; }

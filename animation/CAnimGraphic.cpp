@@ -1,13 +1,14 @@
 #include "animation/CAnimGraphic.h"
 
+#include "animation/AnimObjectOptions.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/PictureDisplay.h"
 #include "animation/PropIds.h"
-#include "animation/StringIds.h"
 #include "animation/RecordText.h"
-#include "platform/KesFile.h"
+#include "animation/StringIds.h"
 #include "platform/KesString.h"
 #include "platform/gdi/ColorText.h"
-#include "platform/imaging/KesAccusoft.h"
 
 #include <QPainter>
 
@@ -21,7 +22,15 @@ void CAnimGraphic::SetDefaults()
     m_drawStyle = StyleSizeToGraphic;
     m_transparent = false;
     m_filePath.clear();
+    m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    m_picture.Delete();
+    m_rotatedBitmap.Delete();
     m_events.RemoveAll();
+}
+
+QString CAnimGraphic::MakeMediaPath(const QString& path) const
+{
+    return CAnimObject::MakeMediaPath(path, IDS_FOLDER_GRAPHICS);
 }
 
 void CAnimGraphic::GetPropRecords(CPropRecordArray& records) const
@@ -58,6 +67,7 @@ bool CAnimGraphic::SetPropRecords(const CPropRecordArray& records)
 {
     CAnimObject::SetPropRecords(records);
     LoadImage();
+    BuildBitmap();
     return true;
 }
 
@@ -65,7 +75,7 @@ bool CAnimGraphic::SetPropRecord(const CPropRecord& record)
 {
     switch (record.GetId()) {
     case PropId::MediaFile:
-        m_filePath = MakeMediaPath(record.GetValue(), IDS_FOLDER_GRAPHICS);
+        m_filePath = MakeMediaPath(record.GetValue());
         return true;
     case PropId::DrawStyle:
         m_drawStyle = RecordText::LeadingInt(record.GetValue()) == 4 ? StyleSizeToGraphic : StyleTile;
@@ -80,14 +90,11 @@ bool CAnimGraphic::SetPropRecord(const CPropRecord& record)
 
 bool CAnimGraphic::LoadImage()
 {
-    KesAccusoft picture;
-    const bool loaded = !m_filePath.isEmpty() && KesFile::IsFile(m_filePath) && picture.LoadImg(m_filePath);
-    if (loaded) {
-        m_transparent = picture.image().hasAlphaChannel();
-        if (m_drawStyle == StyleSizeToGraphic) {
-            const QSize size = picture.image().size();
-            m_rect = m_baseRect = CRect(m_rect.left, m_rect.top, m_rect.left + size.width(), m_rect.top + size.height());
-        }
+    m_image.Free();
+    const bool loaded = !m_filePath.isEmpty() && m_image.LoadImg(m_filePath);
+    if (loaded && m_drawStyle == StyleSizeToGraphic) {
+        const QSize size = m_image.image().size();
+        m_rect = m_baseRect = CRect(m_rect.left, m_rect.top, m_rect.left + size.width(), m_rect.top + size.height());
     }
     SetResizable(m_drawStyle != StyleSizeToGraphic);
     if (m_document)
@@ -95,12 +102,84 @@ bool CAnimGraphic::LoadImage()
     return loaded;
 }
 
-void CAnimGraphic::SetRotation(int angle)
+bool CAnimGraphic::BuildBitmap()
 {
-    SetRotatedBoundsForAngle(angle);
+    if (!m_image.IsValid())
+        LoadImage();
+    if (!m_image.IsValid()) {
+        // No picture: the outline shows, not the picture of an earlier file.
+        m_picture.Delete();
+        m_rotatedBitmap.Delete();
+        m_transparent = false;
+        return false;
+    }
+    m_picture.Delete();
+    m_rotatedBitmap.Delete();
+    m_picture.Create(m_rect.Width(), m_rect.Height(), RGB(255, 255, 255));
+    m_transparent = PictureDisplay::TransparentColor(m_image.image(), m_keyColor);
+    PictureDisplay::DisplaySolid(m_picture.GetPicture(), m_image.image(), m_picture.GetPicture().rect(),
+                                 m_drawStyle == StyleTile ? PictureDisplay::SolidTile : PictureDisplay::SolidSizeToArea,
+                                 m_keyColor);
+    if (m_transparent) {
+        m_picture.SetKeyColor(m_keyColor);
+        m_rotateFillColor = m_keyColor;
+        m_picture.PrepareMask();
+    } else {
+        m_picture.ClearKeyColor();
+        m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    }
+    // A tiled picture is rendered again at every size change.
+    if (m_drawStyle != StyleTile)
+        m_image.Free();
+    return true;
 }
 
-void CAnimGraphic::Draw(QPainter& painter, bool, bool)
+void CAnimGraphic::SetRotation(int angle)
 {
-    painter.drawRect(m_rect.toQRect());
+    if (angle == 0 || m_picture.IsNull()) {
+        m_rotatedBitmap.Delete();
+        m_rotatedBounds.SetRectEmpty();
+        return;
+    }
+    m_rotatedBitmap.CopyFromBitmap(m_picture, 0, 0, m_picture.GetWidth(), m_picture.GetHeight());
+    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
+    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
+    m_rotatedBitmap.PrepareMask();
+    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
+                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+}
+
+void CAnimGraphic::OnNotify(int code)
+{
+    if (code == NotifySizeChanged) {
+        BuildBitmap();
+    } else if (code == NotifyRotateFillChanged) {
+        // A transparent picture keeps its transparent colour as the fill, so
+        // that its rotated corners and its own transparent parts stay masked.
+        if (!m_transparent)
+            m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+        if (CAnimationTimeline* timeline = GetTimeline())
+            timeline->GoToFrame(timeline->GetCurrentFrame());
+    }
+}
+
+void CAnimGraphic::Draw(QPainter& painter, bool showSelection, bool lastSelected)
+{
+    const int frame = GetCurrentFrame();
+    if (!IsVisibleAtFrame(frame) && !m_ghost)
+        return;
+    const int level = m_ghost ? 10 : GetFadeLevelAtFrame(frame);
+    const bool rotated = !m_rotatedBitmap.IsNull();
+    CTransparentBitmap& bitmap = rotated ? m_rotatedBitmap : m_picture;
+    if (!bitmap.IsNull()) {
+        bitmap.SetFadeLevel(level);
+        const int w = bitmap.GetWidth();
+        const int h = bitmap.GetHeight();
+        if (rotated || m_transparent)
+            bitmap.DrawTransparent(painter, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), 0, 0, w, h);
+        else
+            bitmap.Draw(painter, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), 0, 0, w, h);
+    }
+    SetTrackerSolid(bitmap.IsNull());
+    DrawTracker(painter, showSelection, lastSelected);
 }

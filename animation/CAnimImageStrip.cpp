@@ -1,11 +1,17 @@
 #include "animation/CAnimImageStrip.h"
 
+#include "animation/AnimObjectOptions.h"
+#include "animation/CAnimationTimeline.h"
+#include "animation/CDocAnimator.h"
+#include "animation/PictureDisplay.h"
 #include "animation/PropIds.h"
 #include "animation/RecordText.h"
 #include "animation/StringIds.h"
 #include "platform/KesString.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 CAnimImageStrip::CAnimImageStrip(int id, const CRect& rect) : CAnimItem(id, rect)
 {
@@ -20,7 +26,15 @@ void CAnimImageStrip::SetDefaults()
     m_rows = 1;
     m_direction = 1;
     m_speed = 10;
+    m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    m_strip.Delete();
+    m_rotatedBitmap.Delete();
     m_events.RemoveAll();
+}
+
+QString CAnimImageStrip::MakeMediaPath(const QString& path) const
+{
+    return CAnimObject::MakeMediaPath(path, IDS_FOLDER_GRAPHICS);
 }
 
 void CAnimImageStrip::GetPropRecords(CPropRecordArray& records) const
@@ -58,14 +72,71 @@ void CAnimImageStrip::GetPropRecords(CPropRecordArray& records) const
 bool CAnimImageStrip::SetPropRecords(const CPropRecordArray& records)
 {
     m_layoutChanged = false;
-    return CAnimObject::SetPropRecords(records);
+    CAnimObject::SetPropRecords(records);
+    LoadImage();
+    if (m_layoutChanged && !m_filePath.isEmpty() && m_image.IsValid()) {
+        const int w = m_image.image().width() / m_columns;
+        const int h = m_image.image().height() / m_rows;
+        m_rect = m_baseRect = CRect(m_rect.left, m_rect.top, m_rect.left + w, m_rect.top + h);
+        m_cellWidth = w;
+        m_cellHeight = h;
+    }
+    BuildBitmap();
+    return true;
+}
+
+bool CAnimImageStrip::LoadImage()
+{
+    m_image.Free();
+    bool loaded = false;
+    if (!m_filePath.isEmpty()) {
+        loaded = m_image.LoadImg(m_filePath);
+        if (loaded)
+            SetResizable(false);
+    } else {
+        SetResizable(true);
+    }
+    if (m_document)
+        m_document->UpdateAllViews(HintObjectReload, this);
+    return loaded;
+}
+
+bool CAnimImageStrip::BuildBitmap()
+{
+    if (!m_image.IsValid())
+        LoadImage();
+    if (!m_image.IsValid()) {
+        m_strip.Delete();
+        m_rotatedBitmap.Delete();
+        m_transparent = false;
+        return false;
+    }
+    m_strip.Delete();
+    m_rotatedBitmap.Delete();
+    const QImage& picture = m_image.image();
+    m_strip.Create(picture.width(), picture.height(), RGB(255, 255, 255));
+    m_transparent = PictureDisplay::TransparentColor(picture, m_keyColor);
+    PictureDisplay::DisplaySolid(m_strip.GetPicture(), picture, m_strip.GetPicture().rect(),
+                                 PictureDisplay::SolidNatural, m_keyColor);
+    if (m_transparent) {
+        m_strip.SetKeyColor(m_keyColor);
+        m_rotateFillColor = m_keyColor;
+        // One mask for the whole strip, read cell by cell like the picture.
+        m_strip.SetMaskFromSourceRect(true);
+        m_strip.PrepareMask();
+    } else {
+        m_strip.ClearKeyColor();
+        m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    }
+    m_image.Free();
+    return true;
 }
 
 bool CAnimImageStrip::SetPropRecord(const CPropRecord& record)
 {
     const int id = record.GetId();
     if (id == PropId::MediaFile) {
-        m_filePath = MakeMediaPath(record.GetValue(), IDS_FOLDER_GRAPHICS);
+        m_filePath = MakeMediaPath(record.GetValue());
         m_layoutChanged = true;
         return true;
     }
@@ -115,12 +186,69 @@ int CAnimImageStrip::GetCellIndexAt(int frame, int framesPerSecond) const
     return int(index);
 }
 
-void CAnimImageStrip::SetRotation(int angle)
+int CAnimImageStrip::GetCellIndex() const
 {
-    SetRotatedBoundsForAngle(angle);
+    const CAnimationTimeline* timeline = GetTimeline();
+    return GetCellIndexAt(GetCurrentFrame(), timeline ? timeline->GetFrameRate() : 10);
 }
 
-void CAnimImageStrip::Draw(QPainter& painter, bool, bool)
+CRect CAnimImageStrip::GetCellRect(int index) const
 {
-    painter.drawRect(m_rect.toQRect());
+    const int columns = std::max(1, m_columns);
+    const int cells = columns * std::max(1, m_rows);
+    const int i = ((index % cells) + cells) % cells;
+    const int left = (i % columns) * m_cellWidth;
+    const int top = (i / columns) * m_cellHeight;
+    return CRect(left, top, left + m_cellWidth, top + m_cellHeight);
+}
+
+void CAnimImageStrip::SetRotation(int angle)
+{
+    if (angle == 0 || m_strip.IsNull()) {
+        m_rotatedBitmap.Delete();
+        m_rotatedBounds.SetRectEmpty();
+        return;
+    }
+    const CRect cell = GetCellRect(GetCellIndex());
+    m_rotatedBitmap.CopyFromBitmap(m_strip, cell.left, cell.top, cell.Width(), cell.Height());
+    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
+    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
+    m_rotatedBitmap.PrepareMask();
+    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
+                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+}
+
+void CAnimImageStrip::OnNotify(int code)
+{
+    // A size change needs nothing: the object cannot be resized while it has a picture.
+    if (code != NotifyRotateFillChanged)
+        return;
+    if (!m_transparent)
+        m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    if (CAnimationTimeline* timeline = GetTimeline())
+        timeline->GoToFrame(timeline->GetCurrentFrame());
+}
+
+void CAnimImageStrip::Draw(QPainter& painter, bool showSelection, bool lastSelected)
+{
+    const int frame = GetCurrentFrame();
+    if (!IsVisibleAtFrame(frame) && !m_ghost)
+        return;
+    const int level = m_ghost ? 10 : GetFadeLevelAtFrame(frame);
+    SetTrackerSolid(m_strip.IsNull());
+    if (!m_rotatedBitmap.IsNull()) {
+        m_rotatedBitmap.SetFadeLevel(level);
+        m_rotatedBitmap.DrawTransparent(painter, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), 0, 0,
+                                        m_rotatedBitmap.GetWidth(), m_rotatedBitmap.GetHeight());
+    } else if (!m_strip.IsNull() && m_cellWidth > 0 && m_cellHeight > 0) {
+        m_strip.SetFadeLevel(level);
+        const CRect cell = GetCellRect(GetCellIndexAt(frame, GetTimeline() ? GetTimeline()->GetFrameRate() : 10));
+        if (m_transparent)
+            m_strip.DrawTransparent(painter, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), cell.left,
+                                    cell.top, cell.Width(), cell.Height());
+        else
+            m_strip.Draw(painter, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), cell.left, cell.top,
+                         cell.Width(), cell.Height());
+    }
+    DrawTracker(painter, showSelection, lastSelected);
 }

@@ -15,6 +15,8 @@
 #include "platform/KesString.h"
 #include "platform/StringTable.h"
 
+#include <QPaintDevice>
+#include <QPainter>
 #include <QRectF>
 #include <QTransform>
 
@@ -41,6 +43,11 @@ CAnimObject::CAnimObject(int id, const CRect& rect) : m_rect(rect), m_baseRect(r
 CAnimationTimeline* CAnimObject::GetTimeline() const
 {
     return m_document ? &m_document->GetTimeline() : nullptr;
+}
+
+int CAnimObject::GetCurrentFrame() const
+{
+    return m_document ? m_document->GetTimeline().GetCurrentFrame() : m_firstFrame;
 }
 
 int CAnimObject::GetFrameCount() const
@@ -489,6 +496,7 @@ void CAnimObject::SetSelected(bool selected)
 void CAnimObject::SetResizable(bool resizable)
 {
     m_resizable = resizable;
+    m_tracker.SetResizable(resizable);
     if (m_selected)
         m_handles = resizable ? HandlesOutside : HandlesInside;
 }
@@ -503,4 +511,43 @@ void CAnimObject::UpdateViewsNow()
 {
     if (m_document)
         m_document->UpdateAllViews(HintRepaintNow, this);
+}
+
+void CAnimObject::SetTrackerSolid(bool solid)
+{
+    if (solid)
+        m_tracker.m_nStyle |= CRectTracker::SolidLine;
+    else
+        m_tracker.m_nStyle &= ~CRectTracker::SolidLine;
+}
+
+void CAnimObject::DrawTracker(QPainter& painter, bool showSelection, bool lastSelected)
+{
+    if (painter.device() && painter.device()->devType() == QInternal::Printer)
+        return;
+    const int style = m_tracker.m_nStyle;
+    const CRect rest = m_tracker.m_rect;
+    int drawStyle = style & CRectTracker::SolidLine;
+    if (showSelection && m_selected) {
+        if (lastSelected)
+            drawStyle |= CRectTracker::DottedLine;
+        if (m_handles == HandlesInside)
+            drawStyle |= CRectTracker::ResizeInside;
+        else if (m_handles == HandlesOutside)
+            drawStyle |= CRectTracker::ResizeOutside;
+    }
+    CRect device = CRect::fromQRect(painter.transform().mapRect(m_rect.toQRect()));
+    device.NormalizeRect();
+    m_tracker.m_rect = device;
+    m_tracker.m_nStyle = drawStyle;
+    // Objects that cannot be resized still show their handles; they only
+    // offer none to the mouse.
+    m_tracker.SetHandlesForced(true);
+    painter.save();
+    painter.resetTransform();
+    m_tracker.Draw(painter);
+    painter.restore();
+    m_tracker.SetHandlesForced(false);
+    m_tracker.m_nStyle = style;
+    m_tracker.m_rect = rest;
 }

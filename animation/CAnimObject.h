@@ -3,6 +3,7 @@
 #include "animation/CEffectTrackArray.h"
 #include "animation/CEventAction.h"
 #include "animation/CPropRecord.h"
+#include "animation/CStageTracker.h"
 #include "platform/gdi/GdiTypes.h"
 
 class CAnimationTimeline;
@@ -91,6 +92,13 @@ public:
     bool IsResizable() const { return m_resizable; }
     void SetResizable(bool resizable);
     Handles GetTrackerHandles() const { return m_handles; }
+    CStageTracker& GetTracker() { return m_tracker; }
+    const CStageTracker& GetTracker() const { return m_tracker; }
+    // The selection outline and handles over what the object drew, in device
+    // pixels whatever the painter's scale: dotted for the last selected
+    // object, solid only for an object with nothing to show.
+    void DrawTracker(QPainter& painter, bool showSelection, bool lastSelected);
+    void SetTrackerSolid(bool solid);
     bool IsZoomed() const { return m_zoomed; }
     bool IsRotated() const { return m_rotated; }
     int GetLayerIndex() const { return m_layerIndex; }
@@ -128,12 +136,15 @@ protected:
     // grown to its turned bounding box would have them.
     void SetRotatedBoundsForAngle(int angle);
     CAnimationTimeline* GetTimeline() const;
+    // The timeline's current frame; the first frame without a document.
+    int GetCurrentFrame() const;
     int GetFrameCount() const;
     bool IsWysiwyg() const;
     // The animation folder, and a file name joined to its sub-folder.
     QString GetMediaFolder() const;
     QString MakeMediaPath(const QString& path, int folderStringId) const;
 
+    CStageTracker m_tracker;
     CDocAnimator* m_document = nullptr;
     CRect m_rect;
     CRect m_baseRect;

@@ -1,5 +1,7 @@
 #include "animation/CAnimStage.h"
 
+#include "animation/CDocAnimator.h"
+#include "animation/PictureDisplay.h"
 #include "animation/PropIds.h"
 #include "animation/RecordText.h"
 #include "animation/StringIds.h"
@@ -8,6 +10,8 @@
 #include "platform/gdi/ColorText.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 CAnimStage::CAnimStage(int id, const CRect& rect) : CAnimObject(id, rect)
 {
@@ -22,10 +26,80 @@ void CAnimStage::SetDefaults()
     m_drawStyle = StyleTile;
     m_name = StringTable::text(IDS_STAGE_NAME);
     m_drawnWithObjects = false;
-    m_resizable = false;
+    SetResizable(false);
     m_supportsEffects = false;
     m_backgroundPath.clear();
+    m_image.Free();
+    m_bitmap.Delete();
     m_events.RemoveAll();
+}
+
+QString CAnimStage::MakeMediaPath(const QString& path, bool graphics) const
+{
+    return CAnimObject::MakeMediaPath(path, graphics ? IDS_FOLDER_GRAPHICS : IDS_FOLDER_AUDIO);
+}
+
+void CAnimStage::SetDrawStyle(int recordValue)
+{
+    SetPropRecord(CPropRecord(PropId::DrawStyle, QString::number(recordValue)));
+}
+
+void CAnimStage::SetImageFile(const QString& path)
+{
+    if (SetPropRecord(CPropRecord(PropId::MediaFile, path))) {
+        LoadImage();
+        BuildBitmap();
+    }
+}
+
+bool CAnimStage::SetPropRecords(const CPropRecordArray& records)
+{
+    bool width = false, height = false, picture = false, style = false;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        const CPropRecord* r = records.GetAt(i);
+        if (!r)
+            continue;
+        width |= r->GetId() == PropId::Width;
+        height |= r->GetId() == PropId::Height;
+        picture |= r->GetId() == PropId::MediaFile;
+        style |= r->GetId() == PropId::DrawStyle;
+    }
+    if (width && height) {
+        if (!picture)
+            m_backgroundPath.clear();
+        if (!style)
+            m_drawStyle = StyleTile;
+    }
+    CAnimObject::SetPropRecords(records);
+    LoadImage();
+    BuildBitmap();
+    return true;
+}
+
+bool CAnimStage::LoadImage()
+{
+    m_image.Free();
+    m_bitmap.Delete();
+    bool loaded = false;
+    if (!m_backgroundPath.isEmpty()) {
+        loaded = m_image.LoadImg(m_backgroundPath) || m_image.LoadImg(MakeMediaPath(m_backgroundPath));
+    }
+    if (m_document)
+        m_document->UpdateAllViews(HintObjectReload, this);
+    return loaded;
+}
+
+bool CAnimStage::BuildBitmap()
+{
+    if (!m_image.IsValid())
+        LoadImage();
+    if (!m_image.IsValid())
+        return false;
+    m_bitmap.Create(m_width, m_height, m_backgroundColor);
+    PictureDisplay::DisplayOnStage(m_bitmap.GetPicture(), m_image.image(), m_bitmap.GetPicture().rect(),
+                                   m_drawStyle);
+    m_image.Free();
+    return true;
 }
 
 void CAnimStage::GetPropRecords(CPropRecordArray& records) const
@@ -74,7 +148,7 @@ bool CAnimStage::SetPropRecord(const CPropRecord& record)
         m_height = RecordText::LeadingInt(v);
         return true;
     case PropId::MediaFile:
-        m_backgroundPath = MakeMediaPath(v, IDS_FOLDER_GRAPHICS);
+        m_backgroundPath = MakeMediaPath(v);
         return true;
     case PropId::DrawStyle: {
         RecordText::Scanner s(v);
@@ -96,5 +170,24 @@ bool CAnimStage::SetPropRecord(const CPropRecord& record)
 
 void CAnimStage::Draw(QPainter& painter, bool, bool)
 {
-    painter.fillRect(QRect(0, 0, m_width, m_height), ColorRefToQColor(m_backgroundColor));
+    const QRect stage(0, 0, m_width, m_height);
+    if (!m_animationOpen) {
+        painter.fillRect(stage, QColor(0x80, 0x80, 0x80));
+        return;
+    }
+    if (m_bitmap.IsNull()) {
+        painter.fillRect(stage, ColorRefToQColor(m_backgroundColor));
+        return;
+    }
+    // Only the part under the area being repainted is copied.
+    QRect area = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : stage;
+    area.setLeft(std::max(0, area.left()));
+    area.setTop(std::max(0, area.top()));
+    area = area.intersected(m_bitmap.GetPicture().rect());
+    if (area.isEmpty())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), m_bitmap.GetPicture(), area);
+    painter.restore();
 }

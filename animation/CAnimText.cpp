@@ -1,5 +1,7 @@
 #include "animation/CAnimText.h"
 
+#include "animation/AnimObjectOptions.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
 #include "animation/PropIds.h"
 #include "animation/RecordText.h"
@@ -32,6 +34,9 @@ void CAnimText::SetDefaults()
     m_fillColor = 0xFFFFFF;
     m_transparent = false;
     m_keepSize = false;
+    m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    m_textBitmap.Delete();
+    m_rotatedBitmap.Delete();
     m_events.RemoveAll();
 }
 
@@ -66,6 +71,7 @@ void CAnimText::GetPropRecords(CPropRecordArray& records) const
 bool CAnimText::SetPropRecords(const CPropRecordArray& records)
 {
     CAnimObject::SetPropRecords(records);
+    BuildBitmap();
     m_keepSize = false;
     return true;
 }
@@ -121,17 +127,102 @@ void CAnimText::FitToText()
         m_document->UpdateAllViews(HintObjectReload, this);
 }
 
-void CAnimText::SetRotation(int angle)
+void CAnimText::RenderText(QPainter& painter, const CRect& rect) const
 {
-    SetRotatedBoundsForAngle(angle);
+    const QRect r = rect.toQRect();
+    painter.save();
+    painter.fillRect(r, ColorRefToQColor(m_fillColor & 0xFFFFFF));
+    painter.setPen(ColorRefToQColor(m_textColor & 0xFFFFFF));
+    QFont font = KesFont::ToQFont(m_font);
+    // Smoothed edges would blend into the fill colour, which is masked out
+    // as a whole when the text is transparent.
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
+    painter.restore();
 }
 
-void CAnimText::Draw(QPainter& painter, bool, bool)
+void CAnimText::BuildBitmap()
 {
-    const QRect r = m_rect.toQRect();
-    if (!m_transparent)
-        painter.fillRect(r, ColorRefToQColor(m_fillColor));
-    painter.setPen(ColorRefToQColor(m_textColor));
-    painter.setFont(KesFont::ToQFont(m_font));
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
+    m_textBitmap.Delete();
+    m_rotatedBitmap.Delete();
+    m_textBitmap.Create(m_rect.Width(), m_rect.Height(), m_fillColor & 0xFFFFFF);
+    if (!m_textBitmap.IsNull()) {
+        QPainter painter(&m_textBitmap.GetPicture());
+        RenderText(painter, CRect(0, 0, m_rect.Width(), m_rect.Height()));
+    }
+    if (m_transparent) {
+        // Palette-relative, as the fill colour is keyed on the display.
+        const COLORREF key = (m_fillColor & 0xFFFFFF) | 0x02000000;
+        m_textBitmap.SetKeyColor(key);
+        m_rotateFillColor = key;
+        m_textBitmap.PrepareMask();
+    } else {
+        m_textBitmap.ClearKeyColor();
+        m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+    }
+}
+
+void CAnimText::SetRotation(int angle)
+{
+    // A text always has something to show; one that was only placed, and
+    // never given records, is rendered on first use.
+    if (angle != 0 && m_textBitmap.IsNull() && !m_rect.IsRectEmpty())
+        BuildBitmap();
+    if (angle == 0 || m_textBitmap.IsNull()) {
+        m_rotatedBitmap.Delete();
+        m_rotatedBounds.SetRectEmpty();
+        return;
+    }
+    m_rotatedBitmap.CopyFromBitmap(m_textBitmap, 0, 0, m_textBitmap.GetWidth(), m_textBitmap.GetHeight());
+    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
+    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
+    m_rotatedBitmap.PrepareMask();
+    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
+                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+}
+
+void CAnimText::OnNotify(int code)
+{
+    if (code == NotifySizeChanged) {
+        BuildBitmap();
+    } else if (code == NotifyRotateFillChanged) {
+        if (!m_transparent)
+            m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
+        if (CAnimationTimeline* timeline = GetTimeline())
+            timeline->GoToFrame(timeline->GetCurrentFrame());
+    }
+}
+
+void CAnimText::Draw(QPainter& painter, bool showSelection, bool lastSelected)
+{
+    const int frame = GetCurrentFrame();
+    if (!IsVisibleAtFrame(frame) && !m_ghost)
+        return;
+    const int level = m_ghost ? 10 : GetFadeLevelAtFrame(frame);
+    if (m_textBitmap.IsNull() && !m_rect.IsRectEmpty())
+        BuildBitmap();
+    const bool rotated = !m_rotatedBitmap.IsNull();
+    CTransparentBitmap& bitmap = rotated ? m_rotatedBitmap : m_textBitmap;
+    if (!bitmap.IsNull()) {
+        bitmap.SetFadeLevel(level);
+        const int w = bitmap.GetWidth();
+        const int h = bitmap.GetHeight();
+        const int rw = m_rect.Width();
+        const int rh = m_rect.Height();
+        if (m_transparent || rotated) {
+            // A zoomed text keys its mask at the size it is drawn, so that the
+            // stretched letters and the mask match pixel for pixel.
+            const bool resized = rw != w || rh != h;
+            if (resized)
+                bitmap.CreateMask(rw, rh, w, h);
+            bitmap.DrawTransparent(painter, m_rect.left, m_rect.top, rw, rh, 0, 0, w, h);
+            if (resized)
+                bitmap.DeleteMask();
+        } else {
+            bitmap.Draw(painter, m_rect.left, m_rect.top, rw, rh, 0, 0, w, h);
+        }
+    }
+    SetTrackerSolid(m_text.isEmpty());
+    DrawTracker(painter, showSelection, lastSelected);
 }

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <QImage>
+
+class QPainter;
+
+// The picture store of the graphic, image strip, text and stage objects: a
+// picture with an optional key colour, a mask built from that colour (white
+// where the picture is transparent, black where it is opaque) and a fade
+// level from 0 (nothing shows) to 20 (opaque). Fading combines the mask with
+// one of nineteen 8 x 8 dither patterns. Stretching is nearest neighbour.
+class CTransparentBitmap
+{
+public:
+    static constexpr int kOpaque = 20;
+
+    CTransparentBitmap() = default;
+
+    bool IsNull() const { return m_picture.isNull(); }
+    // A picture of the size filled with the colour; the old mask goes.
+    void Create(int width, int height, COLORREF fill);
+    // Takes the picture (converted to 32-bit RGB); the old mask goes.
+    void SetPicture(const QImage& picture);
+    const QImage& GetPicture() const { return m_picture; }
+    QImage& GetPicture() { return m_picture; }
+    void Delete();
+
+    // Replaces the picture with the rectangle (x, y, cx, cy) of the source.
+    void CopyFromBitmap(const QImage& source, int x, int y, int cx, int cy);
+    void CopyFromBitmap(const CTransparentBitmap& source, int x, int y, int cx, int cy)
+    {
+        CopyFromBitmap(source.m_picture, x, y, cx, cy);
+    }
+
+    int GetWidth() const;
+    int GetHeight() const;
+
+    // The mask at width x height, taken from the picture stretched to that
+    // size when it is not the picture's own (sourceWidth x sourceHeight).
+    void CreateMask(int width, int height, int sourceWidth, int sourceHeight);
+    void PrepareMask() { CreateMask(GetWidth(), GetHeight(), GetWidth(), GetHeight()); }
+    void DeleteMask();
+    bool HasMask() const { return !m_mask.isNull(); }
+    const QImage& GetMask() const { return m_mask; }
+    int GetMaskWidth() const { return m_maskWidth; }
+    int GetMaskHeight() const { return m_maskHeight; }
+
+    // Without a key colour the colour of the picture's top-left pixel is transparent.
+    void SetKeyColor(COLORREF key);
+    void ClearKeyColor() { m_keySet = false; }
+    bool IsKeyColorSet() const { return m_keySet; }
+    COLORREF GetKeyColor() const { return m_key; }
+    // The mask is read with the picture's source rectangle (a strip whose
+    // mask covers the whole strip) instead of being stretched whole.
+    void SetMaskFromSourceRect(bool on) { m_maskFromSource = on; }
+    void SetFadeLevel(int level);
+    int GetFadeLevel() const { return m_fadeLevel; }
+
+    // Opaque: the source rectangle stretched over the destination; below
+    // full level through an all-opaque mask, so that it dithers.
+    void Draw(QPainter& painter, int x, int y, int width, int height, int sx, int sy, int sw, int sh) const;
+    // Through the mask (built at the picture's size when there is none):
+    // where it is white the destination stays.
+    void DrawTransparent(QPainter& painter, int x, int y, int width, int height, int sx, int sy, int sw, int sh);
+    void DrawAt(QPainter& painter, int x, int y);
+
+    // Turns the picture about its centre, grown to its turned bounding box,
+    // the uncovered corners filled with the colour. The mask goes with the
+    // old picture; callers build the new one after setting the key colour.
+    void Rotate(int degrees, COLORREF fill);
+
+    // The mask combined with the dither pattern of the level: every white
+    // pattern pixel makes that pixel transparent; level 0 is all white.
+    static QImage FadedMask(const QImage& mask, int level);
+
+private:
+    void Compose(QPainter& painter, const QRect& dst, const QRect& src, const QImage& mask,
+                 const QRect& maskRect) const;
+
+    QImage m_picture;
+    QImage m_mask;
+    mutable int m_width = 0;
+    mutable int m_height = 0;
+    int m_maskWidth = 0;
+    int m_maskHeight = 0;
+    bool m_maskFromSource = false;
+    int m_fadeLevel = kOpaque;
+    bool m_keySet = false;
+    COLORREF m_key = 0;
+};

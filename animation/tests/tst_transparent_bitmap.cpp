@@ -1,0 +1,193 @@
+#include "animation/CTransparentBitmap.h"
+#include "animation/PictureDisplay.h"
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000,
+               kGrey = 0xFF808080, kGreen = 0xFF00FF00;
+
+QImage row(std::initializer_list<QRgb> pixels)
+{
+    QImage image(int(pixels.size()), 1, QImage::Format_RGB32);
+    int x = 0;
+    for (QRgb p : pixels)
+        image.setPixel(x++, 0, p);
+    return image;
+}
+
+QList<QRgb> pixelsOf(const QImage& image)
+{
+    QList<QRgb> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            out << (image.pixel(x, y) | 0xFF000000);
+    return out;
+}
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+template <typename Paint>
+QImage paintOn(QImage target, Paint paint)
+{
+    QPainter p(&target);
+    paint(p);
+    p.end();
+    return target;
+}
+
+struct MaskCase {
+    const char* what;
+    bool keySet;
+    COLORREF key;
+    QList<QRgb> mask;
+    QList<QRgb> drawnOverGrey;
+};
+
+class MaskTable : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskTable, MaskAndMaskedDrawingFollowTheTransparentColour)
+{
+    const MaskCase& c = GetParam();
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(row({kRed, kWhite, kBlue, kRed}));
+    if (c.keySet)
+        bitmap.SetKeyColor(c.key);
+    bitmap.PrepareMask();
+    EXPECT_EQ(pixelsOf(bitmap.GetMask()), c.mask) << c.what;
+    const QImage drawn = paintOn(filled(4, 1, kGrey), [&](QPainter& p) { bitmap.DrawAt(p, 0, 0); });
+    EXPECT_EQ(pixelsOf(drawn), c.drawnOverGrey) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MaskTable, ::testing::Values(
+    MaskCase{"no key: the top-left pixel's colour", false, 0, {kWhite, kBlack, kBlack, kWhite}, {kGrey, kWhite, kBlue, kGrey}},
+    MaskCase{"white key", true, RGB(255, 255, 255), {kBlack, kWhite, kBlack, kBlack}, {kRed, kGrey, kBlue, kRed}},
+    MaskCase{"palette-relative white", true, 0x02FFFFFF, {kBlack, kWhite, kBlack, kBlack}, {kRed, kGrey, kBlue, kRed}},
+    MaskCase{"a colour it does not have", true, RGB(0, 255, 0), {kBlack, kBlack, kBlack, kBlack}, {kRed, kWhite, kBlue, kRed}}));
+
+TEST(TransparentBitmap, StretchedDrawingIsNearestNeighbourAndMasksAtTheNewSize)
+{
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(row({kRed, kWhite}));
+    bitmap.SetKeyColor(RGB(255, 255, 255));
+    const QImage opaque = paintOn(filled(4, 2, kGrey), [&](QPainter& p) { bitmap.Draw(p, 0, 0, 4, 2, 0, 0, 2, 1); });
+    EXPECT_EQ(pixelsOf(opaque), (QList<QRgb>{kRed, kRed, kWhite, kWhite, kRed, kRed, kWhite, kWhite}));
+    const QImage keyed =
+        paintOn(filled(4, 2, kGrey), [&](QPainter& p) { bitmap.DrawTransparent(p, 0, 0, 4, 2, 0, 0, 2, 1); });
+    EXPECT_EQ(pixelsOf(keyed), (QList<QRgb>{kRed, kRed, kGrey, kGrey, kRed, kRed, kGrey, kGrey}));
+    // A mask built at another size is taken from the stretched picture.
+    bitmap.CreateMask(4, 1, 2, 1);
+    EXPECT_EQ(bitmap.GetMaskWidth(), 4);
+    EXPECT_EQ(pixelsOf(bitmap.GetMask()), (QList<QRgb>{kBlack, kBlack, kWhite, kWhite}));
+}
+
+TEST(TransparentBitmap, MaskFromTheSourceRectangleKeysEachCellByItsOwnPixels)
+{
+    // Two cells of two pixels: red|white and white|blue, white transparent.
+    CTransparentBitmap strip;
+    strip.SetPicture(row({kRed, kWhite, kWhite, kBlue}));
+    strip.SetKeyColor(RGB(255, 255, 255));
+    strip.SetMaskFromSourceRect(true);
+    strip.PrepareMask();
+    const QImage cell1 =
+        paintOn(filled(2, 1, kGrey), [&](QPainter& p) { strip.DrawTransparent(p, 0, 0, 2, 1, 2, 0, 2, 1); });
+    EXPECT_EQ(pixelsOf(cell1), (QList<QRgb>{kGrey, kBlue}));
+    const QImage cell0 =
+        paintOn(filled(2, 1, kGrey), [&](QPainter& p) { strip.DrawTransparent(p, 0, 0, 2, 1, 0, 0, 2, 1); });
+    EXPECT_EQ(pixelsOf(cell0), (QList<QRgb>{kRed, kGrey}));
+}
+
+struct FadeCase {
+    int level;
+    int shown; // of the 64 pixels of one pattern
+};
+
+class FadeLevels : public ::testing::TestWithParam<FadeCase> {};
+
+TEST_P(FadeLevels, OpaqueDrawingDithersByTheLevelsPattern)
+{
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(filled(8, 8, kBlack));
+    bitmap.SetFadeLevel(GetParam().level);
+    const QImage drawn = paintOn(filled(8, 8, kWhite), [&](QPainter& p) { bitmap.Draw(p, 0, 0, 8, 8, 0, 0, 8, 8); });
+    const QList<QRgb> pixels = pixelsOf(drawn);
+    EXPECT_EQ(int(std::count(pixels.begin(), pixels.end(), kBlack)), GetParam().shown);
+    EXPECT_FALSE(bitmap.HasMask()) << "the all-opaque mask is only for that drawing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FadeLevels, ::testing::Values(
+    FadeCase{20, 64}, FadeCase{19, 63}, FadeCase{14, 45}, FadeCase{10, 32}, FadeCase{5, 15}, FadeCase{1, 1},
+    FadeCase{0, 0}, FadeCase{-3, 0}, FadeCase{25, 64}));
+
+TEST(TransparentBitmap, HalfFadeIsACheckerboardAndTransparentPixelsStayOut)
+{
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(filled(8, 2, kBlack));
+    bitmap.SetFadeLevel(10);
+    const QImage opaque = paintOn(filled(8, 2, kWhite), [&](QPainter& p) { bitmap.Draw(p, 0, 0, 8, 2, 0, 0, 8, 2); });
+    EXPECT_EQ(pixelsOf(opaque).mid(0, 4), (QList<QRgb>{kBlack, kWhite, kBlack, kWhite}));
+    EXPECT_EQ(pixelsOf(opaque).mid(8, 4), (QList<QRgb>{kWhite, kBlack, kWhite, kBlack}));
+
+    CTransparentBitmap keyed;
+    keyed.SetPicture(row({kRed, kBlue, kRed, kRed}));
+    keyed.SetKeyColor(RGB(0, 0, 255));
+    keyed.SetFadeLevel(10);
+    const QImage drawn = paintOn(filled(4, 1, kGrey), [&](QPainter& p) { keyed.DrawAt(p, 0, 0); });
+    EXPECT_EQ(pixelsOf(drawn), (QList<QRgb>{kRed, kGrey, kRed, kGrey}));
+}
+
+TEST(TransparentBitmap, RotationGrowsToTheTurnedBoundsAndFillsTheCorners)
+{
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(filled(100, 100, kBlue));
+    bitmap.PrepareMask();
+    bitmap.Rotate(45, RGB(0, 255, 0));
+    EXPECT_GT(bitmap.GetWidth(), 140);
+    EXPECT_LT(bitmap.GetWidth(), 143);
+    EXPECT_EQ(bitmap.GetWidth(), bitmap.GetHeight());
+    EXPECT_FALSE(bitmap.HasMask()) << "the old picture's mask went with it";
+    const QImage& turned = bitmap.GetPicture();
+    EXPECT_EQ(turned.pixel(0, 0), kGreen);
+    EXPECT_EQ(turned.pixel(turned.width() - 1, turned.height() - 1), kGreen);
+    EXPECT_EQ(turned.pixel(turned.width() / 2, turned.height() / 2), kBlue);
+    bitmap.SetKeyColor(RGB(0, 255, 0));
+    const QImage drawn = paintOn(filled(turned.width(), turned.height(), kGrey), [&](QPainter& p) { bitmap.DrawAt(p, 0, 0); });
+    EXPECT_EQ(drawn.pixel(0, 0), kGrey) << "the corners are transparent once keyed";
+    EXPECT_EQ(drawn.pixel(turned.width() / 2, 1), kBlue);
+
+    CTransparentBitmap empty;
+    empty.Rotate(30, 0);
+    EXPECT_TRUE(empty.IsNull());
+    const QImage untouched = paintOn(filled(2, 2, kGrey), [&](QPainter& p) { empty.DrawAt(p, 0, 0); });
+    EXPECT_EQ(untouched.pixel(1, 1), kGrey);
+}
+
+TEST(PictureDisplay, TransparentPixelsGetAColourThePictureDoesNotShow)
+{
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, 0xFFFF00FF); // magenta is taken
+    picture.setPixel(1, 0, 0x00000000);
+    picture.setPixel(2, 0, 0xFF000000);
+    COLORREF key = 0;
+    ASSERT_TRUE(PictureDisplay::TransparentColor(picture, key));
+    EXPECT_NE(key, RGB(255, 0, 255));
+    EXPECT_NE(key, RGB(0, 0, 0));
+    QImage target = filled(6, 2, kWhite);
+    PictureDisplay::DisplaySolid(target, picture, QRect(0, 0, 6, 1), PictureDisplay::SolidTile, key);
+    EXPECT_EQ(QColorToColorRef(QColor(target.pixel(4, 0))), key) << "tiled twice";
+    EXPECT_EQ(target.pixel(3, 0), 0xFFFF00FFu);
+    EXPECT_EQ(target.pixel(3, 1), kWhite) << "nothing outside the area";
+
+    EXPECT_FALSE(PictureDisplay::TransparentColor(filled(2, 2, kRed), key));
+}
+
+}
