@@ -3,6 +3,7 @@
 #include "animation/CAnimAudio.h"
 #include "animation/CAnimGraphic.h"
 #include "animation/CAnimImageStrip.h"
+#include "animation/CAnimPath.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimText.h"
 
@@ -30,6 +31,12 @@ CAnimObject* CAnimObjectStore::CreateObjectOfClass(int classId, int id, const CR
         break;
     case CAnimObject::ClassAudio:
         object = new CAnimAudio(id, rect);
+        break;
+    case CAnimObject::ClassFreehandPath:
+    case CAnimObject::ClassEllipsePath:
+    case CAnimObject::ClassPolylinePath:
+        // Path objects exist only while a path effect is edited; never saved.
+        object = new CAnimPath(id, classId, rect);
         break;
     default:
         return nullptr;

@@ -1,6 +1,7 @@
 #include "AnimTestSupport.h"
 
 #include "animation/CAnimAudio.h"
+#include "animation/CAnimObjectStore.h"
 #include "animation/CAnimPath.h"
 #include "animation/CEffect.h"
 #include "animation/CEffectPath.h"
@@ -279,4 +280,17 @@ TEST(PathObject, HasNoRecordsAndIsNeverCopied)
     EXPECT_EQ(path.GetMinimumStep(), 15);
 }
 
+}
+
+TEST(PathStore, EditPathsAreMadeForEachPathClassOnly)
+{
+    CAnimObjectStore store;
+    for (int classId : {int(CAnimObject::ClassFreehandPath), int(CAnimObject::ClassEllipsePath),
+                        int(CAnimObject::ClassPolylinePath)}) {
+        std::unique_ptr<CAnimObject> object(store.CreateObject(classId, CRect(), nullptr));
+        ASSERT_NE(object, nullptr) << classId;
+        EXPECT_NE(dynamic_cast<CAnimPath*>(object.get()), nullptr) << classId;
+        EXPECT_EQ(object->GetClassId(), classId);
+    }
+    EXPECT_EQ(store.CreateObject(9, CRect(), nullptr), nullptr);
 }
