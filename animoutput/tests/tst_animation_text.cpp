@@ -105,7 +105,7 @@ protected:
         doc.GetTimeline().SetPropRecords(MakeRecords({{121, "80"}, {120, "15"}, {127, "0"}, {129, "1,2,3"},
                                                       {130, "Please wait"}, {131, "200,100,50"}, {132, "0"},
                                                       {52, "12 3 2"}, {52, "40 5 http://example.com/a.html"},
-                                                      {52, "44 1 Ping"}}));
+                                                      {52, "44 1 Ping"}, {52, "46 2 tune.au"}}));
         doc.GetStage()->SetPropRecords(MakeRecords({{103, "320"}, {104, "240"}, {117, "9,8,7"}, {108, "1"}}));
         add(doc, CAnimObject::ClassText,
             MakeRecords({{124, "Caption"}, {125, "2"}, {126, "70"}, {100, "5"}, {101, "6"}, {103, "90"},
@@ -122,6 +122,12 @@ protected:
                          {120, "8"}, {2, "Up 10 12 3 Picture"}}));
         add(doc, CAnimObject::ClassAudio,
             MakeRecords({{124, "Sound"}, {125, "1"}, {126, "80"}, {106, "tune.au"}}));
+        add(doc, CAnimObject::ClassText,
+            MakeRecords({{124, "Links"}, {125, "1"}, {126, "80"}, {116, "go"}, {50, "5 http://example.com/b.html"},
+                         {51, "2 tune.au"}}));
+        // Every action kind made it into the model, so the round trip covers them.
+        ASSERT_EQ(doc.GetTimeline().GetEvents().GetCount(), 4);
+        ASSERT_EQ(doc.GetBaseList().GetTail()->GetEventActions().GetCount(), 2);
     }
 
     CAnimationTextFileIO io;
@@ -404,6 +410,28 @@ TEST_F(AnimationFile, EditedFilesWithClashingNamesOrTwoStagesStayConsistent)
     EXPECT_EQ(doc.CheckObjectName(doc.GetBaseList().GetAt(2)->GetName(), doc.GetBaseList().GetAt(2), false), 0);
 }
 
+TEST_F(AnimationFile, AFileWithoutAStageBlockStillOpensWithTheStageAtTheBottom)
+{
+    const QString path = freshFolder(QStringLiteral("nostage")) + "/NoStage.pva";
+    ASSERT_TRUE(writeBytes(path, "QOX 1.1 1 7 0\r\n" + kSettings + "A 2 3\r\n124 A\r\n125 1\r\n126 50\r\n"));
+    CDocAnimator doc;
+    ASSERT_TRUE(doc.OpenAnimation(path));
+    ASSERT_EQ(doc.GetBaseList().GetCount(), 2);
+    EXPECT_EQ(doc.GetBaseList().GetAt(0), doc.GetStage());
+    EXPECT_EQ(doc.GetLayerList().GetAt(0), doc.GetStage());
+}
+
+TEST_F(AnimationFile, AHugeFileIsRefusedBeforeItIsRead)
+{
+    const QString path = freshFolder(QStringLiteral("huge")) + "/Huge.pva";
+    ASSERT_TRUE(writeBytes(path, "QOX 1.1 1 7 0\r\n" + kSettings + kStage));
+    ASSERT_TRUE(QFile::resize(path, CAnimationText::kMaxFileSize + 1)); // sparse: costs no disk
+    CDocAnimator doc;
+    CAnimationText text(doc);
+    EXPECT_FALSE(text.ReadFile(path));
+    EXPECT_EQ(text.GetError(), CAnimationText::TooLarge);
+}
+
 TEST_F(AnimationFile, Latin1FilesKeepTheirLetters)
 {
     const QByteArray bytes = "QOX 1.1 1 7 0\r\n121 50\r\n120 10\r\n127 1\r\n129 1,1,1\r\n130 Gr\xfc\xdf" "e\r\n"
@@ -436,7 +464,7 @@ TEST_F(AnimationFile, SaveReplacesTheOldFileAndExtensionIsPva)
     fillEveryKind(doc);
     ASSERT_TRUE(writeBytes(doc.GetAnimationPath(), "previous"));
     ASSERT_TRUE(doc.OnSaveDocument(folder + "/Show.txt"));
-    EXPECT_TRUE(readBytes(doc.GetAnimationPath()).startsWith("QOX 1.1 5 7 3\r\n"));
+    EXPECT_TRUE(readBytes(doc.GetAnimationPath()).startsWith("QOX 1.1 6 7 4\r\n"));
     EXPECT_FALSE(QFile::exists(folder + "/Show.txt"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Show.pva"})) << "no temporary file stays";
 }
