@@ -376,8 +376,14 @@ bool CAnimationText::ParseText(const QString& text)
     bool stageRead = false;
     for (ParsedObject& parsed : objects) {
         if (parsed.classId == CAnimObject::ClassStage) {
-            if (!stageRead)
-                stage->SetPropRecords(parsed.records);
+            if (!stageRead) {
+                // The stage keeps its own name, whatever its block says.
+                CPropRecordArray records;
+                for (const CPropRecord& r : parsed.records.Records())
+                    if (r.GetId() != PropId::Name)
+                        records.Add(r.GetId(), r.GetValue());
+                stage->SetPropRecords(records);
+            }
             stageRead = true;
             continue;
         }

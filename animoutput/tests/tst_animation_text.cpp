@@ -399,7 +399,8 @@ TEST_F(AnimationFile, UnknownIdsClassesAndBrokenHeadersArePassedOverWithoutLosin
 
 TEST_F(AnimationFile, EditedFilesWithClashingNamesOrTwoStagesStayConsistent)
 {
-    const QByteArray bytes = "QOX 1.1 4 7 0\r\n" + kSettings + kStage + "Stage 1 1\r\n103 999\r\n"
+    const QByteArray bytes = "QOX 1.1 4 7 0\r\n" + kSettings + "Stage 1 3\r\n103 100\r\n104 80\r\n124 Twin\r\n"
+                             + "Stage 1 1\r\n103 999\r\n"
                              + "A 2 1\r\n124 Twin\r\n" + "B 2 1\r\n124 twin\r\n";
     const QString path = freshFolder(QStringLiteral("clash")) + "/Clash.pva";
     ASSERT_TRUE(writeBytes(path, bytes));
@@ -407,6 +408,8 @@ TEST_F(AnimationFile, EditedFilesWithClashingNamesOrTwoStagesStayConsistent)
     ASSERT_TRUE(doc.OpenAnimation(path));
     ASSERT_EQ(doc.GetLayerList().GetCount(), 3) << "the second stage block makes no second stage";
     EXPECT_EQ(doc.GetStage()->GetWidth(), 100);
+    EXPECT_EQ(doc.GetStage()->GetName(), "Stage") << "the stage keeps its own name";
+    EXPECT_EQ(doc.GetBaseList().GetAt(1)->GetName(), "Twin");
     EXPECT_EQ(doc.CheckObjectName(doc.GetBaseList().GetAt(2)->GetName(), doc.GetBaseList().GetAt(2), false), 0);
 }
 
