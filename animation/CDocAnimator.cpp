@@ -541,7 +541,7 @@ bool CDocAnimator::PasteObjects(const QByteArray& data, bool record)
             continue;
         object->SetDocument(this);
         m_loading = true;
-        object->SetPropRecords(entry.records);
+        CObjectArchive::ApplyRecords(*object, entry.records);
         m_loading = false;
         if (object->GetFirstFrame() > m_timeline.GetFrameCount()) {
             object->Delete();

@@ -122,6 +122,14 @@ bool CObjectArchive::ParsePropertyLine(CPropRecord& record, const QString& line)
     return true;
 }
 
+void CObjectArchive::ApplyRecords(CAnimObject& object, const CPropRecordArray& records)
+{
+    for (int id : {int(PropId::FirstFrame), int(PropId::LastFrame)})
+        if (const CPropRecord* r = records.Find(id))
+            object.SetPropRecord(*r);
+    object.SetPropRecords(records);
+}
+
 QByteArray CObjectArchive::Write(const CObjectList& objects)
 {
     QList<const CAnimObject*> kept;

@@ -26,6 +26,12 @@ public:
         CPropRecordArray records; // class properties, then events, then effects
     };
 
+    // Gives a freshly created object its stored records. Its frame range is
+    // set first: an object whose first frame changes while its span stays
+    // moves its effects along, which would shift the stored effects of a
+    // one-frame object (a fresh object's range is empty too).
+    static void ApplyRecords(CAnimObject& object, const CPropRecordArray& records);
+
     // The objects of the list in order; the stage and path objects are left out.
     static QByteArray Write(const CObjectList& objects);
     // False when the data ends early; the entries read until then are kept.

@@ -391,7 +391,7 @@ bool CAnimationText::ParseText(const QString& text)
         if (!object)
             continue;
         object->SetDocument(&doc);
-        object->SetPropRecords(parsed.records);
+        CObjectArchive::ApplyRecords(*object, parsed.records);
         // Added after its records, so a name clashing with an earlier one
         // (in an edited file) is made unique like a pasted object's.
         doc.AddObject(object);

@@ -308,6 +308,23 @@ TEST_F(Clipboard, DamagedDataEndsThePasteWithoutCrashingOrOverreaching)
     EXPECT_EQ(effects.size(), 4 + 16 + entries[0].text.size() + 1);
 }
 
+TEST_F(Clipboard, OneFrameObjectsKeepTheirEffectsInPlaceThroughPasteAndUndo)
+{
+    CAnimObject* flash = text(source, "Flash", 7, 7);
+    ASSERT_TRUE(ApplyRecord(*flash, PropId::Hide, "Off 7 7"));
+    source.SelectObject(flash);
+    ASSERT_TRUE(CAnimClipboard::Copy(source));
+    ASSERT_TRUE(CAnimClipboard::Paste(target));
+    const CAnimObject* pasted = target.GetLayerList().GetTail();
+    EXPECT_EQ(effectTexts(*pasted->GetTracks().GetTrack(CEffect::TypeHide)), QStringList({"Off 7 7"}));
+
+    source.DeleteSelection(); // kept in the object copy format by its undo task
+    source.GetTaskList().Undo();
+    const CAnimObject* restored = source.GetLayerList().FindObjectByName("Flash");
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(effectTexts(*restored->GetTracks().GetTrack(CEffect::TypeHide)), QStringList({"Off 7 7"}));
+}
+
 TEST_F(Clipboard, CutCopiesThenDeletesAsOneUndoableStep)
 {
     text(source, "A");

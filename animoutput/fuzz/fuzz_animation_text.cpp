@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -43,11 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!second.ParseText(first.GetText()))
             abort();
         second.BuildText();
-        if (second.GetText() != first.GetText()) {
-            if (qEnvironmentVariableIsSet("FUZZ_DEBUG"))
-                fprintf(stderr, "FIRST\n%s\nSECOND\n%s\n", qPrintable(first.GetText()), qPrintable(second.GetText()));
+        if (second.GetText() != first.GetText())
             abort();
-        }
     }
 
     // The same bytes as clipboard blocks, pasted onto a selected object.

@@ -220,6 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                           o->SetPropRecord(CPropRecord(116, QStringLiteral(" x ")));
                           doc.AddObject(o);
                       }},
+        RoundTripCase{"OneFrameObjectKeepsItsEffectWhereItIs",
+                      [](CDocAnimator& doc) {
+                          CAnimObject* o = doc.NewObject(CAnimObject::ClassText, CRect(1, 1, 20, 10));
+                          o->SetPropRecords(MakeRecords({{125, "7"}, {126, "7"}, {116, "x"}, {5, "Off 7 7"}}));
+                          doc.AddObject(o);
+                          ASSERT_EQ(o->GetEffectCount(), 1);
+                      }},
         RoundTripCase{"TextsBeyondLatin1",
                       [](CDocAnimator& doc) {
                           doc.GetTimeline().SetAppletText(QStringLiteral("Bitte warten … ☕"));
