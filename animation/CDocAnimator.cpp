@@ -1,5 +1,6 @@
 #include "animation/CDocAnimator.h"
 
+#include "animation/CAnimClipboard.h"
 #include "animation/CAnimObject.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
@@ -540,7 +541,7 @@ bool CDocAnimator::PasteObjects(const QByteArray& data, bool record)
             continue;
         object->SetDocument(this);
         m_loading = true;
-        object->SetPropRecords(entry.records);
+        CObjectArchive::ApplyRecords(*object, entry.records);
         m_loading = false;
         if (object->GetFirstFrame() > m_timeline.GetFrameCount()) {
             object->Delete();
@@ -558,6 +559,16 @@ bool CDocAnimator::PasteObjects(const QByteArray& data, bool record)
     m_selection.MarkStale(GetLayerList());
     UpdateAllViews(UpdateHint::Selection, nullptr);
     return complete;
+}
+
+QByteArray CDocAnimator::CopyEffects(const QList<CEffect*>& effects) const
+{
+    return CAnimClipboard::CopyEffects(effects);
+}
+
+bool CDocAnimator::PasteEffects(const QByteArray& data)
+{
+    return CAnimClipboard::PasteEffects(*this, data);
 }
 
 // --- selection ---

@@ -154,6 +154,10 @@ public:
     // `record` true records one Create task per object (pasting); false keeps
     // the stored ids (restoring by undo). The objects become the selection.
     bool PasteObjects(const QByteArray& data, bool record);
+    // The effect copy format: the effects in order, each as its record.
+    QByteArray CopyEffects(const QList<CEffect*>& effects) const;
+    // Adds the effects to the first selected object as recorded tasks.
+    bool PasteEffects(const QByteArray& data);
 
     // --- selection ---
     void SelectObject(CAnimObject* object, CAnimationView* sender = nullptr);

@@ -8,15 +8,41 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// The name field of a block header may be neither empty nor hold a blank, or
+// the header would not split into its three fields. Readers take the name
+// from the name record, so this only keeps the block readable.
+QString headerName(const CAnimObject& object)
+{
+    QString name = object.GetName();
+    for (QChar& c : name)
+        if (c.isSpace())
+            c = QLatin1Char('_');
+    if (name.isEmpty())
+        name = QString::fromLatin1(object.GetTypeName() ? object.GetTypeName() : "Object");
+    return name;
+}
 
 bool alwaysWritten(int id)
 {
     return id == PropId::Text || id == PropId::AppletText;
 }
 
+}
+
+QString CObjectArchive::LineValue(const QString& value)
+{
+    QString clean = value;
+    for (QChar& c : clean)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return clean;
 }
 
 int CObjectArchive::AppendRecordLines(QString& text, const CPropRecordArray& records)
@@ -26,13 +52,13 @@ int CObjectArchive::AppendRecordLines(QString& text, const CPropRecordArray& rec
         const CPropRecord* r = records.GetAt(i);
         if (!r || r->GetId() == -1 || (r->GetValue().isEmpty() && !alwaysWritten(r->GetId())))
             continue;
-        text += QString::number(r->GetId()) + QLatin1Char(' ') + r->GetValue() + kLineEnd;
+        text += QString::number(r->GetId()) + QLatin1Char(' ') + LineValue(r->GetValue()) + kLineEnd;
         ++lines;
     }
     return lines;
 }
 
-QString CObjectArchive::WriteObjectBlock(const CAnimObject& object)
+QString CObjectArchive::WriteObjectBlock(const CAnimObject& object, bool javaOutput)
 {
     QString body;
     int lines = 0;
@@ -43,7 +69,20 @@ QString CObjectArchive::WriteObjectBlock(const CAnimObject& object)
     lines += AppendRecordLines(body, records);
     object.GetEffectRecords(records);
     lines += AppendRecordLines(body, records);
-    return QStringLiteral("%1 %2 %3").arg(object.GetName()).arg(object.GetClassId()).arg(lines) + kLineEnd + body;
+    int classId = object.GetClassId();
+    if (javaOutput && classId == CAnimObject::ClassImageStrip)
+        classId = CAnimObject::ClassGraphic;
+    return QStringLiteral("%1 %2 %3").arg(headerName(object)).arg(classId).arg(lines) + kLineEnd + body;
+}
+
+QStringList CObjectArchive::SplitLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    lines.removeAll(QString());
+    return lines;
 }
 
 bool CObjectArchive::ParseObjectHeader(const QString& line, QString& name, int& classId, int& lineCount)
@@ -65,14 +104,30 @@ bool CObjectArchive::ParseObjectHeader(const QString& line, QString& name, int& 
 
 bool CObjectArchive::ParsePropertyLine(CPropRecord& record, const QString& line)
 {
-    const int space = int(line.indexOf(QLatin1Char(' ')));
-    bool ok = false;
-    const int id = line.left(space < 0 ? line.size() : space).toInt(&ok);
-    if (!ok)
+    int pos = 0;
+    while (pos < line.size() && (line[pos] == QLatin1Char(' ') || line[pos] == QLatin1Char('\t')))
+        ++pos;
+    const int digits = pos;
+    qint64 id = 0;
+    while (pos < line.size() && line[pos] >= QLatin1Char('0') && line[pos] <= QLatin1Char('9')) {
+        id = std::min<qint64>(id * 10 + (line[pos].unicode() - '0'), INT_MAX);
+        ++pos;
+    }
+    if (pos == digits || id == 0)
         return false;
-    record.SetId(id);
-    record.SetValue(space < 0 ? QString() : line.mid(space + 1));
+    if (pos < line.size() && line[pos] != QLatin1Char(' ') && line[pos] != QLatin1Char('\t'))
+        return false;
+    record.SetId(int(id));
+    record.SetValue(pos < line.size() ? line.mid(pos + 1) : QString());
     return true;
+}
+
+void CObjectArchive::ApplyRecords(CAnimObject& object, const CPropRecordArray& records)
+{
+    for (int id : {int(PropId::FirstFrame), int(PropId::LastFrame)})
+        if (const CPropRecord* r = records.Find(id))
+            object.SetPropRecord(*r);
+    object.SetPropRecords(records);
 }
 
 QByteArray CObjectArchive::Write(const CObjectList& objects)
@@ -113,7 +168,7 @@ bool CObjectArchive::Read(const QByteArray& data, QList<Entry>& entries)
         if (in.readRawData(bytes.data(), length) != length)
             return false;
         bytes.chop(1);
-        const QStringList lines = QString::fromUtf8(bytes).split(kLineEnd, Qt::SkipEmptyParts);
+        const QStringList lines = SplitLines(QString::fromUtf8(bytes));
         Entry entry;
         entry.objectId = id;
         entry.classId = classId;

@@ -6,7 +6,8 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 SECONDS_PER_TARGET=${MORVANE_FUZZ_SECONDS:-25}
-TARGETS="fuzz_property_set:property_set fuzz_compound_file:compound_file"
+# name:corpus:folder of the target and of its corpus/ seeds
+TARGETS="fuzz_property_set:property_set:platform/storage/fuzz fuzz_compound_file:compound_file:platform/storage/fuzz fuzz_animation_text:animation_text:animoutput/fuzz"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang++ is missing (scripts/setup.sh installs it)" >&2
@@ -27,8 +28,11 @@ cmake --build "$BUILD" --parallel 4 --target $names
 
 for t in $TARGETS; do
   name=${t%%:*}
-  seeds="$ROOT/platform/storage/fuzz/corpus/${t#*:}"
-  work="$BUILD/fuzz-corpus/${t#*:}"
+  rest=${t#*:}
+  corpus=${rest%%:*}
+  dir=${rest#*:}
+  seeds="$ROOT/$dir/corpus/$corpus"
+  work="$BUILD/fuzz-corpus/$corpus"
   mkdir -p "$work"
   echo "fuzz.sh: running $name for ${SECONDS_PER_TARGET}s"
   # New inputs go to the work folder; the committed seeds stay as they are.
@@ -36,7 +40,7 @@ for t in $TARGETS; do
   log="$BUILD/$name.log"
   status=0
   (cd "$BUILD" && ASAN_OPTIONS=detect_leaks=1 \
-    "$BUILD/platform/storage/fuzz/$name" -max_total_time="$SECONDS_PER_TARGET" \
+    "$BUILD/$dir/$name" -max_total_time="$SECONDS_PER_TARGET" \
       -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=16384 \
       -print_final_stats=1 "$work" "$seeds") >"$log" 2>&1 || status=$?
   # The library's own warnings about damaged input are expected; show the verdict.

@@ -1,0 +1,22 @@
+#include "animoutput/CAnimationTextFileIO.h"
+
+bool CAnimationTextFileIO::WriteAnimation(CDocAnimator& document, const QString& path)
+{
+    CAnimationText text(document);
+    text.SetJavaOutput(false);
+    text.BuildText();
+    CAnimationText::Error error = CAnimationText::NoError;
+    const bool ok = CAnimationText::WriteFile(path, text.GetText(), &error);
+    m_lastError = error;
+    m_lastErrorText = ok ? QString() : QStringLiteral("%1: the file cannot be written").arg(path);
+    return ok;
+}
+
+bool CAnimationTextFileIO::ReadAnimation(CDocAnimator& document, const QString& path)
+{
+    CAnimationText text(document);
+    const bool ok = text.ReadFile(path);
+    m_lastError = text.GetError();
+    m_lastErrorText = text.GetErrorText();
+    return ok;
+}
