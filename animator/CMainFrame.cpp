@@ -233,7 +233,10 @@ void CMainFrame::createClient()
     m_timelineView->setMinimumHeight(23);
     m_splitter->addWidget(m_stageView);
     m_splitter->addWidget(m_timelineView);
-    m_splitter->setSizes({timelineSize ? timelineSize : 4 * e, e * 10});
+    m_nStageIdeal = timelineSize ? timelineSize : 4 * e;
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({m_nStageIdeal, e * 10});
     setCentralWidget(m_splitter);
 }
 
@@ -496,6 +499,8 @@ void CMainFrame::showEvent(QShowEvent* e)
     if (m_bFirstShowDone)
         return;
     m_bFirstShowDone = true;
+    // The stage gets its ideal height, the timeline the rest.
+    m_splitter->setSizes({m_nStageIdeal, qMax(23, m_splitter->height() - m_nStageIdeal)});
     // The start-up dialog comes once the window has painted.
     QTimer::singleShot(0, this, [this] { OnStartupDialog(); });
 }

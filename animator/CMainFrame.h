@@ -127,4 +127,5 @@ private:
     bool m_bFirstShowDone = false;
     int m_nCurrentPaletteTool = 0;
     int m_nStageTool = ToolSelect;
+    int m_nStageIdeal = 0;
 };
