@@ -499,10 +499,12 @@ void CMainFrame::showEvent(QShowEvent* e)
     if (m_bFirstShowDone)
         return;
     m_bFirstShowDone = true;
-    // The stage gets its ideal height, the timeline the rest.
-    m_splitter->setSizes({m_nStageIdeal, qMax(23, m_splitter->height() - m_nStageIdeal)});
-    // The start-up dialog comes once the window has painted.
-    QTimer::singleShot(0, this, [this] { OnStartupDialog(); });
+    // Once laid out, the stage gets its ideal height and the timeline the rest;
+    // the start-up dialog comes after the window has painted.
+    QTimer::singleShot(0, this, [this] {
+        m_splitter->setSizes({m_nStageIdeal, qMax(23, m_splitter->height() - m_nStageIdeal)});
+        OnStartupDialog();
+    });
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
