@@ -6,6 +6,7 @@
 #include "platform/ipc/ProgramEndpoint.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 const QString kFileNameProperty = QStringLiteral("Filename");
@@ -91,8 +92,12 @@ bool CAnimatorLink::EditAnimation(LinkedAnimationObject& object)
 
 QString CAnimatorLink::AnimatorProgram()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/animator");
-    return KesFile::IsFile(beside) ? beside : QStringLiteral("animator");
+    // Installed, the programs share a folder; in the build tree each has its own.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/animator"), dir + QStringLiteral("/../animator/animator")})
+        if (KesFile::IsFile(candidate))
+            return QDir::cleanPath(candidate);
+    return QStringLiteral("animator");
 }
 
 ProcessSpec CAnimatorLink::AnimatorCommand(const QString& name, const QString& folder, int width, int height,

@@ -47,7 +47,8 @@ public:
     // The animator's program and command line for an animation object.
     static ProcessSpec AnimatorCommand(const QString& name, const QString& folder, int width, int height,
                                        quint32 editorWindow, const QString& fileName);
-    // Where the animator program is: beside the editor's program, else on the path.
+    // Where the animator program is: beside the editor's program (or in the build
+    // tree's animator folder), else found on the path.
     static QString AnimatorProgram();
 
 private:

@@ -257,3 +257,45 @@ TEST_F(EditorLink, MissingCompileHelperIsReported)
     EXPECT_EQ(launcher.started.first().arguments,
               (QStringList{"/p/Intro.pva", QString::number(frame().endpointNumber()), "Intro"}));
 }
+
+// The two programs for real: the editor starts the animator for an object,
+// hears it report itself open, and brings it forward rather than starting a
+// second one.
+TEST_F(EditorLink, StartedAnimatorReportsBackAndIsNotStartedTwice)
+{
+    const QString program = TestEnv::binaryDir() + "/animator/animator";
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the animator program is not built";
+    start();
+    FakeObjects objects;
+    objects.projectPath = TestEnv::scratchDir() + "/Two/Demo.plv";
+    FakeAnimationObject banner("Banner", "", QRect(0, 0, 240, 120));
+    objects.objects = {&banner};
+    frame().SetAnimationObjects([&objects] { return &objects; });
+    m_app->OnFileNew();
+
+    CAnimatorLink& link = *frame().animatorLink();
+    ProcessSpec spec = CAnimatorLink::AnimatorCommand("Banner", TestEnv::scratchDir() + "/Two", 240, 120,
+                                                      frame().endpointNumber(), QString());
+    spec.program = program;
+    spec.detached = false;
+    ProcessLauncher real;
+    std::unique_ptr<ProcessHandle> animator = real.start(spec);
+    ASSERT_TRUE(animator);
+    ASSERT_TRUE(pumpUntil([&] { return link.records().size() == 1; }));
+    const KesAniApi* record = link.records().front().get();
+    EXPECT_EQ(record->m_strName, QString("Banner"));
+    EXPECT_EQ(record->m_nWidth, 240);
+    EXPECT_EQ(record->m_nHeight, 120);
+    EXPECT_TRUE(ProgramEndpoint::exists(record->m_hWnd));
+
+    EXPECT_FALSE(link.EditAnimation(banner));
+    EXPECT_TRUE(launcher.started.isEmpty());
+
+    animator->kill();
+    animator->waitForFinished(3000);
+    // Gone without a word: the record stays, and the next edit starts a new animator.
+    EXPECT_EQ(link.records().size(), 1u);
+    EXPECT_TRUE(link.EditAnimation(banner));
+    EXPECT_EQ(launcher.started.size(), 1);
+}
