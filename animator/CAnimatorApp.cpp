@@ -19,7 +19,9 @@
 #include "publishing/CDistribSettingsFile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -31,6 +33,12 @@ CAnimatorApp::FileIOFactory& fileIOFactory()
 {
     static CAnimatorApp::FileIOFactory f;
     return f;
+}
+
+CAnimatorApp::JavaBuild& javaBuild()
+{
+    static CAnimatorApp::JavaBuild b;
+    return b;
 }
 
 QString animationExtension() { return StringTable::text(IDS_ANIMATION_EXT).toLower(); }
@@ -61,6 +69,8 @@ CAnimatorApp::~CAnimatorApp()
 CAnimatorApp* CAnimatorApp::instance() { return g_app; }
 
 void CAnimatorApp::SetFileIOFactory(FileIOFactory factory) { fileIOFactory() = std::move(factory); }
+void CAnimatorApp::SetJavaBuild(JavaBuild build) { javaBuild() = std::move(build); }
+bool CAnimatorApp::HasJavaBuild() { return bool(javaBuild().compile); }
 
 bool CAnimatorApp::InitInstance()
 {
@@ -370,6 +380,57 @@ bool CAnimatorApp::CreateMediaFolders(const QString& folder)
     KesFile::CreateDir(KesString(folder).AppendFile(StringTable::text(IDS_FOLDER_AUDIO)));
     KesFile::CreateDir(KesString(folder).AppendFile(StringTable::text(IDS_FOLDER_GRAPHICS)));
     return true;
+}
+
+bool CAnimatorApp::BuildAndPreview(bool preview)
+{
+    if (!m_pDocument)
+        return false;
+    CDocAnimator& doc = *m_pDocument;
+    const KesString folder = doc.GetFolder();
+    const QString className = KesString(doc.GetName()).GetJavaClassName();
+    const KesString javaSource = folder.AppendFile(className + QStringLiteral(".java"));
+    const QString page = javaSource.ReplaceExt(StringTable::text(IDS_HTML_EXT));
+    const KesString animation = doc.GetAnimationPath();
+
+    // The first rule that applies decides; equal times never call for a rebuild.
+    const auto stale = [&]() {
+        if (doc.IsChangedSinceBuild())
+            return true;
+        const QFileInfo animationInfo(animation);
+        if (!animationInfo.exists())
+            return false;
+        const QFileInfo program(programFile());
+        if (!program.exists())
+            return true;
+        const QDateTime animationTime = animationInfo.lastModified();
+        if (program.lastModified() > animationTime)
+            return true;
+        if (!QFileInfo::exists(page))
+            return true;
+        const QFileInfo classFile(KesString(animation.GetPath())
+                                      .AppendDir(QStringLiteral("PivraAnimator"))
+                                      .AppendFile(animation.GetFileBase().GetJavaClassName() + QStringLiteral(".class")));
+        return !classFile.exists() || classFile.lastModified() < animationTime;
+    };
+    if (!stale())
+        return true;
+
+    ProcessMessages();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const JavaBuild& build = javaBuild();
+    const int width = doc.GetStage() ? doc.GetStage()->GetWidth() : 0;
+    const int height = doc.GetStage() ? doc.GetStage()->GetHeight() : 0;
+    if (build.generate)
+        build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
+    const bool built = build.compile && build.compile(doc, javaSource);
+    if (built)
+        doc.SetChangedSinceBuild(false);
+    doc.SetPreviewBuilt(true);
+    QApplication::restoreOverrideCursor();
+    if (built && preview && build.preview)
+        build.preview(page, width, height);
+    return built;
 }
 
 QStringList CAnimatorApp::GetPublishFiles() const

@@ -6,6 +6,7 @@
 #include "platform/ui/KesWinApp.h"
 #include "publishing/CDistributionProfile.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -44,6 +45,13 @@ public:
         std::function<int()> startup;
     };
     using FileIOFactory = std::function<std::unique_ptr<CAnimationFileIO>()>;
+    // The Java output's steps, which the output layer installs: writing the
+    // source, constants and page; compiling; starting the preview.
+    struct JavaBuild {
+        std::function<bool(CDocAnimator&, const QString& qoxPath, int width, int height)> generate;
+        std::function<bool(CDocAnimator&, const QString& javaSource)> compile;
+        std::function<void(const QString& page, int width, int height)> preview;
+    };
 
     CAnimatorApp();
     ~CAnimatorApp() override;
@@ -52,6 +60,8 @@ public:
     // How the animation file is read and written: the animation text layer
     // installs its factory; without one, opening and saving fail.
     static void SetFileIOFactory(FileIOFactory factory);
+    static void SetJavaBuild(JavaBuild build);
+    static bool HasJavaBuild();
 
     bool InitInstance() override;
     int ExitInstance() override;
@@ -65,6 +75,11 @@ public:
     bool NewLinkedAnimation();
     bool OpenAnimation();
     static bool CreateMediaFolders(const QString& folder);
+    // Rebuilds the Java output when it is out of date and, with `preview`,
+    // shows it; false without a document or when the build failed.
+    bool BuildAndPreview(bool preview);
+    // The program file whose time decides whether old output is stale; replaceable for tests.
+    std::function<QString()> programFile = [] { return QCoreApplication::applicationFilePath(); };
     QStringList GetPublishFiles() const;
     static QString GetDistributionFileName();
     // folder + name with the animation extension added unless it is there.

@@ -5,6 +5,7 @@
 #include "animation/CDocAnimator.h"
 #include "animation/DocStringIds.h"
 #include "animator/AnimatorIds.h"
+#include "animator/CAnimatorApp.h"
 #include "animator/CMainFrame.h"
 #include "platform/StringTable.h"
 
@@ -112,6 +113,12 @@ CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(do
         ui.Enable(openIdle());
         ui.SetCheck(t.IsWysiwyg());
     });
+    onCommand(ID_JAVA_PREVIEW, [] {
+        if (CAnimatorApp* app = CAnimatorApp::instance())
+            app->BuildAndPreview(true);
+    });
+    // Until the output layer provides the build there is nothing to preview.
+    onUpdate(ID_JAVA_PREVIEW, [this](CmdUI& ui) { ui.Enable(openIdle() && CAnimatorApp::HasJavaBuild()); });
     onCommand(ID_COLLAPSE_ALL, [this] { m_doc.UpdateAllViews(UpdateHint::CollapseAll, nullptr); });
     onUpdate(ID_COLLAPSE_ALL, [this](CmdUI& ui) { ui.Enable(m_doc.GetBaseList().GetCount() > 1); });
     onCommand(ID_EXPAND_ALL, [this] { m_doc.UpdateAllViews(UpdateHint::ExpandAll, nullptr); });
