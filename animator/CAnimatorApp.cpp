@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -39,6 +40,12 @@ CAnimatorApp::JavaBuild& javaBuild()
 {
     static CAnimatorApp::JavaBuild b;
     return b;
+}
+
+CAnimatorApp::DistributionRun& distributionRun()
+{
+    static CAnimatorApp::DistributionRun r;
+    return r;
 }
 
 QString animationExtension() { return StringTable::text(IDS_ANIMATION_EXT).toLower(); }
@@ -71,6 +78,61 @@ CAnimatorApp* CAnimatorApp::instance() { return g_app; }
 void CAnimatorApp::SetFileIOFactory(FileIOFactory factory) { fileIOFactory() = std::move(factory); }
 void CAnimatorApp::SetJavaBuild(JavaBuild build) { javaBuild() = std::move(build); }
 bool CAnimatorApp::HasJavaBuild() { return bool(javaBuild().compile); }
+void CAnimatorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
+
+void CAnimatorApp::RebuildProcedureMenu(QMenu* menu)
+{
+    if (!menu || !m_pDocument || !m_mainFrame)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QAction*> old = menu->actions();
+    if (m_strProcedureItem.isEmpty() && !old.isEmpty())
+        m_strProcedureItem = old.first()->text();
+    for (QAction* a : old) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    CommandRouter* router = m_mainFrame->router();
+    const int count = qMin(m_procedures.GetCount(), ID_PUBLISHING_PROCEDURE_LAST - ID_PUBLISHING_PROCEDURE_FIRST + 1);
+    if (count == 0) {
+        auto* a = new QAction(m_strProcedureItem, menu);
+        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST);
+        menu->addAction(a);
+    }
+    for (int i = 0; i < count; ++i) {
+        QString text = m_procedures.at(i)->m_name;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (i < 9)
+            text.prepend(QStringLiteral("&%1 ").arg(i + 1));
+        auto* a = new QAction(text, menu);
+        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST + i);
+        menu->addAction(a);
+    }
+    router->updateAll();
+    QApplication::restoreOverrideCursor();
+}
+
+void CAnimatorApp::OnPublishingProcedure(int id)
+{
+    if (!m_mainFrame || !m_pDocument)
+        return;
+    QString text = m_mainFrame->MenuItemText(id).left(256);
+    if (text.size() >= 3 && text.at(0) == QLatin1Char('&') && text.at(1) >= QLatin1Char('1')
+        && text.at(1) <= QLatin1Char('9') && text.at(2) == QLatin1Char(' '))
+        text = text.mid(3);
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    const CDistributionProfile* procedure = m_procedures.FindByName(text);
+    if (!procedure)
+        return;
+    if (Messages::box(32816, MB_YESNO | MB_ICONQUESTION, procedure->m_name) != IDYES)
+        return;
+    m_strPublishPath = m_strPathName;
+    // Without its directive file the animation is rebuilt, which writes it again.
+    if (!KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
+        m_pDocument->SetModifiedFlag();
+    if (BuildAndPreview(false) && distributionRun())
+        distributionRun()(*procedure, m_strPublishPath);
+}
 
 bool CAnimatorApp::InitInstance()
 {
@@ -501,6 +563,10 @@ void CAnimatorApp::registerCommands()
     auto notLinked = [this](CmdUI& ui) { ui.Enable(!m_bLinkedMode); };
     onUpdate(ID_FILE_OPEN, notLinked);
     onUpdate(ID_FILE_NEW, notLinked);
+    onCommandRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                   [this](int id) { OnPublishingProcedure(id); });
+    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                  [this](CmdUI& ui) { ui.Enable(m_pDocument && m_procedures.GetCount() > 0); });
     onCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](int id) {
         const int index = id - ID_FILE_MRU_FILE1;
         if (index < recentFiles().size())

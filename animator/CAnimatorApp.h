@@ -16,6 +16,7 @@ class CAnimationFileIO;
 class CDocAnimator;
 class CMainFrame;
 class ProgramEndpoint;
+class QMenu;
 
 // The animator's application object: start-up and exit in their fixed order,
 // the command line and linked mode, the one document and its frame, File New
@@ -52,6 +53,9 @@ public:
         std::function<bool(CDocAnimator&, const QString& javaSource)> compile;
         std::function<void(const QString& page, int width, int height)> preview;
     };
+    // The animator's distribution run with a stored procedure, which the
+    // output layer installs.
+    using DistributionRun = std::function<void(const CDistributionProfile& procedure, const QString& publishPath)>;
 
     CAnimatorApp();
     ~CAnimatorApp() override;
@@ -62,6 +66,11 @@ public:
     static void SetFileIOFactory(FileIOFactory factory);
     static void SetJavaBuild(JavaBuild build);
     static bool HasJavaBuild();
+    static void SetDistributionRun(DistributionRun run);
+
+    // The Publishing Procedures sub-menu: one item per stored procedure.
+    void RebuildProcedureMenu(QMenu* menu);
+    void OnPublishingProcedure(int id);
 
     bool InitInstance() override;
     int ExitInstance() override;

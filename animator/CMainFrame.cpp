@@ -101,6 +101,7 @@ CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
     DetachDocument();
+    delete m_docCommands;
 }
 
 void CMainFrame::DetachDocument()
@@ -108,8 +109,8 @@ void CMainFrame::DetachDocument()
     for (CViewPlaceholder* v : {m_stageView, m_timelineView})
         if (v)
             v->Detach();
-    delete m_docCommands;
-    m_docCommands = nullptr;
+    // The commands stay until the frame goes (a command may be running now);
+    // without a document they are no longer routed to.
     m_pDocument = nullptr;
 }
 
@@ -129,7 +130,14 @@ bool CMainFrame::LoadFrame()
         m_menuSets.insert(id, popups);
         for (QMenu* popup : popups)
             for (QAction* a : popup->actions())
-                if (a->data().toInt() == ID_FILE_MRU_FILE1) {
+                if (a->menu() && !a->menu()->actions().isEmpty()
+                    && a->menu()->actions().first()->data().toInt() == ID_PUBLISHING_PROCEDURE_FIRST) {
+                    QMenu* procedures = a->menu();
+                    connect(procedures, &QMenu::aboutToShow, this, [procedures] {
+                        if (CAnimatorApp* app = CAnimatorApp::instance())
+                            app->RebuildProcedureMenu(procedures);
+                    });
+                } else if (a->data().toInt() == ID_FILE_MRU_FILE1) {
                     a->setProperty("recentAnchor", true);
                     connect(popup, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFileMenu);
                 }
@@ -335,6 +343,24 @@ void CMainFrame::RefreshRecentFileMenu()
                     m_recentActions.append(a);
                 }
             }
+}
+
+QString CMainFrame::MenuItemText(int id) const
+{
+    QList<QMenu*> open;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu())
+            open << a->menu();
+    while (!open.isEmpty()) {
+        QMenu* menu = open.takeFirst();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                open << a->menu();
+            else if (!a->isSeparator() && a->data().toInt() == id)
+                return a->text();
+        }
+    }
+    return QString();
 }
 
 void CMainFrame::ShowFrameInStatusBar(int frame)

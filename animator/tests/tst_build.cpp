@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <optional>
 
@@ -120,4 +122,68 @@ TEST_F(AnimatorTest, PublishFilesAreThePageAndTheMediaFolders)
               (QStringList{folder + "/Site.htm", folder + "/audio/beep.au", folder + "/graphics/logo.gif"}));
     touch(folder + "/Site.html", t);
     EXPECT_EQ(m_app->GetPublishFiles().first(), folder + "/Site.html");
+}
+
+namespace {
+
+QMenu* procedureMenu(CMainFrame& frame)
+{
+    for (QAction* top : frame.menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            if (a->menu() && a->text() == "P&ublishing Procedures")
+                return a->menu();
+    return nullptr;
+}
+
+QStringList itemTexts(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+}
+
+TEST_F(AnimatorTest, ProceduresMenuListsTheStoredProceduresAndRunsTheChosenOne)
+{
+    const QString animation = animationFile("Published.pva");
+    start({animation});
+    QMenu* menu = procedureMenu(frame());
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_EQ(itemTexts(menu), QStringList{"&Procedure"});
+    EXPECT_FALSE(query(ID_PUBLISHING_PROCEDURE_FIRST).enabled());
+
+    for (const char* name : {"One", "Two", "Site & Mirror", "4", "5", "6", "7", "8", "9", "Tenth"}) {
+        auto* p = new CDistributionProfile;
+        p->m_name = name;
+        m_app->procedures().AddTail(p);
+    }
+    emit menu->aboutToShow();
+    const QStringList texts = itemTexts(menu);
+    ASSERT_EQ(texts.size(), 10);
+    EXPECT_EQ(texts.at(2), QString("&3 Site && Mirror"));
+    EXPECT_EQ(texts.at(8), QString("&9 9"));
+    EXPECT_EQ(texts.at(9), QString("Tenth"));
+    EXPECT_TRUE(menu->actions().at(2)->isEnabled());
+
+    QStringList compiled, runs;
+    CAnimatorApp::SetJavaBuild({{}, [&compiled](CDocAnimator&, const QString& s) {
+                                    compiled << s;
+                                    return true;
+                                },
+                                {}});
+    CAnimatorApp::SetDistributionRun(
+        [&runs](const CDistributionProfile& p, const QString& path) { runs << p.m_name + " " + path; });
+    messages.answers = {IDNO, IDYES};
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(messages.texts().value(0), QString("Do you want to distribute using procedure \"Site & Mirror\"?"));
+    EXPECT_TRUE(runs.isEmpty());
+    menu->actions().at(2)->trigger();
+    // No directive file yet: the animation counts as changed and is rebuilt first.
+    EXPECT_EQ(compiled.size(), 1);
+    EXPECT_EQ(runs, QStringList{"Site & Mirror " + animation});
+    CAnimatorApp::SetJavaBuild({});
+    CAnimatorApp::SetDistributionRun({});
 }
