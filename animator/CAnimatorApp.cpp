@@ -273,6 +273,8 @@ QString CAnimatorApp::AnimationPath(const QString& folder, const QString& name)
     return path;
 }
 
+QString CAnimatorApp::OpenFilter() { return QStringLiteral("Pivra Animator Animation(*.pva);;All Files (*)"); }
+
 bool CAnimatorApp::RunNewAnimationWizard()
 {
     if (!m_pDocument || !m_dialogs.newAnimation)
@@ -356,8 +358,7 @@ bool CAnimatorApp::OpenAnimation()
     if (m_dialogs.openFile) {
         path = m_dialogs.openFile(initial);
     } else {
-        QFileDialog dlg(mainWindow(), QString(), initial,
-                        QStringLiteral("Pivra Animator Animation(*.pva);;All Files (*)"));
+        QFileDialog dlg(mainWindow(), QString(), initial, OpenFilter());
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(animationExtension());

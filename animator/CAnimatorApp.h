@@ -93,6 +93,8 @@ public:
     static QString GetDistributionFileName();
     // folder + name with the animation extension added unless it is there.
     static QString AnimationPath(const QString& folder, const QString& name);
+    // The file dialogs' filter for animations.
+    static QString OpenFilter();
 
     // The editor link (the document reports through it).
     bool IsLinked() const override { return m_bLinkedMode; }

@@ -479,7 +479,7 @@ void CMainFrame::OnFileSaveAs()
     if (saveAsDialog) {
         chosen = saveAsDialog(current, copyFiles);
     } else {
-        QFileDialog dlg(this, QString(), current, QStringLiteral("Pivra Animator Animation(*.pva);;All Files (*)"));
+        QFileDialog dlg(this, QString(), current, CAnimatorApp::OpenFilter());
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(StringTable::text(IDS_ANIMATION_EXT).toLower());

@@ -273,3 +273,19 @@ TEST_F(AnimatorTest, Screenshot)
     ASSERT_TRUE(frame().grab().save(path));
     EXPECT_TRUE(QFile::exists(path));
 }
+
+TEST_F(AnimatorTest, BarLayoutIsKeptFromOneRunToTheNext)
+{
+    start({});
+    frame().show();
+    frame().addToolBar(Qt::BottomToolBarArea, frame().vcrBar());
+    frame().layoutBar()->hide();
+    frame().close();
+    m_app->ExitInstance();
+    m_app.reset();
+
+    start({});
+    EXPECT_EQ(frame().toolBarArea(frame().vcrBar()), Qt::BottomToolBarArea);
+    EXPECT_TRUE(frame().layoutBar()->isHidden());
+    EXPECT_EQ(frame().toolBarArea(frame().paletteBar()), Qt::LeftToolBarArea);
+}
