@@ -46,8 +46,7 @@ struct ExtraKey {
     int command;
 };
 const ExtraKey kExtraKeys[] = {{"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
-                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE},
-                               {"Escape", ID_NO_COMMAND}};
+                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE}};
 
 QString promptPart(int id, bool tip)
 {
