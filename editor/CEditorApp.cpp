@@ -12,7 +12,9 @@
 #include "editor/CWndSplash.h"
 #include "editor/EditorIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesString.h"
 #include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "platform/ui/CommandIds.h"
@@ -325,6 +327,25 @@ bool CEditorApp::AnyDocumentModified() const
             if (d->IsModified())
                 return true;
     return false;
+}
+
+void CEditorApp::StartCompileHelper(const QString& file, const QString* extra)
+{
+    const QString folder = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Installation Directory"));
+    const QString program = KesString(folder).AppendFile(QStringLiteral("compiler/zenkc"));
+    if (!KesFile::IsFile(program)) {
+        Messages::boxText(QStringLiteral("%1 not found").arg(program));
+        return;
+    }
+    ProcessSpec spec;
+    spec.program = program;
+    spec.arguments << file;
+    if (extra)
+        spec.arguments << QString::number(m_mainFrame ? m_mainFrame->endpointNumber() : 0) << *extra;
+    spec.workingDirectory = folder;
+    // A failed start is silent; Project/Run waits only for helpers that run.
+    if (std::unique_ptr<ProcessHandle> handle = ProcessLauncher::current()->start(spec))
+        m_compileHelpers.append(std::shared_ptr<ProcessHandle>(std::move(handle)));
 }
 
 void CEditorApp::registerCommands()

@@ -53,6 +53,10 @@ public:
     void OnFileOpen();
     bool AnyDocumentOpen() const;
     bool AnyDocumentModified() const;
+    // Starts the compile helper on an animation file in the background;
+    // `extra` (the object's name) follows this window's number when given.
+    void StartCompileHelper(const QString& file, const QString* extra);
+    int compileHelperCount() const { return int(m_compileHelpers.size()); }
 
     // The prompt-before-saving switch: documents ask to save changes only while set.
     static bool PromptBeforeSaving();

@@ -1,5 +1,6 @@
 #include "editor/CMainFrame.h"
 
+#include "editor/CAnimatorLink.h"
 #include "editor/CDlgToolbars.h"
 #include "editor/CEditorApp.h"
 #include "editor/CMDIProject.h"
@@ -14,6 +15,7 @@
 #include "editor/ObjectPaletteSource.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
+#include "platform/ipc/ProgramEndpoint.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Document.h"
@@ -138,6 +140,7 @@ bool CMainFrame::LoadFrame()
     m_objectEditor->window()->hide();
     m_settings.Load(profile());
     m_bFrontPageAvailable = true;
+    openAnimatorLink();
     if (controlsFactory())
         m_defaultControls = controlsFactory()();
     if (!m_defaultControls)
@@ -145,6 +148,39 @@ bool CMainFrame::LoadFrame()
     m_router->updateAll();
     return true;
 }
+
+void CMainFrame::openAnimatorLink()
+{
+    CAnimatorLink::Hooks hooks;
+    hooks.objects = [this]() -> LinkedAnimationObjects* {
+        return m_animationObjects && CDocProject::GetCurrent() ? m_animationObjects() : nullptr;
+    };
+    hooks.showObjectEditor = [this] {
+        if (m_objectEditor)
+            m_objectEditor->ActivatePage(ObjectEditorWindow::Properties);
+        ShowObjectEditor(true);
+    };
+    hooks.startCompileHelper = [](const QString& file) {
+        if (CEditorApp* app = CEditorApp::instance())
+            app->StartCompileHelper(file, nullptr);
+    };
+    hooks.editorWindow = [this] { return endpointNumber(); };
+    m_animatorLink = std::make_unique<CAnimatorLink>(std::move(hooks));
+    // Without a safe runtime folder the editor runs on; animators then cannot report back.
+    m_endpoint = std::make_unique<ProgramEndpoint>();
+    if (!m_endpoint->open()) {
+        m_endpoint.reset();
+        return;
+    }
+    m_endpoint->setRecordHandler([this](quint32, const QByteArray& record) { m_animatorLink->OnCopyData(record); });
+    m_endpoint->setRaiseHandler([this] {
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+quint32 CMainFrame::endpointNumber() const { return m_endpoint ? m_endpoint->number() : 0; }
 
 QAction* CMainFrame::makeCommandAction(int id)
 {

@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
+class CAnimatorLink;
 class CommandRouter;
+class LinkedAnimationObjects;
+class ProgramEndpoint;
 class CWndCustomToolBar;
 class CWndObjectPalette;
 class ObjectPaletteSource;
@@ -127,6 +130,13 @@ public:
     void RefreshRecentFileMenu();
     bool frontPageAvailable() const { return m_bFrontPageAvailable; }
 
+    // The animators started for animation objects, and the endpoint they
+    // report to (its number stands for this window on their command lines).
+    CAnimatorLink* animatorLink() const { return m_animatorLink.get(); }
+    quint32 endpointNumber() const;
+    // How the link finds animation objects; the page objects install theirs.
+    void SetAnimationObjects(std::function<LinkedAnimationObjects*()> find) { m_animationObjects = std::move(find); }
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -145,6 +155,7 @@ private:
     Profile& profile() const;
     void toggleBar(QWidget* bar);
     void openWebLink(int commandId);
+    void openAnimatorLink();
 
     CommandRouter* m_router;
     QMdiArea* m_mdi;
@@ -180,6 +191,9 @@ private:
     bool m_bStateSaved = false;
     bool m_bFullScreen = false;
     QPointer<QMdiSubWindow> m_lastActiveChild;
+    std::unique_ptr<ProgramEndpoint> m_endpoint;
+    std::unique_ptr<CAnimatorLink> m_animatorLink;
+    std::function<LinkedAnimationObjects*()> m_animationObjects;
     struct FullScreenRestore {
         bool standard = true, layout = true, palette = true, status = true, maximized = false;
     } m_restore;

@@ -1,0 +1,32 @@
+#include "animator/CAnimatorApp.h"
+#include "platform/MessageService.h"
+#include "platform/ui/QtMessageService.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("animator"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
+
+    QtMessageService messages;
+    MessageService::install(&messages);
+
+    int code = 1;
+    {
+        CAnimatorApp app;
+        QStringList args = QApplication::arguments();
+        args.removeFirst();
+        app.setArguments(args);
+        if (app.InitInstance()) {
+            const int loop = QApplication::exec();
+            code = app.ExitInstance();
+            code = loop ? loop : code;
+        } else {
+            app.ExitInstance();
+        }
+    }
+    MessageService::install(nullptr);
+    return code;
+}
