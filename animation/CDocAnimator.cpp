@@ -109,7 +109,7 @@ bool CDocAnimator::NewAnimation(const QString& folder, const QString& name, int 
     m_stage->PlaceAt(CRect(0, 0, stageWidth, stageHeight));
     m_name = name;
     SetFolder(folder);
-    m_open = true;
+    SetOpen(true);
     return OnNewDocument();
 }
 
@@ -149,13 +149,13 @@ bool CDocAnimator::OpenAnimation(const QString& path)
         const CObjectList all = GetLayerList();
         DeleteObjects(all, false);
         RemoveObject(m_stage, false);
-        m_open = false;
+        SetOpen(false);
         UpdateAllViews(UpdateHint::Closed, nullptr);
         return false;
     }
     SetModifiedFlag(false);
     m_name = KesString(path).GetFileBase();
-    m_open = true;
+    SetOpen(true);
     UpdateAllViews(UpdateHint::Opened, nullptr);
     m_timeline.GoToFrame(1);
     return true;
@@ -213,7 +213,7 @@ bool CDocAnimator::Close()
         return false;
     SetModifiedFlag(false);
     ResetEditState();
-    m_open = false;
+    SetOpen(false);
     UpdateAllViews(UpdateHint::Closed, nullptr);
     return true;
 }
@@ -226,7 +226,7 @@ void CDocAnimator::ResetEditState()
     m_overFollowedObject = false;
     m_ellipseDrag = false;
     m_borderAdjust = true;
-    m_open = false;
+    SetOpen(false);
     m_busy = false;
     m_loading = false;
     m_currentObject = nullptr;
@@ -819,4 +819,11 @@ bool CDocAnimator::FillEffectMenu(int firstItemId, bool& separator, QList<CEffec
     for (const CEffect* e : *track)
         items.append({firstItemId + fixed + index++, e->GetName()});
     return true;
+}
+
+void CDocAnimator::SetOpen(bool open)
+{
+    m_open = open;
+    if (m_stage)
+        m_stage->SetAnimationOpen(open);
 }

@@ -102,7 +102,8 @@ public:
     bool IsPreviewBuilt() const { return m_previewBuilt; }
     void SetPreviewBuilt(bool built) { m_previewBuilt = built; }
     bool IsOpen() const { return m_open; }
-    void SetOpen(bool open) { m_open = open; }
+    // Whether an animation is open; the stage shows grey while none is.
+    void SetOpen(bool open);
     bool IsBusy() const { return m_busy; }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsLoading() const { return m_loading; }

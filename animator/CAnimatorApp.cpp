@@ -1,5 +1,6 @@
 #include "animator/CAnimatorApp.h"
 
+#include "animation/AnimObjectOptions.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
 #include "animation/CDocAnimator.h"
@@ -148,6 +149,7 @@ bool CAnimatorApp::InitInstance()
     }
     step("options");
     m_options.Load(profile());
+    ShareObjectOptions();
     step("recent files");
     LoadStdProfileSettings(7);
     // The document's reader and writer, as far as the file layer provides one.
@@ -295,7 +297,7 @@ bool CAnimatorApp::RunNewAnimationWizard()
     stage->PlaceAt(CRect(0, 0, v.width, v.height));
     stage->SetDrawStyle(v.drawStyleChoice + 1);
     stage->SetBackgroundColor(v.colour);
-    stage->SetBackgroundPath(v.picture);
+    stage->SetImageFile(v.picture);
     m_pDocument->SetName(v.name);
     QString folder = v.folder;
     if (!folder.isEmpty())
@@ -551,6 +553,7 @@ void CAnimatorApp::registerCommands()
     onCommand(ID_TOOLS_OPTIONS, [this] {
         const COLORREF before = m_options.GetRotateFillColor();
         m_options.Edit(profile(), mainWindow());
+        ShareObjectOptions();
         if (m_pDocument && m_options.GetRotateFillColor() != before)
             m_pDocument->NotifyObjects(4);
     });
@@ -573,4 +576,10 @@ void CAnimatorApp::registerCommands()
         if (index < recentFiles().size())
             OpenAnimationFile(recentFiles().at(index));
     });
+}
+
+void CAnimatorApp::ShareObjectOptions()
+{
+    AnimObjectOptions::current().rotateFillColor = m_options.GetRotateFillColor();
+    AnimObjectOptions::current().dragObjectOnMove = m_options.m_dragObjectOnMove;
 }

@@ -67,6 +67,8 @@ public:
     static void SetJavaBuild(JavaBuild build);
     static bool HasJavaBuild();
     static void SetDistributionRun(DistributionRun run);
+    // Hands the options the objects read (rotation fill, live dragging) to the model.
+    void ShareObjectOptions();
 
     // The Publishing Procedures sub-menu: one item per stored procedure.
     void RebuildProcedureMenu(QMenu* menu);

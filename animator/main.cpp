@@ -1,4 +1,5 @@
 #include "animator/CAnimatorApp.h"
+#include "animoutput/CAnimationTextFileIO.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
 
     QtMessageService messages;
     MessageService::install(&messages);
+
+    // Animations are read and written as their text file.
+    CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
 
     int code = 1;
     {

@@ -97,7 +97,7 @@ TEST_F(AnimatorTest, LinkedNewAnimationTakesTheEditorsSizeAndMakesNoFolder)
     EXPECT_EQ(doc().GetFolder(), site);
     EXPECT_EQ(doc().GetStage()->GetWidth(), 640);
     EXPECT_EQ(doc().GetStage()->GetHeight(), 480);
-    EXPECT_EQ(doc().GetStage()->GetDrawStyle(), 2);
+    EXPECT_EQ(doc().GetStage()->GetDrawStyle(), int(CAnimStage::StyleTile)) << "the wizard's middle choice tiles";
     EXPECT_FALSE(QDir(site).exists());
     EXPECT_EQ(app.recentFiles().value(0), site + "/Banner.pva");
     EXPECT_FALSE(query(ID_FILE_NEW).enabled());
