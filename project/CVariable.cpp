@@ -3,6 +3,7 @@
 #include "platform/StringTable.h"
 #include "project/EventStrings.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -18,11 +19,35 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+
+int trailingBackslashes(const QString& field)
+{
+    int n = 0;
+    while (n < field.size() && field[field.size() - 1 - n] == QLatin1Char('\\'))
+        ++n;
+    return n;
+}
 }
 
+// A name or value that ends with a backslash would swallow the separator
+// after it. Such a variable is written with the trailing backslashes of its
+// fields taken off and counted in a fourth field, a form the plain three-field
+// lines never take.
 void CVariable::GetText(QString& text) const
 {
-    text = escapeField(m_strName) + QLatin1Char('|') + escapeField(m_strValue) + QLatin1Char('|') + escapeField(m_strComment);
+    const QString fields[] = {m_strName, m_strValue, m_strComment};
+    if (trailingBackslashes(m_strName) == 0 && trailingBackslashes(m_strValue) == 0) {
+        text = escapeField(fields[0]) + QLatin1Char('|') + escapeField(fields[1]) + QLatin1Char('|') + escapeField(fields[2]);
+        return;
+    }
+    QStringList parts, counts;
+    for (const QString& f : fields) {
+        const int n = trailingBackslashes(f);
+        parts << escapeField(f.left(f.size() - n));
+        counts << QString::number(n);
+    }
+    text = parts.join(QLatin1Char('|')) + QLatin1Char('|') + counts.join(QLatin1Char(','));
 }
 
 bool CVariable::SetFromText(const QString& text)
@@ -39,9 +64,17 @@ bool CVariable::SetFromText(const QString& text)
             fields.last() += c;
         }
     }
+    static const QRegularExpression countsForm(QStringLiteral("^(\\d+),(\\d+),(\\d+)$"));
+    const QRegularExpressionMatch counts = fields.size() == 4 ? countsForm.match(fields[3]) : QRegularExpressionMatch();
+    if (counts.hasMatch()) {
+        for (int i = 0; i < 3; ++i)
+            fields[i] += QString(qMin(counts.captured(i + 1).toInt(), 1 << 16), QLatin1Char('\\'));
+        fields.removeLast();
+    }
     m_strName = fields.value(0);
     m_strValue = fields.value(1);
-    m_strComment = fields.value(2);
+    // Separators beyond the third field stay in the comment rather than being lost.
+    m_strComment = fields.mid(2).join(QLatin1Char('|'));
     return true;
 }
 

@@ -246,6 +246,15 @@ TEST(Events, EventMapOperations)
     EXPECT_TRUE(obj.FindEvents(QStringLiteral("Change"))->m_conditions.isEmpty());
     obj.AddDefaultAction(QStringLiteral("Change"), QStringLiteral("B"), QStringLiteral("Left"), QStringLiteral("1"), kClsid);
     EXPECT_FALSE(obj.EventHasActions(QStringLiteral("Change"))) << "no Do Always condition to take it";
+
+    // Reading again (a page reloaded in place) replaces the events instead of doubling them.
+    obj.ReadToDoList({});
+    EXPECT_TRUE(obj.FindEvents(click));
+    obj.ReadToDoList(bigList());
+    obj.ReadToDoList(bigList());
+    EXPECT_EQ(written(obj), bigList());
+    obj.ReadToDoList({QStringLiteral("0")});
+    EXPECT_TRUE(obj.events().empty());
 }
 
 TEST(Events, ReorderingKeepsConditionsThatShareAText)

@@ -168,6 +168,9 @@ TEST(Variables, TextFormRoundTrips)
         {"Pipe", "a|b", "x|y", "Pipe|a\\|b|x\\|y"},
         {"Path", "C:\\Data", "", "Path|C:\\Data|"},
         {"Notes", "", "two words", "Notes||two words"},
+        {"Tail", "x", "ends\\", "Tail|x|ends\\"},
+        {"Slash\\\\|", "C:\\Temp\\", "c\\", "Slash\\\\\\||C:\\Temp|c|0,1,1"},
+        {"Nm\\\\", "v|\\", "", "Nm|v\\|||2,1,0"},
     };
     for (const auto& c : cases) {
         const CVariable v(QString::fromUtf8(c.name), QString::fromUtf8(c.value), QString::fromUtf8(c.comment));
@@ -178,6 +181,9 @@ TEST(Variables, TextFormRoundTrips)
         EXPECT_EQ(back.m_strValue, v.m_strValue) << c.text;
         EXPECT_EQ(back.m_strComment, v.m_strComment);
     }
+    CVariable extra;
+    extra.SetFromText(QStringLiteral("n|v|c|d"));
+    EXPECT_EQ(extra.m_strComment, QStringLiteral("c|d"));
     CVariable shortText;
     shortText.SetFromText(QStringLiteral("Lonely"));
     EXPECT_EQ(shortText.m_strName, QStringLiteral("Lonely"));
