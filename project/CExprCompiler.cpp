@@ -140,6 +140,7 @@ void CExprCompiler::Compile(const QString& text)
     m_output.clear();
     m_stack.clear();
     m_status = '0';
+    m_depth = 0;
     if (m_source.isEmpty())
         return;
 
@@ -250,8 +251,23 @@ CExprCompiler::OpResult CExprCompiler::readOperator(char& code)
     }
 }
 
+namespace {
+constexpr int kMaxDepth = 256;
+
+struct DepthGuard {
+    explicit DepthGuard(int& depth) : m_depth(++depth) {}
+    ~DepthGuard() { --m_depth; }
+    int& m_depth;
+};
+}
+
 bool CExprCompiler::parseOperand()
 {
+    const DepthGuard guard(m_depth);
+    if (m_depth > kMaxDepth) {
+        fail('E'); // reported as a general parsing error
+        return false;
+    }
     skipBlanks();
     if (m_pos >= m_len) {
         fail('V');

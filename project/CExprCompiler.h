@@ -66,4 +66,6 @@ private:
     int m_insertedQuotes = 0;
     QString m_normalized;
     char m_status = '0';
+    // Nesting of operands now being read; bounded so that a pathological text cannot exhaust the stack.
+    int m_depth = 0;
 };

@@ -121,6 +121,20 @@ TEST_F(ExprFixture, ErrorTextsNameTheFaultAndShowTheSource)
     }
 }
 
+TEST_F(ExprFixture, DeeplyNestedTextsFailInsteadOfExhaustingTheStack)
+{
+    for (const QString& opening : {QStringLiteral("("), QStringLiteral("!"), QStringLiteral("f(")}) {
+        CExprCompiler compiler;
+        compiler.Compile(QStringLiteral("1 + ") + opening.repeated(100000) + QStringLiteral("x"));
+        EXPECT_EQ(compiler.GetStatus(), 'E');
+        EXPECT_TRUE(compiler.GetErrorText().startsWith(QStringLiteral("\nError parsing expression:\n")));
+    }
+    CExprCompiler fine;
+    fine.Compile(QStringLiteral("(").repeated(100) + QStringLiteral("x") + QStringLiteral(")").repeated(100) + QStringLiteral(" + 1"));
+    EXPECT_EQ(fine.GetStatus(), '0');
+    EXPECT_EQ(fine.GetOutput(), QStringLiteral("+I1 V1 x "));
+}
+
 TEST_F(ExprFixture, ActionValuesAreCheckedWholeOrArgumentByArgument)
 {
     QString compiled, display;
