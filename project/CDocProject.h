@@ -2,7 +2,7 @@
 
 #include "platform/ui/Document.h"
 #include "project/CProjItemProject.h"
-#include "project/CVariable.h"
+#include "project/CVariableList.h"
 #include "project/CProjectStorage.h"
 #include "project/CTaskList.h"
 

@@ -4,7 +4,7 @@
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
-#include "project/CVariable.h"
+#include "project/CVariableList.h"
 #include "project/EventStrings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/MessageService.h"
 #include "project/CDocProject.h"
 #include "project/CExprValidator.h"
-#include "project/CVariable.h"
+#include "project/CVariableList.h"
 #include "testsupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
