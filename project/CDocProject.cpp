@@ -24,24 +24,6 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// The name field of a variable's text form: up to the first "|" that does not follow a backslash.
-QString variableName(const QString& text)
-{
-    QString name;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('|')) {
-            if (i > 0 && text[i - 1] == QLatin1Char('\\')) {
-                name.chop(1);
-                name += QLatin1Char('|');
-                continue;
-            }
-            break;
-        }
-        name += text[i];
-    }
-    return name;
-}
-
 bool treeHasName(const CProjItem& item, const QString& name)
 {
     if (item.GetName().compare(name, Qt::CaseInsensitive) == 0)
@@ -189,10 +171,12 @@ bool CDocProject::SerializeProject(bool load)
         settings.m_strStartupColor = set.GetStartupColor();
         settings.m_strStatusMessage = set.GetStatusMessage();
         QStringList variables;
-        if (set.GetGlobalVariables(variables))
-            for (const QString& text : std::as_const(variables))
-                if (!text.isEmpty())
-                    m_variables << text;
+        if (set.GetGlobalVariables(variables)) {
+            CVariableList read;
+            read.SetFromTexts(variables);
+            while (!read.isEmpty())
+                m_variables.append(read.takeFirst());
+        }
         m_nFileVersion = set.GetVersion();
         if (m_nFileVersion < 0x10000)
             Messages::box(ProjectStrings::IDS_OLD_UNSUPPORTED_FORMAT, MB_OK | MB_ICONEXCLAMATION);
@@ -211,7 +195,7 @@ bool CDocProject::SerializeProject(bool load)
         set.SetStartupColor(settings.m_strStartupColor);
         set.SetStatusMessage(settings.m_strStatusMessage);
         if (!m_variables.isEmpty())
-            set.SetGlobalVariables(m_variables);
+            set.SetGlobalVariables(m_variables.GetTexts());
         set.SetProjectFolder(KesString(m_storage.path()).GetPath());
         ok = set.WriteContents(m_storage.project().get()) && ok;
         ok = ok && m_pControls->SerializeControlList(m_storage.controls().get(), false);
@@ -552,13 +536,7 @@ void CDocProject::PurgeDeletedPages(bool destroyStorage)
     }
 }
 
-bool CDocProject::IsVariableName(const QString& name) const
-{
-    for (const QString& text : m_variables)
-        if (variableName(text).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool CDocProject::IsVariableName(const QString& name) const { return m_variables.HasVariable(name); }
 
 bool CDocProject::IsPageName(const QString& name) const { return treeHasName(m_root, name); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Document.h"
 #include "project/CProjItemProject.h"
+#include "project/CVariableList.h"
 #include "project/CProjectStorage.h"
 #include "project/CTaskList.h"
 
@@ -97,8 +98,8 @@ public:
     // The project's undo list (page deletions and pastes, page properties).
     CTaskList& taskList() { return m_tasks; }
     const QList<CDocPage*>& openPages() const { return m_openPages; }
-    // The global variables in their stored text form ("name|value|comment").
-    QStringList m_variables;
+    // The project's global variables.
+    CVariableList m_variables;
 
     // Set when an older project file was opened and must be upgraded on save.
     bool m_bUpgradePending = false;

@@ -387,18 +387,6 @@ bool CDrawObj::CheckFamilyName(QString& name)
     return true;
 }
 
-bool CDrawObj::ReplaceReferences(int kind, const QString& oldName, const QString& newName)
-{
-    Q_UNUSED(kind) Q_UNUSED(oldName) Q_UNUSED(newName)
-    return false;
-}
-
-bool CDrawObj::ReferencesName(const QString& name) const
-{
-    Q_UNUSED(name)
-    return false;
-}
-
 // --- the concrete object ---
 
 bool CDrawRect::Intersects(const PageRect& rect) const { return CDrawObj::Intersects(rect); }

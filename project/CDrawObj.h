@@ -2,13 +2,16 @@
 
 #include "container/CScriptObjControl.h"
 #include "container/KesControlItem.h"
+#include "project/CObjectEvents.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CAppletDataWriter;
 class CDocPage;
 class KesHostWindow;
 class QPainter;
@@ -76,14 +79,44 @@ public:
     virtual bool WriteInternalProperties() { return true; }
     virtual bool ReadInternalProperties() { return true; }
 
-    // Events and to-do lists. Until the event model exists the object keeps
-    // its stored to-do lines as they are, so that they survive loading and saving.
-    virtual void ReadToDoList(const QStringList& lines) { m_toDoLines = lines; }
-    virtual void WriteToDoList(QStringList& lines) const { lines = m_toDoLines; }
-    // References to other objects' names in the object's actions.
+    // --- events, conditions and actions (CDrawObjEvents.cpp) ---
+    // Each takes the event name first; an unknown event or condition gives null, false or no change.
+    void AddEvent(const QString& event);
+    void SetEventEnabled(const QString& event, bool enabled);
+    bool EventHasActions(const QString& event) const;
+    void GetConditionNames(const QString& event, QStringList& names) const;
+    void AddCondition(const QString& event, const QString& text, bool enabled, const QString* compiled = nullptr);
+    void RemoveCondition(const QString& event, const QString& text);
+    void SetConditionText(const QString& event, const QString& oldText, const QString& newText);
+    void ReorderConditions(const QString& event, const QStringList& texts);
+    CToDoList* GetActionList(const QString& event, const QString& condition, bool thenList) const;
+    CToDoList* GetBranchActions(const QString& event, const QString& condition, bool thenList) const
+    {
+        return GetActionList(event, condition, thenList);
+    }
+    CToDoList* GetFirstActionList(const QString& event, QString& condition, bool& thenList) const;
+    // The condition takes ownership of the list.
+    void SetActionList(const QString& event, const QString& condition, bool thenList, CToDoList* list);
+    void AddAction(const QString& event, const QString& condition, bool thenList, const QString& stored, const QString& display,
+                   const QString& classId);
+    void AddDefaultAction(const QString& event, const QString& object, const QString& member, const QString& value,
+                          const QString& classId);
+    bool CopyActionContentFiles(const QString& sourceProjectPath) const;
+    CObjectEvents* FindEvents(const QString& event) const;
+    const std::vector<std::unique_ptr<CObjectEvents>>& events() const { return m_events; }
+    // The object's "ToDo List" lines (no writer), or its applet form.
+    void WriteToDoList(QStringList& lines, CAppletDataWriter* writer = nullptr) const;
+    // Rebuilds the events from stored lines; a non-empty list replaces the events the object had.
+    void ReadToDoList(const QStringList& lines);
+
+    // References to other objects, pages, variables and families by name.
+    // `kind` 0 (or the new name "~delete~") removes them; otherwise they are renamed.
     virtual bool ReplaceReferences(int kind, const QString& oldName, const QString& newName);
+    bool ReplaceEventReferences(bool rename, const QString& event, const QString& oldName, const QString& newName);
     virtual bool ReferencesName(const QString& name) const;
-    virtual void RefreshActions(CDocPage* page) { Q_UNUSED(page) }
+    bool EventReferencesName(const QString& event, const QString& name) const;
+    virtual void RefreshActions(CDocPage* page);
+    void RefreshEventActions(CDocPage* page, const QString& event);
 
     quint32 GetId() const { return m_nId; }
     void SetId(quint32 id) { m_nId = id; }
@@ -107,7 +140,6 @@ public:
     int m_nTrackerStyle = SolidLine;
     // The view the object's frame is drawn in; controls are sized through it.
     KesHostWindow* m_pTrackerView = nullptr;
-    QStringList m_toDoLines;
 
     // The application option "Auto expand new object".
     static bool s_bAutoExpand;
@@ -126,6 +158,8 @@ protected:
     quint32 m_nId;
     CDocPage* m_pPage = nullptr;
     std::unique_ptr<KesControlItem> m_pControl;
+    // The event map, in the order the events were added.
+    std::vector<std::unique_ptr<CObjectEvents>> m_events;
 };
 
 // The object of every control that is stored, pasted or created.

@@ -69,12 +69,22 @@ TEST_F(Page, ObjectsOfSeveralKindsSurviveSaveCloseAndReopen)
     box->m_strFamilyName = QStringLiteral("Choices");
     page->AddFamilyName(box->m_strFamilyName);
     text->m_notes = QStringList{QStringLiteral("a note")};
-    text->ReadToDoList({QStringLiteral("Create|T"), QStringLiteral("stored|as|is")});
+    const QStringList textToDo{QStringLiteral("1"),
+                               QStringLiteral("1;T;Create"),
+                               QStringLiteral("1;0;T;Do Always"),
+                               QStringLiteral("{S9 Do Always }"),
+                               QStringLiteral("T;F;F;2;Text1.Text=\"hi\""),
+                               QStringLiteral("T;Text1.Text={S2 hi }"),
+                               QString::fromLatin1(BuiltinClassIds::Text)};
+    text->ReadToDoList(textToDo);
     page->objects().BringToFront(button);
     page->objects().RenumberZOrder();
     CDrawPage* pageObject = page->pageObject();
     ASSERT_TRUE(pageObject);
-    pageObject->ReadToDoList({QStringLiteral("Click|page")});
+    const QStringList pageToDo{QStringLiteral("0"),          QStringLiteral("1;F;Click"), QStringLiteral("0;1;F;x == 1"),
+                               QStringLiteral("{=I1 V1 x }"), QStringLiteral("F;F;F;-5;Page1.BackgroundColor=255"),
+                               QStringLiteral("F;Page1.BackgroundColor={I255 }"), QString()};
+    pageObject->ReadToDoList(pageToDo);
     pageObject->SetNotes({QStringLiteral("page note")});
     ASSERT_TRUE(setTextProperty(pageObject, QStringLiteral("BackgroundColor"), QStringLiteral("255")));
 
@@ -100,8 +110,12 @@ TEST_F(Page, ObjectsOfSeveralKindsSurviveSaveCloseAndReopen)
     EXPECT_TRUE(page->HasFamilyName(QStringLiteral("CHOICES")));
     CDrawObj* loadedText = page->FindObject(QStringLiteral("Text1"));
     EXPECT_EQ(loadedText->GetNotes(), QStringList{QStringLiteral("a note")});
-    EXPECT_EQ(loadedText->m_toDoLines, (QStringList{QStringLiteral("Create|T"), QStringLiteral("stored|as|is")}));
-    EXPECT_EQ(page->pageObject()->m_toDoLines, QStringList{QStringLiteral("Click|page")});
+    QStringList lines;
+    loadedText->WriteToDoList(lines);
+    EXPECT_EQ(lines, textToDo);
+    lines.clear();
+    page->pageObject()->WriteToDoList(lines);
+    EXPECT_EQ(lines, pageToDo);
     EXPECT_EQ(page->pageObject()->GetNotes(), QStringList{QStringLiteral("page note")});
     EXPECT_EQ(textProperty(page->pageObject(), QStringLiteral("BackgroundColor")), QStringLiteral("255"));
     for (CDrawObj* obj : page->objects()) {
@@ -123,7 +137,7 @@ TEST_F(Page, ObjectsOfSeveralKindsSurviveSaveCloseAndReopen)
 TEST_F(Page, AddedNamesFollowTheProjectsRules)
 {
     newProject();
-    project->m_variables << QStringLiteral("Score|0|");
+    project->m_variables.AddVariable(QStringLiteral("Score"), QStringLiteral("0"), QString());
     CDocPage* page = open(page1);
     CDocPage* bg = open(back);
     place(page, BuiltinClassIds::PushBtn, rectOf(0, 0, 10, 10), QStringLiteral("Button1"));
@@ -454,7 +468,7 @@ TEST_F(Page, TheFamilyQuestionRemovesTheFamilyOrCancels)
         bool valid;
         const char* message;
     };
-    project->m_variables << QStringLiteral("Score|1|");
+    project->m_variables.AddVariable(QStringLiteral("Score"), QStringLiteral("1"), QString());
     const Case cases[] = {
         {"", true, ""},
         {"Group_1", true, ""},

@@ -196,7 +196,7 @@ TEST_F(Items, AnyTreeItemNameIsAPageName)
 TEST_F(Items, VariableNamesComeFromTheStoredTexts)
 {
     auto doc = newProject();
-    doc->m_variables << QStringLiteral("Score|0|points") << QStringLiteral("a\\|b|1|");
+    doc->m_variables.SetFromTexts({QStringLiteral("Score|0|points"), QStringLiteral("a\\|b|1|")});
     EXPECT_TRUE(doc->IsVariableName(QStringLiteral("score")));
     EXPECT_TRUE(doc->IsVariableName(QStringLiteral("a|b")));
     EXPECT_FALSE(doc->IsVariableName(QStringLiteral("0")));

@@ -151,7 +151,7 @@ protected:
         thumb.setColor(1, qRgb(255, 255, 255));
         thumb.fill(1);
         page1->m_thumbnail = thumb;
-        doc->m_variables << QStringLiteral("Score|0|points");
+        doc->m_variables.AddVariable(QStringLiteral("Score"), QStringLiteral("0"), QStringLiteral("points"));
         return doc;
     }
 };
@@ -259,7 +259,7 @@ TEST_F(Storage_, OpenAfterSaveGivesTheSameTreeIdsNamesAndSettings)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(dumpTree(*doc), before);
     EXPECT_EQ(host.projectSettings(), sampleSettings());
-    EXPECT_EQ(doc->m_variables, QStringList{QStringLiteral("Score|0|points")});
+    EXPECT_EQ(doc->m_variables.GetTexts(), QStringList{QStringLiteral("Score|0|points")});
     EXPECT_EQ(doc->GetFileVersion(), 0x20000u);
     EXPECT_EQ(doc->summaryInfo()->GetAppname(), QStringLiteral("Pivra"));
     EXPECT_EQ(doc->summaryInfo()->GetNumPages(), 5);
