@@ -140,7 +140,6 @@ private:
     bool copyControlFiles(KesPropertySection& state, Storage& objectStorage, const QString& sourcePath);
     bool takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath);
     void loadImportedPageItem(CPageSummary& summary, const QString& sourcePath);
-    bool ensurePageRoot();
 
     bool findSubStorages(const StoragePtr& root);
     bool relocate(CDocProject* doc, const QString& path);

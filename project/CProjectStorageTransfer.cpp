@@ -225,13 +225,6 @@ void CProjectStorage::GetStoredObjectNames(Storage& pageStorage, QStringList& na
 
 // --- import ---
 
-bool CProjectStorage::ensurePageRoot()
-{
-    if (!m_pPageRoot)
-        PageCommandHooks::current().saveAllDocuments();
-    return m_pPageRoot != nullptr;
-}
-
 bool CProjectStorage::ImportPage(const QString& path, CPageSummary& summary)
 {
     if (!KesFile::IsFile(path))
@@ -245,16 +238,19 @@ bool CProjectStorage::ImportPage(const QString& path, CPageSummary& summary)
 bool CProjectStorage::ImportPageStorage(Storage& source, CPageSummary& summary, const QString& sourcePath)
 {
     CProjItemPage* item = summary.m_pDestination;
-    if (!item || !ensurePageRoot())
+    if (!item || !m_pScratch)
         return false;
+    // The page arrives as an edited page does, in the scratch storage, and
+    // reaches the project file with the next save; so a project that has no
+    // file yet can take pages too.
     const QString name = IdToName(item->GetId());
-    // A storage of that id left by an earlier page would mix two pages.
-    m_pPageRoot->destroyElement(name);
-    StoragePtr destination = m_pPageRoot->createStorage(name);
+    m_pScratch->destroyElement(name);
+    StoragePtr destination = m_pScratch->createStorage(name);
     if (!destination)
         return false;
+    auto discard = [this, &name] { m_pScratch->destroyElement(name); };
     if (!source.copyTo(*destination)) {
-        m_pPageRoot->destroyElement(name);
+        discard();
         return false;
     }
     CPagePropSet section;
@@ -269,9 +265,10 @@ bool CProjectStorage::ImportPageStorage(Storage& source, CPageSummary& summary, 
 
     copyPageContentFiles(*destination, section, sourcePath);
     if (!section.WriteContents(destination.get())) {
-        m_pPageRoot->destroyElement(name);
+        discard();
         return false;
     }
+    m_scratchPages.insert(name, item);
     loadImportedPageItem(summary, sourcePath);
     return true;
 }
@@ -366,7 +363,7 @@ bool CProjectStorage::takeOverToDoFiles(const QStringList& toDo, const QString& 
 void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString& sourcePath)
 {
     CProjItemPage* item = summary.m_pDestination;
-    StoragePtr own = item && ensurePageRoot() ? OpenItemStorage(item->GetId(), m_pPageRoot.get(), false) : nullptr;
+    StoragePtr own = item ? OpenItemStorage(item->GetId(), m_pScratch.get(), false) : nullptr;
     if (!own)
         return;
     CPagePropSet set;

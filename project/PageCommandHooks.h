@@ -4,9 +4,9 @@
 #include <QStringList>
 
 // What the page and project commands need of the editor around them: the
-// Object Editor's state, the Set Family Name dialog, saving all documents,
-// the compile helper and the files named by to-do actions. The editor
-// installs its own; the plain one answers as if no editor were there.
+// Object Editor's state, the Set Family Name dialog, the compile helper and
+// the files named by to-do actions. The editor installs its own; the plain
+// one answers as if no editor were there.
 class PageCommandHooks
 {
 public:
@@ -22,8 +22,6 @@ public:
         Q_UNUSED(families) Q_UNUSED(name)
         return false;
     }
-    // Saves every open document without asking; false when the project still has no file.
-    virtual bool saveAllDocuments() { return false; }
     // The compile helper on an animation file copied into the project.
     virtual void startCompileHelper(const QString& file, const QString& objectName)
     {
