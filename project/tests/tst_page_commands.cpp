@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/ui/CommandIds.h"
+#include "project/CreateControlObject.h"
 #include "project/PageCommandHooks.h"
 #include "project/PageCommandIds.h"
 #include "project/PageStrings.h"
@@ -341,6 +342,32 @@ TEST_F(PageCommands, FamilyNameAsksAgainAfterAnInvalidNameAndSetsItUndoably)
     run(ID_FAMILY_NAME); // Cancel
     EXPECT_EQ(hooks.asked, 1);
     EXPECT_EQ(textProperty(a, QStringLiteral("FamilyName")), QString());
+}
+
+TEST_F(PageCommands, ACreatedControlObjectIsAnUndoableCreationAndAFailureIsReported)
+{
+    const quint32 next = project->PeekNextId();
+    CDrawObj* timer = CreateControlObject(QString::fromLatin1(BuiltinClassIds::Timer), page);
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->GetId(), next);
+    EXPECT_TRUE(page->objects().contains(timer));
+    EXPECT_FALSE(timer->m_bVisibleAtRuntime) << "a timer is not seen at run time";
+    EXPECT_EQ(page->taskList().GetUndoName(), QStringLiteral("Create"));
+    CDrawObj* button = CreateControlObject(QString::fromLatin1(BuiltinClassIds::PushBtn), page);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->m_bVisibleAtRuntime);
+    const QString name = button->GetName();
+    page->taskList().Undo();
+    EXPECT_FALSE(page->FindObject(name));
+
+    const int count = int(page->objects().size());
+    for (const char* bad : {"", "{}", "{00000000-0000-0000-0000-0000000000AA}", "not a class"}) {
+        messages.shown.clear();
+        EXPECT_FALSE(CreateControlObject(QString::fromLatin1(bad), page)) << bad;
+        ASSERT_EQ(messages.shown.size(), 1) << bad;
+        EXPECT_EQ(messages.shown[0].text, StringTable::text(PageStrings::IDS_FAILED_TO_CREATE_OBJECT));
+    }
+    EXPECT_EQ(page->objects().size(), count);
 }
 
 } // namespace

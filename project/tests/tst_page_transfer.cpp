@@ -401,6 +401,28 @@ TEST_F(PageTransfer, ImportingAPageCopiesItsObjectsAndContentFilesWithIdsOfThisP
     EXPECT_FALSE(project->storage().ImportPage(sourcePath, absent));
 }
 
+TEST_F(PageTransfer, RenumberingNeverLetsOldAndNewIdsClash)
+{
+    // Objects stored as 3 and 4, new ids from 3: first -3 and -4, then 3 and 4
+    // again; a stray storage "5" on the page is skipped over.
+    StoragePtr pageStorage = Storage::create();
+    for (const char* name : {"3", "4", "5"})
+        pageStorage->createStorage(QString::fromLatin1(name))->createStream(QStringLiteral("Tag"))->setData(name);
+    QList<quint32> ids{3, 4};
+    QList<quint32> handed{3, 4, 5, 6};
+    ASSERT_TRUE(CProjectStorage::RenumberObjectStorages(*pageStorage, ids, [&handed] { return handed.takeFirst(); }));
+    EXPECT_EQ(ids, (QList<quint32>{3, 4}));
+    EXPECT_EQ(pageStorage->openStorage(QStringLiteral("3"))->openStream(QStringLiteral("Tag"))->data(), QByteArray("3"));
+    EXPECT_EQ(pageStorage->openStorage(QStringLiteral("4"))->openStream(QStringLiteral("Tag"))->data(), QByteArray("4"));
+
+    ids = {3, 4};
+    handed = {4, 5, 6, 7};
+    ASSERT_TRUE(CProjectStorage::RenumberObjectStorages(*pageStorage, ids, [&handed] { return handed.takeFirst(); }));
+    EXPECT_EQ(ids, (QList<quint32>{4, 6}));
+    EXPECT_EQ(pageStorage->openStorage(QStringLiteral("6"))->openStream(QStringLiteral("Tag"))->data(), QByteArray("4"));
+    EXPECT_EQ(pageStorage->openStorage(QStringLiteral("5"))->openStream(QStringLiteral("Tag"))->data(), QByteArray("5"));
+}
+
 // --- content files ---
 
 struct ContentCase {
