@@ -530,4 +530,86 @@ TEST_F(PageTransfer, ContentFilesAreNeverWrittenThroughALinkOutOfTheProjectOrWit
     EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
+class RecordingHooks : public PageCommandHooks
+{
+public:
+    void startCompileHelper(const QString& file, const QString& objectName) override { compiled << file + '|' + objectName; }
+    QStringList toDoContentFiles(const QStringList& lines) override { return lines.isEmpty() ? QStringList() : toDoFiles; }
+    QStringList compiled;
+    QStringList toDoFiles;
+};
+
+TEST_F(PageTransfer, AnAnimationBringsItsFolderAlongAndIsCompiledWithoutReplacingFiles)
+{
+    RecordingHooks hooks;
+    PageCommandHooks::install(&hooks);
+    const QString anims = file(QStringLiteral("src/anims"));
+    const QString target = file(QStringLiteral("dst"));
+    QDir().mkpath(anims);
+    QDir().mkpath(target);
+    ASSERT_TRUE(KesFile::CreateTextFile(anims + QStringLiteral("/walk.anim"), QStringLiteral("animation")));
+    ASSERT_TRUE(KesFile::CreateTextFile(anims + QStringLiteral("/walk1.gif"), QStringLiteral("frame")));
+    ASSERT_TRUE(KesFile::CreateTextFile(anims + QStringLiteral("/note.txt"), QStringLiteral("new")));
+    ASSERT_TRUE(KesFile::CreateTextFile(target + QStringLiteral("/note.txt"), QStringLiteral("mine")));
+    newProject();
+    ASSERT_TRUE(project->OnSaveDocument(target + QStringLiteral("/p.pvp")));
+
+    CDrawRect* anim = project->storage().CreateTempControlObject(QString::fromLatin1(BuiltinClassIds::Animator));
+    ASSERT_TRUE(anim->IsAnimationObject());
+    anim->m_strName = QStringLiteral("Walker");
+    QString placed;
+    EXPECT_TRUE(project->storage().CopyContentFile(anims + QStringLiteral("/walk.anim"), anim, &placed, QString()));
+    anim->Delete();
+    EXPECT_EQ(placed, target + QStringLiteral("/walk.anim"));
+    EXPECT_EQ(bytesOf(target + QStringLiteral("/walk1.gif")), QByteArray("frame"));
+    EXPECT_EQ(bytesOf(target + QStringLiteral("/note.txt")), QByteArray("mine"));
+    EXPECT_EQ(hooks.compiled, QStringList{placed + QStringLiteral("|Walker")});
+    PageCommandHooks::install(nullptr);
+}
+
+TEST_F(PageTransfer, ToDoFilesComeAlongOnImportButNotOnPaste)
+{
+    RecordingHooks hooks;
+    PageCommandHooks::install(&hooks);
+    const QString sound = file(QStringLiteral("source/graphics/ding.au"));
+    QDir().mkpath(QFileInfo(sound).path());
+    ASSERT_TRUE(KesFile::CreateTextFile(sound, QStringLiteral("ding")));
+    hooks.toDoFiles = QStringList{QStringLiteral("C:\\elsewhere\\graphics\\ding.au")};
+
+    newProject();
+    CDocPage* doc = open(page1);
+    place(doc, BuiltinClassIds::PushBtn, rectOf(0, 0, 50, 20), QStringLiteral("Ringer"))->m_toDoLines =
+        QStringList{QStringLiteral("Click|play ding.au")};
+    ProjectHost::current().closePageDocument(doc);
+    const QString sourcePath = file(QStringLiteral("source/s.pvp"));
+    saveAndClose(sourcePath);
+
+    newProject();
+    const QString target = file(QStringLiteral("target"));
+    QDir().mkpath(target);
+    ASSERT_TRUE(project->OnSaveDocument(target + QStringLiteral("/t.pvp")));
+    QList<CPageSummary> summaries;
+    CProjectStorage::ReadPageSummaries(sourcePath, summaries);
+    ASSERT_EQ(summaries.size(), 3);
+    CPageSummary summary;
+    summary.CopyFrom(summaries[1]);
+    EXPECT_EQ(summary.m_strName, QStringLiteral("Page1"));
+    summary.m_pDestination = project->AddNewPage();
+    summary.m_strNewName = QStringLiteral("Imported");
+
+    // Pasting an image of the page (no source project) leaves the to-do files alone.
+    StoragePtr image = Storage::create();
+    CompoundFile::ReadResult read = CompoundFile::readFile(sourcePath);
+    ASSERT_TRUE(read);
+    StoragePtr stored = CProjectStorage::OpenItemStorage(summary.m_nPageId, read.root->openStorage(CProjectStorage::kPageRoot).get(), false);
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(project->storage().ImportPageStorage(*stored, summary, QString()));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/graphics/ding.au")));
+
+    summary.m_pDestination = project->AddNewPage();
+    ASSERT_TRUE(project->storage().ImportPage(sourcePath, summary));
+    EXPECT_EQ(bytesOf(target + QStringLiteral("/graphics/ding.au")), QByteArray("ding"));
+    PageCommandHooks::install(nullptr);
+}
+
 } // namespace
