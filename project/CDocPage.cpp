@@ -40,6 +40,7 @@ CDocPage::CDocPage()
     }
     m_tasks.SetOwner(this);
     m_tasks.AttachCommands(*this);
+    registerEditCommands();
     m_objects.m_pPage = this;
     m_selection.m_pPage = this;
 }
@@ -640,7 +641,6 @@ QByteArray CDocPage::CopyObjectsToMemory(const CDrawObjList& list)
 
 bool CDocPage::PasteObjects(const QByteArray& image, bool newIds)
 {
-    DeselectAll(nullptr, false);
     QDataStream in(image);
     in.setByteOrder(QDataStream::LittleEndian);
     quint32 count = 0;
@@ -666,6 +666,7 @@ bool CDocPage::PasteObjects(const QByteArray& image, bool newIds)
             return false;
         read.push_back(std::move(obj));
     }
+    DeselectAll(nullptr, false);
     CDrawObjList pasted;
     for (std::unique_ptr<CDrawRect>& obj : read) {
         if (newIds) {

@@ -126,6 +126,18 @@ public:
     bool PasteObjects(const QByteArray& image, bool newIds);
     void DuplicateSelection();
 
+    // --- editing commands of a page window (CDocPageCommands.cpp) ---
+    // Registered by the first page document; nothing reads it.
+    static constexpr const char* kObjectDescriptorFormat = "Object Descriptor";
+    // The first selected object moved in the z-order by `operation`.
+    void OnLayerCommand(void (CDrawObjList::*operation)(CDrawObj*));
+    void OnShowHideObjects();
+    void OnEditDelete();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnFamilyName();
+
     // A page saves itself into the scratch storage instead of asking.
     bool SaveModified() override;
     bool CanCloseFrame(QWidget* frame) override;
@@ -156,6 +168,7 @@ protected:
     bool m_bSelectionFeedback = true;
 
 private:
+    void registerEditCommands();
     void deleteObjects();
     // The page whose dependents list holds this page, while it does.
     CDocPage* m_pJoined = nullptr;

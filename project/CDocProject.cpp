@@ -52,6 +52,7 @@ CDocProject::CDocProject() : m_pControls(ProjectControlList::create())
     onCommand(ID_FILE_SUMMARY, [this] { OnFileSummary(); });
     onCommand(ID_VIEW_PROJECT, [] {});
     onUpdate(ID_VIEW_PROJECT, [](CmdUI& ui) { ui.Enable(false); });
+    registerPageCommands();
     ProjectHost::current().projectCreated(this);
 }
 

@@ -4,6 +4,7 @@
 #include "project/CProjItemProject.h"
 #include "project/CVariableList.h"
 #include "project/CProjectStorage.h"
+#include "project/CProjectTask.h"
 #include "project/CTaskList.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ class ProjectControlList;
 // classes and the list of open pages. One project is open at a time; while
 // it exists it is the current project and hands out the ids of new pages,
 // folders and objects.
-class CDocProject : public Document
+class CDocProject : public Document, public ProjectPageCommands
 {
 public:
     static constexpr quint32 kCurrentVersion = 0x20000; // 2.0
@@ -98,6 +99,32 @@ public:
     // The project's undo list (page deletions and pastes, page properties).
     CTaskList& taskList() { return m_tasks; }
     const QList<CDocPage*>& openPages() const { return m_openPages; }
+    // --- page commands of the project list (CDocProjectPageCommands.cpp) ---
+    static constexpr const char* kPageClipboardFormat = "Pivra Page";
+    // A new page (or background) at the end of its folder, named "Page<n>"
+    // ("Background<n>") with the first free number; hint 2, modified.
+    CProjItemPage* AddNewPage();
+    CProjItemPage* AddNewBackground();
+    // Without hint: an empty name takes the first free default name.
+    CProjItemPage* CreatePage(const QString& name, const QString& backgroundName);
+    CProjItemPage* CreateBackground(const QString& name);
+    // Moves the item within its folder; hint 3, modified.
+    void MovePageItem(CProjItemPage* item, int index);
+    int RemovePageItem(CProjItemPage* item, QList<quint32>& dependents) override;
+    bool InsertPageItem(CProjItemPage* item, int index, const QList<quint32>& dependents) override;
+    // Pages that use the background lose it (their ids are appended), or get it back.
+    void UnlinkDependents(quint32 backgroundId, QList<quint32>& ids);
+    void RelinkDependents(quint32 backgroundId, const QList<quint32>& ids);
+    // The selected page as clipboard data: a 32-bit little-endian length and
+    // the compound-file image of the page. False when it cannot be made.
+    bool WritePageToArchive(QByteArray& out);
+    CProjItemPage* PastePageFromClipboard() override;
+    // The page of clipboard data as a new item; null, with the project
+    // unchanged, when the data is damaged or the page cannot be imported.
+    CProjItemPage* PastePage(const QByteArray& data);
+    void OnEditCopy();
+    // The selected item when it is a page item in a folder.
+    CProjItemPage* selectedPage() const;
     // The project's global variables.
     CVariableList m_variables;
 
@@ -107,6 +134,11 @@ public:
     CProjItem* m_pSelectedItem = nullptr;
 
 private:
+    void registerPageCommands();
+    bool canCopySelectedPage() const;
+    bool canDeleteSelectedPage() const;
+    CProjItemWindow* folderOf(const CProjItemPage* item) const;
+
     CProjItemWindow* addBackgroundsFolder();
     void tellRunPage();
     void raiseNextIdAboveStoredIds();

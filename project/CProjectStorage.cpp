@@ -53,6 +53,7 @@ CProjectStorage::~CProjectStorage()
     m_scratchPages.clear();
     ReleaseScratchFile();
     ReleaseStorages();
+    m_pTempPage.reset();
 }
 
 void CProjectStorage::setFileWriter(FileWriter writer) { g_writer = std::move(writer); }

@@ -6,10 +6,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CDocPage;
 class CDocProject;
+class CDrawObj;
+class CDrawRect;
+class CPagePropSet;
+class CPageSummary;
 class CProjItemPage;
+class KesPropertySection;
 
 // The open project file and the scratch storage of the pages being edited.
 //
@@ -90,6 +96,31 @@ public:
     void CreateScratchFile();
     void ReleaseScratchFile();
 
+    // --- page transfer and content files (CProjectStorageTransfer.cpp) ---
+    // One summary per page stored in another project file, folder by folder;
+    // nothing when the file cannot be read.
+    static void ReadPageSummaries(const QString& path, QList<CPageSummary>& summaries);
+    static void FillPageSummary(Storage* pageStorage, CPageSummary& summary, quint32 id);
+    // The page of the summary's id from another project file into the
+    // summary's destination item.
+    bool ImportPage(const QString& path, CPageSummary& summary);
+    // Copies a page storage into the destination item's storage, renumbers
+    // its objects from this project's ids, copies its content files (also
+    // the to-do files when a source project is given) and loads the item.
+    // False, with nothing left behind, when the page cannot be imported.
+    bool ImportPageStorage(Storage& source, CPageSummary& summary, const QString& sourcePath);
+    // The page with its current item properties into `destination`.
+    bool CopyPageTo(Storage& destination, CProjItemPage* page);
+    static void GetStoredObjectNames(Storage& pageStorage, QStringList& names);
+    // Puts one content file into this project's folder. True when the file
+    // is in place afterwards; `newName` gets the file's name there. A
+    // different file already of that name is never replaced: the copy gets
+    // a free name beside it. Nothing is ever written outside the project folder.
+    bool CopyContentFile(const QString& file, CDrawObj* obj, QString* newName, const QString& sourcePath);
+    // A page object with a fresh id whose control (when the class id names
+    // one) lives on a scratch page; the caller deletes it with Delete().
+    CDrawRect* CreateTempControlObject(const QString& classId);
+
     StoragePtr root() const { return m_pRoot; }
     StoragePtr project() const { return m_pProject; }
     StoragePtr controls() const { return m_pControls; }
@@ -105,6 +136,11 @@ public:
     static void setAnimationClassTest(AnimationClassTest test);
 
 private:
+    void copyPageContentFiles(Storage& pageStorage, CPagePropSet& section, const QString& sourcePath);
+    bool copyControlFiles(KesPropertySection& state, Storage& objectStorage, const QString& sourcePath);
+    bool takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath);
+    void loadImportedPageItem(CPageSummary& summary, const QString& sourcePath);
+
     bool findSubStorages(const StoragePtr& root);
     bool relocate(CDocProject* doc, const QString& path);
     // A commit in two steps: the whole tree into a new temporary file beside
@@ -122,4 +158,6 @@ private:
     StoragePtr m_pScratch;
     QMap<QString, CProjItemPage*> m_scratchPages;
     QString m_strBackupName;
+    // The container of the controls of CreateTempControlObject's objects.
+    std::unique_ptr<CDocPage> m_pTempPage;
 };

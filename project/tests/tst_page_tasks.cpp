@@ -348,7 +348,7 @@ TEST_F(Tasks, AlignmentAndCentringBuildTheirRecordsFromThePrimarySelection)
 
 namespace {
 // A project whose page commands move page items out of their folder and back.
-class PagedProject : public CDocProject, public ProjectPageCommands
+class PagedProject : public CDocProject
 {
 public:
     int RemovePageItem(CProjItemPage* item, QList<quint32>& dependents) override
