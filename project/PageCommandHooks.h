@@ -28,11 +28,7 @@ public:
         Q_UNUSED(file) Q_UNUSED(objectName)
     }
     // The files that the actions of a to-do text set as "filename".
-    virtual QStringList toDoContentFiles(const QStringList& toDoLines)
-    {
-        Q_UNUSED(toDoLines)
-        return {};
-    }
+    virtual QStringList toDoContentFiles(const QStringList& toDoLines);
 
     // The hooks in use (never null); `install` does not take ownership, null restores the plain ones.
     static PageCommandHooks& current();

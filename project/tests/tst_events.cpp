@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 #include "project/CDrawObj.h"
+#include "project/PageCommandHooks.h"
 #include "publishing/CAppletDataWriter.h"
 #include "publishing/ControlKindTable.h"
 #include "testsupport/QtPrinters.h"
@@ -375,3 +376,14 @@ TEST(ToDoItems, ContentFilesGoThroughTheInstalledCopier)
 }
 
 } // namespace
+
+TEST(Events, FileNameActionsNameTheirContentFiles)
+{
+    const QStringList lines{QStringLiteral("1"), QStringLiteral("1;T;Click"), QStringLiteral("2;0;T;Do Always"),
+                            QStringLiteral("{S9 Do Always }"), QStringLiteral("T;F;F;2;Picture1.FileName=images\\logo.gif"),
+                            QStringLiteral("T;Picture1.FileName={S15 images\\logo.gif }"),
+                            QStringLiteral("T;F;F;2;Picture1.Left=3"), QStringLiteral("T;Picture1.Left={I3 }")};
+    PageCommandHooks plain;
+    EXPECT_EQ(plain.toDoContentFiles(lines), QStringList{QStringLiteral("images\\logo.gif")});
+    EXPECT_TRUE(plain.toDoContentFiles({}).isEmpty());
+}
