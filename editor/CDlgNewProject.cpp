@@ -123,10 +123,10 @@ bool CDlgNewProject::IsValidNewPath(const QString& path)
     // The nearest folder that exists must be a folder, not a file.
     QString folder = KesString(normal).GetPath();
     while (folder.size() > 1) {
+        folder.chop(1); // without its separator, so a file there is seen as a file
         const QFileInfo info(folder);
         if (info.exists())
             return info.isDir();
-        folder.chop(1);
         folder = KesString(folder).GetPath();
     }
     return true;

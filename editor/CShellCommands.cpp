@@ -79,6 +79,9 @@ bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QStrin
                 program = found;
         }
     }
+    // Without a viewer path the page goes to the desktop's program for pages,
+    // which takes the page itself, not the viewer's options.
+    const bool viewer = in.useAppletViewer && !program.isEmpty();
     if (program.isEmpty())
         program = programForExtension(StringTable::text(IDS_PAGE_EXTENSION));
     if (program.isEmpty()) {
@@ -90,7 +93,7 @@ bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QStrin
     spec = ProcessSpec();
     spec.program = program;
     spec.detached = true;
-    if (in.useAppletViewer) {
+    if (viewer) {
         // The viewer runs in the page's folder and is given names relative to it.
         const QString folder = KesString(page).GetPath();
         if (!folder.isEmpty()) {
