@@ -1,7 +1,10 @@
 #include "editor/CAboutDlg.h"
+#include "editor/CDlgColorDialog.h"
 #include "editor/CDlgCompileWait.h"
+#include "editor/CDlgFileDialog.h"
 #include "editor/CDlgNewProject.h"
 #include "editor/CDlgPrompt.h"
+#include "editor/CDlgStartup.h"
 #include "editor/CDlgTipOfTheDay.h"
 #include "editor/CEditorApp.h"
 #include "editor/EditorIds.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -445,6 +449,54 @@ TEST_F(ShellDialogs, AboutBoxLoopsItsSoundAndStopsIt)
     }
     EXPECT_EQ(sound.stops, 1);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+}
+
+namespace {
+
+TEST_F(ShellDialogs, StartupDialogOffersTheStoredChoiceAndStoresTheNewOneOnOk)
+{
+    app->profile().WriteProfileInt("Settings", "Startup What To Do", 2);
+    for (bool ok : {false, true}) {
+        CDlgStartup dlg(app->profile());
+        EXPECT_EQ(dlg.m_bAlwaysShow, 0) << "the caller decides";
+        dlg.m_bAlwaysShow = 1;
+        EditorModal::setRunner([ok](QDialog& d) {
+            auto& startup = static_cast<CDlgStartup&>(d);
+            EXPECT_TRUE(startup.choiceButton(CDlgStartup::OpenExisting)->isChecked());
+            EXPECT_TRUE(startup.alwaysShowBox()->isChecked());
+            startup.choiceButton(CDlgStartup::BlankProject)->setChecked(true);
+            startup.alwaysShowBox()->setChecked(false);
+            if (!ok)
+                return int(QDialog::Rejected);
+            startup.accept();
+            return startup.result();
+        });
+        EXPECT_EQ(dlg.DoModal(), ok ? IDOK : IDCANCEL);
+        EXPECT_EQ(app->profile().GetProfileInt("Settings", "Startup What To Do", -1), ok ? 1 : 2);
+        if (ok) {
+            EXPECT_EQ(dlg.m_nChoice, CDlgStartup::BlankProject);
+            EXPECT_EQ(dlg.m_bAlwaysShow, 0);
+        }
+    }
+}
+
+TEST_F(ShellDialogs, FileAndColourDialogsOpenCentredOnTheChosenWindow)
+{
+    QWidget anchor;
+    anchor.setGeometry(100, 100, 600, 400);
+    anchor.show();
+    CDlgFileDialog file;
+    file.m_pCenterWnd = &anchor;
+    CDlgColorDialog colour;
+    colour.m_pCenterWnd = &anchor;
+    const QPoint centre = anchor.mapToGlobal(anchor.rect().center());
+    for (QDialog* d : std::initializer_list<QDialog*>{&file, &colour}) {
+        d->show();
+        EXPECT_LE((d->frameGeometry().center() - centre).manhattanLength(), 2) << d->metaObject()->className();
+        d->hide();
+    }
 }
 
 }
