@@ -1,5 +1,7 @@
 #include "editor/CDlgStartup.h"
 
+#include "editor/EditorModal.h"
+#include "platform/MessageService.h"
 #include "platform/Profile.h"
 
 #include <QCheckBox>
@@ -37,7 +39,7 @@ int CDlgStartup::DoModal()
 {
     m_radios[qBound(0, m_nChoice, 2)]->setChecked(true);
     m_always->setChecked(m_bAlwaysShow != 0);
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return EditorModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CDlgStartup::accept()

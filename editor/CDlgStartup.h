@@ -22,6 +22,9 @@ public:
     int DoModal();
     void accept() override;
 
+    QRadioButton* choiceButton(int choice) const { return m_radios[qBound(0, choice, 2)]; }
+    QCheckBox* alwaysShowBox() const { return m_always; }
+
 private:
     Profile& m_profile;
     QRadioButton* m_radios[3];

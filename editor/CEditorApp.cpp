@@ -2,10 +2,13 @@
 
 #include "container/KesObjectManager.h"
 #include "controls/ControlRegistration.h"
+#include "editor/CAboutDlg.h"
 #include "editor/CDlgCustomizePalette.h"
 #include "editor/CDlgStartup.h"
+#include "editor/CDlgTipOfTheDay.h"
 #include "editor/CEditorProjectHost.h"
 #include "editor/CProjectControls.h"
+#include "editor/CShellCommands.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPshProject.h"
@@ -28,7 +31,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 
 namespace {
 CEditorApp* g_editor = nullptr;
@@ -266,11 +268,20 @@ void CEditorApp::DeferredStartup()
     ++m_deferredRuns;
     CommandLineInfo info;
     info.ParseCommandLine(arguments());
-    if (info.m_bShowSplash && profile().GetProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0) == 0
-        && m_dialogs.tipOfTheDay)
-        m_dialogs.tipOfTheDay();
+    if (info.m_bShowSplash && profile().GetProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 0) == 0) {
+        if (m_dialogs.tipOfTheDay)
+            m_dialogs.tipOfTheDay();
+        else
+            ShowTipOfTheDay();
+    }
     if (m_bStartupDialogPending)
         ShowStartupDialog();
+}
+
+void CEditorApp::ShowTipOfTheDay()
+{
+    CDlgTipOfTheDay dlg(profile(), mainWindow());
+    dlg.DoModal();
 }
 
 QString CEditorApp::GetDistributionFileName() { return CDistribSettingsFile::DefaultFileName(); }
@@ -374,12 +385,20 @@ void CEditorApp::registerCommands()
     });
     // Wizards and publishing come with their own dialogs; until then their
     // commands stay disabled.
-    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD, ID_HELP_TIP_OF_THE_DAY})
+    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD})
         onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
+    // Shell dialogs and the commands on the whole project.
     onCommand(ID_APP_ABOUT, [this] {
-        QMessageBox::about(mainWindow(), QStringLiteral("About Pivra"),
-                           QStringLiteral("<b>Pivra</b><br>Version 2.1.8"));
+        CAboutDlg dlg(mainWindow());
+        dlg.DoModal();
     });
+    onCommand(ID_HELP_TIP_OF_THE_DAY, [this] { ShowTipOfTheDay(); });
+    onCommand(ID_PROJECT_RUN, [this] { CShellCommands::RunProject(*this); });
+    onUpdate(ID_PROJECT_RUN, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
+    onCommand(ID_FILE_SAVE_AS, [this] { CShellCommands::SaveProjectAs(*this); });
+    onUpdate(ID_FILE_SAVE_AS, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
+    // Importing needs the page transfer of the project model.
+    onUpdate(ID_PROJECT_IMPORT_PAGE, [](CmdUI& ui) { ui.Enable(false); });
 }

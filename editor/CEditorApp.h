@@ -57,6 +57,10 @@ public:
     // `extra` (the object's name) follows this window's number when given.
     void StartCompileHelper(const QString& file, const QString* extra);
     int compileHelperCount() const { return int(m_compileHelpers.size()); }
+    // The compile helpers still recorded; the compile-wait dialog drops the finished ones.
+    QList<std::shared_ptr<ProcessHandle>>& compileHelpers() { return m_compileHelpers; }
+    // Help/Tip of the Day, and the start-up's showing of it.
+    void ShowTipOfTheDay();
 
     // The prompt-before-saving switch: documents ask to save changes only while set.
     static bool PromptBeforeSaving();

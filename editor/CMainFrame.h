@@ -97,6 +97,8 @@ public:
 
     void SetRunPageInfo(const QString& page, int width, int height);
     QString runPage() const { return m_strRunPage; }
+    int runWidth() const { return m_nRunWidth; }
+    int runHeight() const { return m_nRunHeight; }
 
     // Toolbars.
     CWndCustomToolBar* standardBar() const { return m_standardBar; }

@@ -51,6 +51,7 @@ protected:
             return list;
         });
         m_app->dialogs().startup = [](int&, int&) { return false; };
+        m_app->dialogs().tipOfTheDay = [] {};
         EXPECT_TRUE(m_app->InitInstance());
         return *m_app;
     }

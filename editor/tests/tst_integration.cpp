@@ -29,6 +29,7 @@ TEST(EditorIntegration, BuiltInControlsReachThePaletteAndTheProjectFile)
 
     auto app = std::make_unique<CEditorApp>();
     app->dialogs().startup = [](int&, int&) { return false; };
+    app->dialogs().tipOfTheDay = [] {};
     ASSERT_TRUE(app->InitInstance());
 
     int defaults = 0;
@@ -68,6 +69,7 @@ TEST(EditorIntegration, CustomizingThePaletteRemovesAnUncheckedClass)
                                            "Show splash screen", 0);
     auto app = std::make_unique<CEditorApp>();
     app->dialogs().startup = [](int&, int&) { return false; };
+    app->dialogs().tipOfTheDay = [] {};
     ASSERT_TRUE(app->InitInstance());
     auto* controls = dynamic_cast<CProjectControls*>(app->mainFrame()->defaultControls());
     ASSERT_NE(controls, nullptr);

@@ -227,7 +227,8 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
     // The bound menu items follow the rules when updated.
     router().updateAll();
     EXPECT_FALSE(router().action(ID_VIEW_TOOLBAR)->isChecked());
-    EXPECT_FALSE(router().action(ID_PROJECT_RUN)->isEnabled());
+    EXPECT_TRUE(router().action(ID_PROJECT_RUN)->isEnabled()) << "a project is open";
+    EXPECT_FALSE(router().action(ID_PROJECT_IMPORT_PAGE)->isEnabled());
 }
 
 TEST_F(EditorTest, FullScreenHidesTheBarsAndDisablesTheStatusBarCommand)

@@ -1,0 +1,324 @@
+#include "editor/CDlgNewProject.h"
+
+#include "editor/EditorIds.h"
+#include "editor/EditorModal.h"
+#include "editor/ShellIds.h"
+#include "platform/KesString.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "project/CDocProject.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <sys/file.h>
+
+namespace {
+const QString kForbidden = QStringLiteral(":*?\"<>|");
+
+bool hasControlCharacter(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+// An existing file we could replace: writable and not locked by another program.
+bool canOpenExclusive(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const bool locked = ::flock(f.handle(), LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        ::flock(f.handle(), LOCK_UN);
+    return !locked;
+}
+}
+
+CDlgNewProject::CDlgNewProject(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("New Project"));
+    m_strName = StringTable::text(IDS_UNTITLED);
+    m_strExt = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_nameEdit = new QLineEdit(this);
+    form->addRow(QStringLiteral("&Name:"), m_nameEdit);
+    m_fileStatic = new QLabel(this);
+    m_fileStatic->setMinimumWidth(260);
+    form->addRow(QStringLiteral("File name:"), m_fileStatic);
+    auto* folderRow = new QHBoxLayout;
+    m_folderEdit = new QLineEdit(this);
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    folderRow->addWidget(m_folderEdit);
+    folderRow->addWidget(browse);
+    form->addRow(QStringLiteral("&Directory:"), folderRow);
+    layout->addLayout(form);
+
+    auto* size = new QGroupBox(QStringLiteral("Page Size"), this);
+    auto* sizeForm = new QFormLayout(size);
+    m_heightEdit = new QSpinBox(size);
+    m_widthEdit = new QSpinBox(size);
+    for (QSpinBox* box : {m_heightEdit, m_widthEdit})
+        box->setRange(1, 8000);
+    sizeForm->addRow(QStringLiteral("H&eight:"), m_heightEdit);
+    sizeForm->addRow(QStringLiteral("&Width:"), m_widthEdit);
+    layout->addWidget(size);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgNewProject::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Only the user's edits: refreshing the controls must not call back.
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { OnChangeName(); });
+    connect(m_folderEdit, &QLineEdit::textEdited, this, [this] { OnChangeFolder(); });
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+
+    browseFolder = [](QWidget* owner, const QString& title, const QString& initial) {
+        return QFileDialog::getExistingDirectory(owner, title, initial,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    };
+}
+
+int CDlgNewProject::DoModal()
+{
+    OnInitDialog();
+    return EditorModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool CDlgNewProject::IsValidFileName(const QString& name)
+{
+    if (name.isEmpty() || hasControlCharacter(name))
+        return false;
+    for (QChar c : name)
+        if (KesString::IsSeparator(c) || kForbidden.contains(c))
+            return false;
+    return true;
+}
+
+bool CDlgNewProject::IsValidNewPath(const QString& path)
+{
+    if (path.trimmed().isEmpty() || hasControlCharacter(path))
+        return false;
+    for (QChar c : path)
+        if (kForbidden.contains(c))
+            return false;
+    const QString normal = RemoveRelative(path);
+    if (!normal.startsWith(QLatin1Char('/')))
+        return false;
+    // The nearest folder that exists must be a folder, not a file.
+    QString folder = KesString(normal).GetPath();
+    while (folder.size() > 1) {
+        folder.chop(1); // without its separator, so a file there is seen as a file
+        const QFileInfo info(folder);
+        if (info.exists())
+            return info.isDir();
+        folder = KesString(folder).GetPath();
+    }
+    return true;
+}
+
+QString CDlgNewProject::RemoveRelative(const QString& path)
+{
+    QString s = path;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool absolute = s.startsWith(QLatin1Char('/'));
+    const bool trailing = s.endsWith(QLatin1Char('/'));
+    QStringList parts;
+    for (const QString& part : s.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty() && parts.last() != QLatin1String(".."))
+                parts.removeLast();
+            else if (!absolute)
+                parts.append(part);
+            continue;
+        }
+        parts.append(part);
+    }
+    QString result = (absolute ? QStringLiteral("/") : QString()) + parts.join(QLatin1Char('/'));
+    if (trailing && !parts.isEmpty())
+        result += QLatin1Char('/');
+    return result;
+}
+
+QString CDlgNewProject::MakeFileName(const QString& pathWithName) const
+{
+    QString file = pathWithName;
+    if (file.right(4).compare(m_strExt, Qt::CaseInsensitive) != 0 || KesString(file).GetFileBase().isEmpty())
+        file += m_strExt;
+    return RemoveRelative(file);
+}
+
+QString CDlgNewProject::ShortenPath(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString front;
+    if (!text.isEmpty() && KesString::IsSeparator(text[0]))
+        front = text.left(1);
+    else if (text.mid(1, 2) == QLatin1String(":\\") || text.mid(1, 2) == QLatin1String(":/"))
+        front = text.left(3);
+    const QString dots = QStringLiteral("...");
+    QString rest = text.mid(front.size());
+    while (!rest.isEmpty() && metrics.horizontalAdvance(front + dots + rest) > width)
+        rest.remove(0, 1);
+    return front + dots + rest;
+}
+
+void CDlgNewProject::OnInitDialog()
+{
+    const KesString folder = KesString(m_strFolder).MakePathString();
+    m_strFolder = RemoveRelative(folder.AppendDir(m_strName));
+    m_strFileName = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
+    m_strAutoFolder = KesString(m_strFolder).GetLastDir().MakePathString();
+    m_widthEdit->setValue(int(qBound<quint32>(1, m_nWidth, 8000)));
+    m_heightEdit->setValue(int(qBound<quint32>(1, m_nHeight, 8000)));
+    updateControls();
+}
+
+void CDlgNewProject::OnChangeName()
+{
+    const QString oldName = m_strName;
+    const QString oldFile = m_strFileName;
+    readControls();
+    const QString name = m_strName;
+    if (!name.isEmpty() && !IsValidFileName(name)) {
+        m_strName = oldName;
+        m_nameEdit->setText(oldName);
+        m_nameEdit->setCursorPosition(int(oldName.size()));
+        return;
+    }
+    QString folder = KesString(m_strFolder).MakePathString();
+    const QString last = RemoveRelative(KesString(folder).GetLastDir().MakePathString());
+    const QString automatic = RemoveRelative(m_strAutoFolder);
+    if (last.compare(automatic, Qt::CaseInsensitive) != 0) {
+        // The user chose this folder: the project goes into a sub-folder of it.
+        folder = KesString(folder).AppendDir(name);
+    } else {
+        // The folder ends in the sub-folder made for the old name: rename it.
+        QString parent = folder;
+        while (parent.size() > 1 && KesString::IsSeparator(parent.back()))
+            parent.chop(1);
+        parent = KesString(parent).GetPath();
+        if (!parent.isEmpty() && !KesString::IsSeparator(parent.back()))
+            parent += QLatin1Char('/');
+        folder = parent + name;
+    }
+    QString file = oldFile;
+    if (!name.isEmpty()) {
+        folder = RemoveRelative(KesString(folder).MakePathString());
+        file = MakeFileName(KesString(folder).AppendFile(name));
+    }
+    m_strAutoFolder = name.trimmed().isEmpty() ? QString() : QString(KesString(folder).GetLastDir().MakePathString());
+    m_strFolder = folder;
+    m_strFileName = IsValidNewPath(file) ? file : oldFile;
+    updateControls();
+}
+
+void CDlgNewProject::OnChangeFolder()
+{
+    const QString oldFile = m_strFileName;
+    const QString oldFolder = m_strFolder;
+    readControls();
+    if (m_strFolder.trimmed().isEmpty())
+        m_strFolder = QStringLiteral("/");
+    if (!IsValidNewPath(m_strFolder))
+        return;
+    const QString file = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
+    if (IsValidNewPath(file)) {
+        m_strFileName = file;
+        showFileName();
+        return;
+    }
+    m_strFolder = oldFolder;
+    m_strFileName = oldFile;
+    m_folderEdit->setText(oldFolder);
+    m_folderEdit->setCursorPosition(int(oldFolder.size()));
+    showFileName();
+}
+
+void CDlgNewProject::OnBrowse()
+{
+    readControls();
+    const QString chosen = browseFolder ? browseFolder(this, StringTable::text(IDS_PROJECT_DESTINATION), m_strFolder) : QString();
+    if (chosen.isEmpty())
+        return;
+    m_strFolder = RemoveRelative(KesString(chosen).AppendDir(m_strName));
+    m_strFileName = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
+    updateControls();
+}
+
+void CDlgNewProject::accept()
+{
+    readControls();
+    const QString name = m_strName;
+    const QString trimmed = name.trimmed();
+    const QString file = MakeFileName(KesString(m_strFolder).AppendFile(name));
+    if (!IsValidFileName(name) || trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..")
+        || RemoveRelative(KesString(name).MakePathString()) == QLatin1String("/")) {
+        Messages::box(IDS_NOT_VALID_PROJECT_NAME, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!IsValidNewPath(file)) {
+        Messages::box(IDS_NOT_VALID_PROJECT_DIRECTORY, MB_ICONEXCLAMATION);
+        return;
+    }
+    CDocProject* project = CDocProject::GetCurrent();
+    if (QFileInfo::exists(file)) {
+        if (!canOpenExclusive(file)) {
+            Messages::box(IDS_CANNOT_CREATE_PROJECT_FILE, MB_ICONEXCLAMATION);
+            return;
+        }
+        if (Messages::box(IDS_PROJECT_EXISTS_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    } else if (project && KesString::PathsEqual(project->GetPathName(), file)) {
+        // The open project, not yet on disk: asked once, like an existing file.
+        if (Messages::box(IDS_PROJECT_EXISTS_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    m_strFolder = RemoveRelative(KesString(m_strFolder).MakePathString());
+    m_strFileName = file;
+    updateControls();
+    QDialog::accept();
+}
+
+void CDlgNewProject::readControls()
+{
+    m_strName = m_nameEdit->text();
+    m_strFolder = m_folderEdit->text();
+    m_nWidth = quint32(m_widthEdit->value());
+    m_nHeight = quint32(m_heightEdit->value());
+}
+
+void CDlgNewProject::updateControls()
+{
+    m_nameEdit->setText(m_strName);
+    m_folderEdit->setText(m_strFolder);
+    m_widthEdit->setValue(int(m_nWidth));
+    m_heightEdit->setValue(int(m_nHeight));
+    showFileName();
+}
+
+void CDlgNewProject::showFileName()
+{
+    // The member keeps the whole path; only the static shows it shortened.
+    const int width = m_fileStatic->contentsRect().width();
+    m_fileStatic->setText(ShortenPath(m_strFileName, m_fileStatic->fontMetrics(), qMax(width, m_fileStatic->minimumWidth())));
+    m_fileStatic->setToolTip(m_strFileName);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class Profile;
+class QCheckBox;
+class QFile;
+class QLabel;
+class QPushButton;
+
+// One tip a run from the tips file. The read position is kept in the profile
+// so each start shows the next tip; it starts again from the top whenever the
+// file's modification time differs from the one recorded.
+class CDlgTipOfTheDay : public QDialog
+{
+public:
+    // `tipsFile` empty: the program's file with the extension ".TXT".
+    explicit CDlgTipOfTheDay(Profile& profile, QWidget* parent = nullptr, const QString& tipsFile = QString());
+    ~CDlgTipOfTheDay() override;
+
+    static QString DefaultTipsFile();
+
+    int m_bStartup = 1;
+    QString m_strTip;
+
+    int DoModal();
+    void OnInitDialog();
+    void OnNextTip();
+    void accept() override;
+
+    QLabel* tipLabel() const { return m_tipLabel; }
+    QPushButton* nextTipButton() const { return m_next; }
+    QCheckBox* startupBox() const { return m_startupBox; }
+    bool hasTipsFile() const { return m_file != nullptr; }
+
+private:
+    void GetNextTipString(QString& tip);
+
+    Profile& m_profile;
+    std::unique_ptr<QFile> m_file;
+    QLabel* m_tipLabel;
+    QPushButton* m_next;
+    QCheckBox* m_startupBox;
+};

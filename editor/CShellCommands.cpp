@@ -1,0 +1,189 @@
+#include "editor/CShellCommands.h"
+
+#include "editor/CDlgCompileWait.h"
+#include "editor/CDlgSaveProjectAs.h"
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "editor/EditorModal.h"
+#include "editor/ShellIds.h"
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
+#include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/StringTable.h"
+#include "project/CDocProject.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+CShellCommands::ProgramLookup& lookup()
+{
+    static CShellCommands::ProgramLookup l;
+    return l;
+}
+
+QString registeredProgram(const QString& name)
+{
+    if (lookup().registeredProgram)
+        return lookup().registeredProgram(name);
+    return QStandardPaths::findExecutable(name);
+}
+
+QString programForExtension(const QString& extension)
+{
+    if (lookup().programForExtension)
+        return lookup().programForExtension(extension);
+    // The desktop opens a page with the program it associates with its type.
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+bool hasSeparator(const QString& s) { return s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')); }
+
+// Copies the old folder's files beside the project saved in the new one. The
+// project just written there is never replaced by the old folder's copy.
+void copyProjectFiles(const QString& oldFolder, const QString& newFolder, const QString& newProject)
+{
+    for (const QString& pattern : {QStringLiteral("*"), QStringLiteral("*.pva")}) {
+        for (const QString& name : KesFile::EnumDirToStringArray(oldFolder, pattern)) {
+            const QString from = KesString(oldFolder).AppendFile(name);
+            const QString to = KesString(newFolder).AppendFile(name);
+            if (!KesFile::IsFile(from) || KesString::PathsEqual(to, newProject))
+                continue;
+            KesFile::CopyFile(from, to);
+        }
+    }
+}
+}
+
+void CShellCommands::SetProgramLookup(ProgramLookup l) { lookup() = std::move(l); }
+
+bool CShellCommands::CanExportVux() { return false; }
+
+bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QString* missingExtension)
+{
+    const KesString project(in.projectPath);
+    QString page = project.ReplaceExt(StringTable::text(IDS_PAGE_EXTENSION));
+    if (!KesFile::IsFile(page))
+        page = project.ReplaceExt(StringTable::text(IDS_PAGE_EXTENSION_SHORT));
+
+    QString program;
+    if (in.useAppletViewer) {
+        program = in.appletViewer;
+    } else {
+        program = in.browser;
+        if (!program.isEmpty() && !hasSeparator(program)) {
+            const QString found = registeredProgram(program);
+            if (!found.isEmpty())
+                program = found;
+        }
+    }
+    // Without a viewer path the page goes to the desktop's program for pages,
+    // which takes the page itself, not the viewer's options.
+    const bool viewer = in.useAppletViewer && !program.isEmpty();
+    if (program.isEmpty())
+        program = programForExtension(StringTable::text(IDS_PAGE_EXTENSION));
+    if (program.isEmpty()) {
+        if (missingExtension)
+            *missingExtension = StringTable::text(IDS_PAGE_EXTENSION);
+        return false;
+    }
+
+    spec = ProcessSpec();
+    spec.program = program;
+    spec.detached = true;
+    if (viewer) {
+        // The viewer runs in the page's folder and is given names relative to it.
+        const QString folder = KesString(page).GetPath();
+        if (!folder.isEmpty()) {
+            spec.workingDirectory = folder;
+            page = KesString(page).GetFileName();
+        }
+        spec.arguments << QStringLiteral("/a")
+                       << QStringLiteral("filename=") + KesString(page).ReplaceExt(StringTable::text(IDS_APPLET_DATA_EXTENSION))
+                       << QStringLiteral("fps=%1").arg(in.framesPerSecond)
+                       << QStringLiteral("page=") + in.runPage
+                       << QStringLiteral("progressiveRendering=")
+                              + StringTable::text(in.progressiveRendering ? IDS_TRUE : IDS_FALSE)
+                       << QStringLiteral("width=%1").arg(in.runWidth) << QStringLiteral("height=%1").arg(in.runHeight)
+                       << StringTable::text(IDS_PLAYER_CLASS);
+    } else {
+        spec.arguments << page;
+    }
+    return true;
+}
+
+void CShellCommands::RunProject(CEditorApp& app)
+{
+    const bool saved = app.options().m_bPromptOnSave ? app.SaveAllModified() : app.SaveAllNoPrompt();
+    if (!saved)
+        return;
+    if (!app.compileHelpers().isEmpty()) {
+        CDlgCompileWait wait(app.compileHelpers(), app.mainWindow());
+        if (wait.DoModal() != IDOK)
+            return;
+    }
+    CDocProject* project = CDocProject::GetCurrent();
+    // A project that has never been written has no page to show.
+    if (!project || project->GetPathName().isEmpty())
+        return;
+
+    RunInputs in;
+    in.projectPath = project->GetPathName();
+    in.useAppletViewer = app.options().m_bUseAppletViewer != 0;
+    in.appletViewer = app.profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("AppletViewer Path"));
+    in.browser = app.options().GetBrowserFilename();
+    in.framesPerSecond = app.projectSettings().m_nFramesPerSecond;
+    in.progressiveRendering = app.projectSettings().m_nProgressiveRendering != 0;
+    if (CMainFrame* frame = app.mainFrame()) {
+        in.runPage = frame->runPage();
+        in.runWidth = frame->runWidth();
+        in.runHeight = frame->runHeight();
+    }
+    ProcessSpec spec;
+    QString extension;
+    if (!BuildRunSpec(in, spec, &extension)) {
+        Messages::box(IDS_NO_ASSOCIATED_PROGRAM, MB_OK, extension);
+        return;
+    }
+    if (!ProcessLauncher::current()->start(spec))
+        Messages::box(IDS_UNABLE_TO_RUN);
+}
+
+void CShellCommands::SaveProjectAs(CEditorApp& app)
+{
+    CDocProject* project = CDocProject::GetCurrent();
+    if (!project)
+        return;
+    const QString oldPath = project->GetPathName();
+    CDlgSaveProjectAs dlg(app.mainWindow(), oldPath, CanExportVux());
+    if (EditorModal::run(dlg) != QDialog::Accepted)
+        return;
+    const QString newPath = dlg.chosenPath();
+    if (newPath.isEmpty())
+        return;
+    if (dlg.exportChosen()) {
+        // The exchange-text writer is not available; the choice cannot be made.
+        return;
+    }
+    // Paths differing only in case are different files here.
+    if (KesString::PathsEqual(QFileInfo(newPath).absoluteFilePath(), QFileInfo(oldPath).absoluteFilePath())) {
+        app.SaveAllNoPrompt();
+        return;
+    }
+    if (!app.SaveModifiedPages())
+        return;
+    project->storage().m_bCreateOnSave = true;
+    if (!project->OnSaveDocument(newPath))
+        return;
+    project->SetPathName(newPath);
+    project->SetModifiedFlag(false);
+    if (dlg.copyFilesChosen() && !oldPath.isEmpty()) {
+        const QString oldFolder = KesString(oldPath).GetPath();
+        const QString newFolder = KesString(newPath).GetPath();
+        if (!KesString::PathsEqual(QDir::cleanPath(oldFolder), QDir::cleanPath(newFolder)))
+            copyProjectFiles(oldFolder, newFolder, newPath);
+    }
+    app.OpenDocumentFile(newPath);
+}
