@@ -7,6 +7,7 @@
 #include "editor/CEditorProjectHost.h"
 #include "editor/CProjectControls.h"
 #include "editor/CMDIProject.h"
+#include "editor/CMDIPage.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPshProject.h"
 #include "editor/CWndSplash.h"
@@ -131,7 +132,11 @@ bool CEditorApp::InitInstance()
         return child;
     });
     AddDocTemplate(m_pTemplateProject);
-    m_pTemplatePage = new CTemplatePage;
+    m_pTemplatePage = new CTemplatePage([frame](Document* doc) -> QWidget* {
+        auto* child = new CMDIPage(doc);
+        frame->AddChildFrame(child);
+        return child;
+    });
     AddDocTemplate(m_pTemplatePage);
     // The page template's class factory is in-process only; nothing to register.
 

@@ -2,6 +2,7 @@
 
 #include "editor/CDlgToolbars.h"
 #include "editor/CEditorApp.h"
+#include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CWndCustomToolBar.h"
 #include "editor/CWndDialogToolBar.h"
@@ -638,6 +639,8 @@ View* CMainFrame::activeView() const
     QMdiSubWindow* sub = m_mdi->activeSubWindow();
     if (!sub)
         return nullptr;
+    if (auto* page = dynamic_cast<CMDIPage*>(sub))
+        return page->activeView();
     return dynamic_cast<View*>(sub->widget());
 }
 
