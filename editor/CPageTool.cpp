@@ -1,6 +1,8 @@
 #include "editor/CPageTool.h"
 
+#include "container/KesControlClass.h"
 #include "container/KesControlItem.h"
+#include "container/KesObjectManager.h"
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
 #include "editor/CViewPage.h"
@@ -19,6 +21,7 @@ int CPageTool::s_nCurrentKind = CPageTool::KindSelect;
 QPoint CPageTool::s_ptDown;
 QPoint CPageTool::s_ptLast;
 int CPageTool::s_nNudgeStep = 1;
+QPointer<CViewPage> CPageTool::s_pView;
 int CPageToolSelect::s_nDragMode = CPageToolSelect::DragNone;
 
 namespace {
@@ -73,6 +76,7 @@ CPageTool* CPageTool::FindCurrentTool() { return FindTool(s_nCurrentKind); }
 void CPageTool::OnLButtonDown(CViewPage* view, Qt::KeyboardModifiers, const QPoint& point)
 {
     commitEdits(view);
+    s_pView = view;
     s_ptDown = point;
     s_ptLast = point;
 }
@@ -313,8 +317,11 @@ void CPageToolSelect::OnLButtonDblClk(CViewPage* view, Qt::KeyboardModifiers fla
 
 void CPageToolSelect::OnCancel()
 {
-    if (s_nDragMode == DragRubberBand)
-        s_nDragMode = DragNone;
+    if (CViewPage* view = s_pView; view && view->tracker().tracking())
+        finishTracker(view, view->tracker().Cancel());
+    if (s_nDragMode == DragRubberBand && s_pView)
+        s_pView->setRubberBand(QRect());
+    s_nDragMode = DragNone;
     CPageTool::OnCancel();
 }
 
@@ -413,6 +420,12 @@ bool CPageToolCreate::createObject(CViewPage* view, const PageRect& rect)
     obj->SetControlItem(std::move(item));
     obj->m_nPaletteIndex = choice.index;
     doc->AddObject(obj);
+    // Controls without presence at run time keep the size of their icon.
+    if (KesObjectManager* manager = GetProjectObjectManager())
+        if (KesControlClass* cls = manager->FindClass(choice.clsid)) {
+            obj->m_bSizable = cls->m_visibleAtRunTime;
+            obj->m_bResizable = cls->m_visibleAtRunTime;
+        }
     doc->taskList().AddTask(new CPageTaskCreateObj(obj->GetId()), true);
     doc->UpdateAllViews(nullptr, UpdateHint::BeginMultipleSelection);
     doc->DeselectAll(nullptr, true);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "container/CScriptObjStd.h"
+#include "editor/CViewPage.h"
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -47,6 +49,8 @@ protected:
     static QPoint s_ptDown;
     static QPoint s_ptLast;
     static int s_nNudgeStep;
+    // The view of the last button-down, where a drag runs.
+    static QPointer<CViewPage> s_pView;
 
 private:
     static QList<CPageTool*>& toolList();
