@@ -4,6 +4,9 @@
 #include "editor/CMainFrame.h"
 #include "editor/CPageTool.h"
 #include "editor/EditorIds.h"
+#include "editor/EditorModal.h"
+#include "platform/storage/KesSummaryInfo.h"
+#include "platform/ui/CommandIds.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
@@ -11,6 +14,8 @@
 #include "project/CProjItemPage.h"
 
 #include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -31,6 +36,7 @@ CViewPage::CViewPage(QWidget* parent) : QAbstractScrollArea(parent), m_tracker(t
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    onCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     if (CMainFrame* frame = mainFrame()) {
         m_nZoom = frame->pageViewSettings().m_nZoom;
         m_bAutoZoom = frame->pageViewSettings().m_bAutoZoom != 0;
@@ -498,6 +504,32 @@ void CViewPage::DrawForPrint(QPainter* painter, const QRect& target)
     drawPage(painter, true, false);
     painter->restore();
     m_bShowBackground = showBack;
+}
+
+bool CViewPage::PrintPage(QPagedPaintDevice& printer)
+{
+    CDocPage* doc = GetDocPage();
+    if (!doc || !doc->pageItem())
+        return false;
+    if (doc->project() && doc->project()->summaryInfo())
+        doc->project()->summaryInfo()->RecordPrintDate();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double perPixelX = printer.logicalDpiX() / 100.0;
+    const double perPixelY = printer.logicalDpiY() / 100.0;
+    const QRect target(0, 0, int(doc->pageItem()->m_nWidth * perPixelX), int(doc->pageItem()->m_nHeight * perPixelY));
+    DrawForPrint(&painter, target);
+    return painter.end();
+}
+
+void CViewPage::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 1);
+    if (EditorModal::run(dialog) == QDialog::Accepted)
+        PrintPage(printer);
 }
 
 void CViewPage::RenderThumbnail()

@@ -10,6 +10,7 @@
 class CDocPage;
 class CDrawObj;
 class CMainFrame;
+class QPagedPaintDevice;
 class QPainter;
 
 // The editing surface of one page: the page at a zoom with its colour, its
@@ -77,6 +78,12 @@ public:
 
     // The page drawn into a painter at 1:1 as when printing (thumbnails and prints).
     void DrawForPrint(QPainter* painter, const QRect& pageRect);
+
+    // Prints the page at 100 page pixels per inch and records the print
+    // date in the project's summary; false when the printer cannot be drawn on.
+    bool PrintPage(QPagedPaintDevice& printer);
+    // File/Print: the print dialog, then the page on the chosen printer.
+    void OnFilePrint();
 
     static CMainFrame* mainFrame();
     // Whether this view's page window is the active child of the main frame

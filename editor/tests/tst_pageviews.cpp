@@ -18,12 +18,15 @@
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
 #include "project/UpdateHints.h"
+#include "platform/storage/KesSummaryInfo.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QPrinter>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -450,4 +453,105 @@ TEST_F(PageWindow, ThumbnailAndScreenshotOfAPageWithObjects)
     QCoreApplication::processEvents();
     const QString path = TestEnv::artefactDir() + "/pagewindow.png";
     EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+}
+
+TEST_F(PageWindow, LiveDragFollowsTheMouseAndEscStillRecordsTheMove)
+{
+    app->options().m_bDragSolid = 1;
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    ASSERT_NE(obj, nullptr);
+    const int tasks = doc->taskList().count();
+    QWidget* vp = view->viewport();
+    const QPoint p = view->LogicalToClient({50, 40});
+    mouse(vp, QEvent::MouseButtonPress, p);
+    mouse(vp, QEvent::MouseMove, p + QPoint(20, 10));
+    mouse(vp, QEvent::MouseMove, p + QPoint(40, 30));
+    EXPECT_EQ(obj->m_rect, rectOf(60, 50, 100, 40)) << "the object follows during the drag";
+    key(view, Qt::Key_Escape);
+    mouse(vp, QEvent::MouseButtonRelease, p + QPoint(40, 30));
+    EXPECT_EQ(obj->m_rect, rectOf(60, 50, 100, 40));
+    ASSERT_EQ(doc->taskList().count(), tasks + 1) << "one undoable move";
+    doc->taskList().Undo();
+    EXPECT_EQ(obj->m_rect, rectOf(20, 20, 100, 40));
+}
+
+TEST_F(PageWindow, RubberBandShiftClickAndMultipleMove)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    // With Ctrl held while choosing, the creation tool stays armed.
+    frame->ctrlKeyDown = [] { return true; };
+    CDrawObj* a = draw(view, paletteCommand("PushBtn"), {20, 20}, {60, 60});
+    ASSERT_EQ(CPageTool::s_nCurrentKind, int(CPageTool::KindCreate));
+    frame->ctrlKeyDown = [] { return false; };
+    CDrawObj* b = draw(view, paletteCommand("PushBtn"), {100, 20}, {140, 60});
+    CDrawObj* c = draw(view, paletteCommand("PushBtn"), {300, 300}, {340, 340});
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(CPageTool::s_nCurrentKind, int(CPageTool::KindSelect));
+    QWidget* vp = view->viewport();
+
+    mouse(vp, QEvent::MouseButtonPress, view->LogicalToClient({10, 10}));
+    mouse(vp, QEvent::MouseMove, view->LogicalToClient({80, 50}));
+    mouse(vp, QEvent::MouseMove, view->LogicalToClient({150, 70}));
+    mouse(vp, QEvent::MouseButtonRelease, view->LogicalToClient({150, 70}));
+    EXPECT_TRUE(doc->IsSelected(a) && doc->IsSelected(b));
+    EXPECT_FALSE(doc->IsSelected(c) || doc->IsSelected(doc->pageObject()));
+    EXPECT_TRUE(window->treeView()->FindObjectItem(a)->isSelected() && window->treeView()->FindObjectItem(b)->isSelected());
+
+    // Shift+click on a selected object drops it without a drag; on another adds it.
+    const QPoint onA = view->LogicalToClient({30, 30});
+    mouse(vp, QEvent::MouseButtonPress, onA, Qt::ShiftModifier);
+    mouse(vp, QEvent::MouseButtonRelease, onA, Qt::ShiftModifier);
+    EXPECT_FALSE(doc->IsSelected(a));
+    mouse(vp, QEvent::MouseButtonPress, onA, Qt::ShiftModifier);
+    mouse(vp, QEvent::MouseButtonRelease, onA, Qt::ShiftModifier);
+    EXPECT_TRUE(doc->IsSelected(a) && doc->IsSelected(b));
+
+    // Dragging one of them moves both as one task.
+    const int tasks = doc->taskList().count();
+    mouse(vp, QEvent::MouseButtonPress, onA);
+    mouse(vp, QEvent::MouseMove, onA + QPoint(10, 10));
+    mouse(vp, QEvent::MouseMove, onA + QPoint(20, 30));
+    mouse(vp, QEvent::MouseButtonRelease, onA + QPoint(20, 30));
+    EXPECT_EQ(a->m_rect, rectOf(40, 50, 40, 40));
+    EXPECT_EQ(b->m_rect, rectOf(120, 50, 40, 40));
+    EXPECT_EQ(doc->taskList().count(), tasks + 1);
+    doc->taskList().Undo();
+    EXPECT_EQ(a->m_rect, rectOf(20, 20, 40, 40));
+    EXPECT_EQ(b->m_rect, rectOf(100, 20, 40, 40));
+}
+
+TEST_F(PageWindow, PrintsThePageToPdf)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    ASSERT_NE(draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60}), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = TestEnv::scratchDir() + "/page.pdf";
+    QFile::remove(path);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(view->PrintPage(printer));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(project->summaryInfo()->GetLastPrintDateTime().isValid()) << "the print date is recorded";
+}
+
+// A grid of 0 from a damaged profile would divide by zero when snapping and
+// never end the grid loop; the view takes 1 instead.
+TEST(PageViewGrid, ZeroSpacingIsTakenAsOne)
+{
+    CViewPage view;
+    view.SetGridSettings(0, 0, 1, 1, 1);
+    EXPECT_EQ(view.m_nGridWidth, 1);
+    EXPECT_EQ(view.SnapX(14), 14);
+    EXPECT_EQ(view.SnapY(-3), -3);
 }
