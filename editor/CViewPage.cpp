@@ -483,6 +483,11 @@ void CViewPage::paintEvent(QPaintEvent* e)
     painter.drawRect(edge.adjusted(-1, -1, 0, 0));
     if (isActivePageWindow())
         drawSelection(&painter);
+    if (!m_findHighlight.isNull()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(m_findHighlight, Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (!m_rubberBand.isNull()) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

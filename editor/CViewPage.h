@@ -75,6 +75,9 @@ public:
     // The rubber band (client coordinates) while the selection tool draws one.
     void setRubberBand(const QRect& rect) { m_rubberBand = rect; viewport()->update(); }
     QRect rubberBand() const { return m_rubberBand; }
+    // The object picked by a find drag, drawn inverted (client coordinates; null for none).
+    void setFindHighlight(const QRect& rect) { m_findHighlight = rect; viewport()->update(); }
+    QRect findHighlight() const { return m_findHighlight; }
 
     // The page drawn into a painter at 1:1 as when printing (thumbnails and prints).
     void DrawForPrint(QPainter* painter, const QRect& pageRect);
@@ -122,6 +125,7 @@ private:
 
     CPageTracker m_tracker;
     QRect m_rubberBand;
+    QRect m_findHighlight;
     QSize m_scrollSize;
     Qt::KeyboardModifiers m_modifiers;
 };

@@ -5,6 +5,8 @@
 #include "editor/CPageTool.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CViewPage.h"
+#include "editor/CWndFindToolBar.h"
+#include "platform/StringTable.h"
 #include "editor/EditorIds.h"
 #include "editor/ObjectPaletteSource.h"
 #include "platform/MessageService.h"
@@ -48,6 +50,7 @@ void key(QWidget* w, int k, bool autoRepeat = false, Qt::KeyboardModifiers mods 
     QApplication::sendEvent(w, &e);
 }
 PageRect rectOf(int l, int t, int w, int h) { return PageRect{l, t, l + w, t + h}; }
+CDocPage* doc(CMDIPage* window) { return window->pageView()->GetDocPage(); }
 }
 
 // The running editor with a new project whose start page is open in its page window.
@@ -555,3 +558,89 @@ TEST(PageViewGrid, ZeroSpacingIsTakenAsOne)
     EXPECT_EQ(view.SnapX(14), 14);
     EXPECT_EQ(view.SnapY(-3), -3);
 }
+
+// A find toolbar that records what the drag reports.
+class RecordingFindBar : public CWndFindToolBar
+{
+public:
+    QStringList hovers;
+    QList<bool> drops;
+    int starts = 0;
+
+protected:
+    bool IsFindTool(int id) override { return id == 41000; }
+    void OnFindStart() override { ++starts; }
+    void OnFindHover(const QString& name) override { hovers << name; }
+    void OnFindDrop(bool left, const QPoint&) override { drops << left; }
+};
+
+TEST_F(PageWindow, FindDragHighlightsAndReportsObjectsOfTheActivePageWindow)
+{
+    RecordingFindBar bar;
+    bar.show();
+    bar.BeginFindObject(false);
+    EXPECT_FALSE(bar.dragging()) << "the project window is active: nothing to pick from";
+    EXPECT_EQ(bar.starts, 0);
+
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    ASSERT_NE(obj, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+
+    auto moveTo = [&bar](QWidget* over, QPoint local) {
+        const QPoint global = over->mapToGlobal(local);
+        QMouseEvent e(QEvent::MouseMove, QPointF(bar.mapFromGlobal(global)), QPointF(global), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&bar, &e);
+    };
+    bar.BeginFindObject(false);
+    ASSERT_TRUE(bar.dragging());
+    EXPECT_EQ(bar.starts, 1);
+    moveTo(view->viewport(), view->LogicalToClient({50, 40}));
+    EXPECT_EQ(bar.highlightedObject(), obj);
+    EXPECT_FALSE(view->findHighlight().isNull());
+    moveTo(view->viewport(), view->LogicalToClient({400, 300}));
+    EXPECT_EQ(bar.highlightedObject(), obj) << "empty page area keeps the last highlight";
+
+    CViewObjectTree* tree = window->treeView();
+    QTreeWidgetItem* item = tree->FindObjectItem(doc(window)->pageObject());
+    moveTo(tree->viewport(), tree->visualItemRect(item).center());
+    EXPECT_EQ(bar.highlightedObject(), nullptr) << "the tree takes the highlight";
+    EXPECT_EQ(bar.highlightedTreeItem(), item);
+    EXPECT_EQ(bar.hovers, QStringList({obj->GetName(), doc(window)->pageObject()->GetName()}));
+
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar.mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &up);
+    EXPECT_FALSE(bar.dragging());
+    EXPECT_EQ(bar.drops, QList<bool>({true}));
+    EXPECT_EQ(bar.highlightedTreeItem(), nullptr);
+    EXPECT_TRUE(view->findHighlight().isNull());
+}
+
+struct TipCase {
+    QString text;
+    bool hasTip;
+    QString status;
+    int tipLength;
+};
+class FindBarTips : public ::testing::TestWithParam<TipCase>
+{
+};
+TEST_P(FindBarTips, StatusBeforeTheLineBreakAndATipOfAtMost79Characters)
+{
+    StringTable::add(41001, GetParam().text);
+    QString status, tip;
+    EXPECT_EQ(CWndFindToolBar::ButtonTexts(41001, status, tip), GetParam().hasTip);
+    if (GetParam().hasTip) {
+        EXPECT_EQ(status, GetParam().status);
+        EXPECT_EQ(tip.size(), GetParam().tipLength);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Texts, FindBarTips,
+                         ::testing::Values(TipCase{"Pick an object", false, {}, 0},
+                                           TipCase{"Pick an object\nFind", true, "Pick an object", 4},
+                                           TipCase{"Pick\n" + QString(100, 'x'), true, "Pick", 79}));
