@@ -103,6 +103,11 @@ void CMDIPage::registerCommands()
         if (CMainFrame* frame = CViewPage::mainFrame())
             frame->SelectTool(id);
     });
+    onCommand(ID_LAYOUT_GRID_SETTINGS, [this] {
+        if (m_pPageView->EditGridSettings())
+            if (CMainFrame* frame = CViewPage::mainFrame())
+                m_settings.CopyFrom(frame->pageViewSettings());
+    });
     onCommand(ID_LAYOUT_SNAP_TO_GRID, [this] {
         m_pPageView->m_bSnap = !m_pPageView->m_bSnap;
         m_settings.m_bSnap = m_pPageView->m_bSnap;

@@ -1,5 +1,6 @@
 #include "editor/CViewPage.h"
 
+#include "editor/CDlgGridSettings.h"
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPageTool.h"
@@ -131,6 +132,24 @@ void CViewPage::SetPageBorder(bool on)
     UpdateScrollSizes();
     FitZoom();
     viewport()->update();
+}
+
+bool CViewPage::EditGridSettings()
+{
+    CDlgGridSettings dlg(this);
+    dlg.m_nSnap = m_bSnap;
+    dlg.m_nWidth = m_nGridWidth;
+    dlg.m_nHeight = m_nGridHeight;
+    dlg.m_nShowGrid = m_bShowGrid;
+    dlg.m_nLowZoom = m_bGridLowZoom;
+    dlg.DoDataExchange(false);
+    if (EditorModal::run(dlg) != QDialog::Accepted)
+        return false;
+    SetGridSettings(dlg.m_nWidth, dlg.m_nHeight, dlg.m_nSnap, dlg.m_nShowGrid, dlg.m_nLowZoom);
+    if (CMainFrame* frame = mainFrame())
+        frame->pageViewSettings().SetGrid(dlg.m_nWidth, dlg.m_nHeight, dlg.m_nSnap, dlg.m_nShowGrid, dlg.m_nLowZoom);
+    viewport()->update();
+    return true;
 }
 
 void CViewPage::SetOutlineObjects(CViewPage* view, bool on)

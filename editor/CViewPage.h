@@ -38,6 +38,8 @@ public:
     void SetAutoZoom(bool on);
     void FitZoom();
     void SetPageBorder(bool on);
+    // The Grid Settings dialog on the view's grid values; true when accepted.
+    bool EditGridSettings();
     static void SetOutlineObjects(CViewPage* view, bool on);
     bool UpdatePageMargins();
     bool UpdateScrollSizes();

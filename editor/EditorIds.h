@@ -48,6 +48,7 @@ enum EditorString : int {
     IDS_KEY_SHOW_DEFAULT_PROPERTY = 12183,
     IDS_KEY_LAUNCH_ANIMATOR = 12184,
     IDS_APP_TITLE = 57344,
+    IDS_PARSE_INT_RANGE = 61715,
 };
 
 // The editor's own commands.

@@ -1,4 +1,6 @@
+#include "editor/CDlgGridSettings.h"
 #include "editor/CEditorApp.h"
+#include "editor/EditorModal.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QPrinter>
 #include <QKeyEvent>
@@ -644,3 +648,41 @@ INSTANTIATE_TEST_SUITE_P(Texts, FindBarTips,
                          ::testing::Values(TipCase{"Pick an object", false, {}, 0},
                                            TipCase{"Pick an object\nFind", true, "Pick an object", 4},
                                            TipCase{"Pick\n" + QString(100, 'x'), true, "Pick", 79}));
+
+TEST_F(PageWindow, GridSettingsRefuseSpacingsOutsideThreeTo200)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    struct Step {
+        QString width;
+        bool accepted;
+    };
+    const QList<Step> steps = {{"2", false}, {"201", false}, {"abc", false}, {"3", true}, {"200", true}};
+    for (const Step& step : steps) {
+        messages.shown.clear();
+        bool lowZoomEnabledWithoutGrid = true;
+        bool acceptedNow = false;
+        EditorModal::setRunner([&](QDialog& d) {
+            auto* dlg = dynamic_cast<CDlgGridSettings*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->showGridBox()->setChecked(false);
+            lowZoomEnabledWithoutGrid = dlg->lowZoomBox()->isEnabled();
+            dlg->showGridBox()->setChecked(true);
+            dlg->widthEdit()->setText(step.width);
+            dlg->accept();
+            acceptedNow = dlg->result() == QDialog::Accepted;
+            return acceptedNow ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(frame->router()->execute(ID_LAYOUT_GRID_SETTINGS));
+        EditorModal::setRunner({});
+        EXPECT_FALSE(lowZoomEnabledWithoutGrid);
+        EXPECT_EQ(acceptedNow, step.accepted) << step.width.toStdString();
+        EXPECT_EQ(messages.shown.isEmpty(), step.accepted) << step.width.toStdString();
+        if (step.accepted) {
+            EXPECT_EQ(window->pageView()->m_nGridWidth, step.width.toInt());
+            EXPECT_EQ(frame->pageViewSettings().m_nGridX, step.width.toInt());
+            EXPECT_EQ(window->m_settings.m_nGridX, step.width.toInt());
+        }
+    }
+}
