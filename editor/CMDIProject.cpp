@@ -9,8 +9,10 @@
 #include "project/UpdateHints.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 
 #include <QCloseEvent>
 
@@ -256,4 +258,34 @@ void CViewProjectList::keyReleaseEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         openSelected();
     QListWidget::keyReleaseEvent(e);
+}
+
+void CViewProjectList::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::RightButton)
+        QListWidget::mousePressEvent(e);
+}
+
+void CViewProjectList::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::RightButton)
+        return QListWidget::mouseReleaseEvent(e);
+    if (count() > 0) {
+        const int y = e->position().toPoint().y();
+        int nearest = 0;
+        int best = INT_MAX;
+        for (int i = 0; i < count(); ++i) {
+            const QRect r = visualItemRect(item(i));
+            const int distance = y < r.top() ? r.top() - y : (y > r.bottom() ? y - r.bottom() : 0);
+            if (distance < best) {
+                best = distance;
+                nearest = i;
+            }
+        }
+        SelectIndex(nearest);
+    } else {
+        SyncObjectEditor(true);
+    }
+    if (CMainFrame* frame = CViewPage::mainFrame())
+        frame->ShowSpeedMenu(kSpeedMenu, e->globalPosition().toPoint());
 }

@@ -38,8 +38,13 @@ public:
     static bool LessThan(const CProjItemPage* a, const CProjItemPage* b);
     static QString EntryText(const CProjItemPage* item);
 
+    static constexpr int kSpeedMenu = 164;
+
 protected:
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Selects the entry nearest to the mouse and shows the speed menu.
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void onSelChange();

@@ -177,6 +177,22 @@ void CMainFrame::buildMenus()
     showMenu(IDR_MAINFRAME);
 }
 
+void CMainFrame::ShowSpeedMenu(int menuId, const QPoint& global)
+{
+    QMenu* menu = m_speedMenus.value(menuId);
+    if (!menu) {
+        menu = m_menus.build(menuId, m_router, this).value(0);
+        if (!menu)
+            return;
+        m_speedMenus.insert(menuId, menu);
+    }
+    QCoreApplication::processEvents();
+    if (speedMenuShower)
+        speedMenuShower(menuId, menu, global);
+    else
+        menu->popup(global);
+}
+
 void CMainFrame::showMenu(int menuId)
 {
     if (menuId == m_nCurrentMenu || !m_menuSets.contains(menuId))

@@ -8,6 +8,8 @@
 #include "project/CDrawPage.h"
 #include "project/UpdateHints.h"
 
+#include <QMouseEvent>
+
 CViewObjectTree::CViewObjectTree(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
@@ -255,4 +257,27 @@ void CViewObjectTree::ExpandByCommand(int id)
         break;
     default: break;
     }
+}
+
+void CViewObjectTree::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::RightButton)
+        return QTreeWidget::mousePressEvent(e);
+    CDocPage* doc = GetDocPage();
+    if (!doc)
+        return;
+    if (doc->selection().size() <= 1)
+        if (QTreeWidgetItem* item = itemAt(e->position().toPoint())) {
+            clearSelection();
+            item->setSelected(true);
+            setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+    if (CMainFrame* frame = CViewPage::mainFrame())
+        frame->ShowSpeedMenu(doc->selection().size() <= 1 ? kMenuTree : kMenuObjects, e->globalPosition().toPoint());
+}
+
+void CViewObjectTree::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::RightButton)
+        QTreeWidget::mouseReleaseEvent(e);
 }

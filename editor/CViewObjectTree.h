@@ -18,6 +18,7 @@ public:
     enum Kind { KindObject = 1, KindEvent = 2, KindDoAlways = 3, KindIfThen = 4, KindElse = 5, KindAction = 6 };
     static constexpr int kObjectRole = Qt::UserRole;
     static constexpr int kKindRole = Qt::UserRole + 1;
+    enum SpeedMenu { kMenuTree = 175, kMenuObjects = 176 };
 
     explicit CViewObjectTree(QWidget* parent = nullptr);
     QWidget* widget() override { return this; }
@@ -37,6 +38,12 @@ public:
 
     bool m_bLocked = false;
     bool m_bSyncing = false;
+
+protected:
+    // The right button selects the object under it (unless several are
+    // selected) and shows the speed menu; the tree itself never sees it.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QTreeWidgetItem* makeObjectItem(CDrawObj* obj) const;

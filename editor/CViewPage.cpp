@@ -678,7 +678,8 @@ void CViewPage::contextMenuEvent(QContextMenuEvent* e)
     CDocPage* doc = GetDocPage();
     if (!doc)
         return;
-    CDrawObj* obj = doc->ObjectAt(ClientToLogical(viewport()->mapFrom(this, e->pos())));
+    // The viewport's events reach here with viewport coordinates.
+    CDrawObj* obj = doc->ObjectAt(ClientToLogical(e->pos()));
     if (!obj) {
         doc->DeselectAll(nullptr, true);
         doc->SelectObject(doc->pageObject(), nullptr, false);
@@ -687,4 +688,6 @@ void CViewPage::contextMenuEvent(QContextMenuEvent* e)
         doc->SelectObject(obj, nullptr, false);
     }
     e->accept();
+    if (CMainFrame* frame = mainFrame())
+        frame->ShowSpeedMenu(!obj ? kMenuPage : (doc->selection().size() <= 1 ? kMenuObject : kMenuObjects), e->globalPos());
 }

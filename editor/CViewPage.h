@@ -23,6 +23,9 @@ class QPainter;
 class CViewPage : public QAbstractScrollArea, public View
 {
 public:
+    // Speed menus: the page, one object, several objects.
+    enum SpeedMenu { kMenuPage = 158, kMenuObject = 159, kMenuObjects = 176 };
+
     explicit CViewPage(QWidget* parent = nullptr);
     ~CViewPage() override;
     QWidget* widget() override { return this; }

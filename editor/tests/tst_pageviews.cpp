@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPrinter>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -685,4 +686,47 @@ TEST_F(PageWindow, GridSettingsRefuseSpacingsOutsideThreeTo200)
             EXPECT_EQ(window->m_settings.m_nGridX, step.width.toInt());
         }
     }
+}
+
+TEST_F(PageWindow, RightClicksSelectAndShowTheMenuOfWhatIsUnderTheMouse)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* page = doc(window);
+    CDrawObj* a = draw(view, paletteCommand("PushBtn"), {20, 20}, {60, 60});
+    CDrawObj* b = draw(view, paletteCommand("PushBtn"), {100, 20}, {140, 60});
+    ASSERT_TRUE(a && b);
+    QList<int> shown;
+    frame->speedMenuShower = [&shown](int id, QMenu*, const QPoint&) { shown << id; };
+    auto rightClick = [view](QPoint logical) {
+        const QPoint at = view->LogicalToClient(logical);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    rightClick({300, 300});
+    EXPECT_EQ(QList<CDrawObj*>(page->selection()), QList<CDrawObj*>({page->pageObject()}));
+    rightClick({30, 30});
+    EXPECT_EQ(QList<CDrawObj*>(page->selection()), QList<CDrawObj*>({a}));
+    page->SelectObject(b, nullptr, true);
+    rightClick({110, 30});
+    EXPECT_EQ(page->selection().size(), 2) << "a selected object keeps the selection";
+    EXPECT_EQ(shown, QList<int>({CViewPage::kMenuPage, CViewPage::kMenuObject, CViewPage::kMenuObjects}));
+
+    shown.clear();
+    page->DeselectAll(nullptr, true);
+    CViewObjectTree* tree = window->treeView();
+    const QPoint onB = tree->visualItemRect(tree->FindObjectItem(b)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(onB), QPointF(tree->viewport()->mapToGlobal(onB)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+    EXPECT_EQ(QList<CDrawObj*>(page->selection()), QList<CDrawObj*>({b}));
+
+    frame->mdiArea()->setActiveSubWindow(list->parentWidget() ? qobject_cast<QMdiSubWindow*>(list->parentWidget()->parentWidget()) : nullptr);
+    const QPoint below(10, list->viewport()->height() - 2);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(below), QPointF(list->viewport()->mapToGlobal(below)), Qt::RightButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &up);
+    EXPECT_EQ(list->currentRow(), list->count() - 1) << "below the last entry the last one is nearest";
+    EXPECT_EQ(shown, QList<int>({CViewObjectTree::kMenuTree, CViewProjectList::kSpeedMenu}));
 }
