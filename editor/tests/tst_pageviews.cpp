@@ -730,3 +730,52 @@ TEST_F(PageWindow, RightClicksSelectAndShowTheMenuOfWhatIsUnderTheMouse)
     EXPECT_EQ(list->currentRow(), list->count() - 1) << "below the last entry the last one is nearest";
     EXPECT_EQ(shown, QList<int>({CViewObjectTree::kMenuTree, CViewProjectList::kSpeedMenu}));
 }
+
+TEST_F(PageWindow, MainFrameSettingsFollowTheLastActivePageWindow)
+{
+    CMDIPage* first = openFirstPage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(frame->router()->execute(ID_VIEW_ZOOM_200));
+    CProjItemPage* item = project->pagesFolder()->AddNewPage(QStringLiteral("Page2"));
+    ASSERT_TRUE(project->OpenPage(item->GetId(), false));
+    auto* second = dynamic_cast<CMDIPage*>(item->GetDocument()->GetPageFrame());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    frame->mdiArea()->setActiveSubWindow(second);
+    ASSERT_TRUE(frame->router()->execute(ID_VIEW_ZOOM_50));
+    EXPECT_EQ(second->pageView()->m_nZoom, 50);
+    EXPECT_EQ(first->pageView()->m_nZoom, 200) << "each window keeps its own zoom";
+
+    frame->mdiArea()->setActiveSubWindow(first);
+    EXPECT_EQ(frame->pageViewSettings().m_nZoom, 200);
+    frame->mdiArea()->setActiveSubWindow(second);
+    EXPECT_EQ(frame->pageViewSettings().m_nZoom, 50);
+
+    // Leaving a page window with the creation tool armed returns to the selection tool.
+    ASSERT_TRUE(frame->router()->execute(paletteCommand("PushBtn")));
+    frame->mdiArea()->setActiveSubWindow(first);
+    EXPECT_EQ(CPageTool::s_nCurrentKind, int(CPageTool::KindSelect));
+    EXPECT_EQ(frame->currentTool(), int(ID_TOOL_SELECT));
+}
+
+TEST_F(PageWindow, CtrlDragMovesACopyAndLeavesTheOriginal)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* page = doc(window);
+    CDrawObj* a = draw(view, paletteCommand("PushBtn"), {20, 20}, {60, 60});
+    ASSERT_NE(a, nullptr);
+    QWidget* vp = view->viewport();
+    const QPoint p = view->LogicalToClient({30, 30});
+    mouse(vp, QEvent::MouseButtonPress, p, Qt::ControlModifier);
+    mouse(vp, QEvent::MouseMove, p + QPoint(20, 0), Qt::ControlModifier);
+    mouse(vp, QEvent::MouseMove, p + QPoint(100, 0), Qt::ControlModifier);
+    mouse(vp, QEvent::MouseButtonRelease, p + QPoint(100, 0), Qt::ControlModifier);
+    ASSERT_EQ(page->objects().size(), 3);
+    EXPECT_EQ(a->m_rect, rectOf(20, 20, 40, 40));
+    CDrawObj* copy = page->objects().last();
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(copy->m_rect, rectOf(120, 20, 40, 40));
+    EXPECT_EQ(window->treeView()->topLevelItemCount(), 3);
+}
