@@ -249,6 +249,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
     mouse(vp, QEvent::MouseButtonRelease, p + QPoint(33, 28));
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
     EXPECT_EQ(doc->taskList().count(), tasks + 1);
+    EXPECT_EQ(frame->paneText(CMainFrame::PanePosition), "50,50") << "the drag shows where the object goes";
 
     // The bottom-right handle sizes it.
     const QRect client = view->LogicalRectToClient(obj->m_rect);
@@ -259,6 +260,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
     mouse(vp, QEvent::MouseButtonRelease, handle + QPoint(41, 19));
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 140, 60));
     EXPECT_EQ(doc->taskList().count(), tasks + 2);
+    EXPECT_EQ(frame->paneText(CMainFrame::PaneSize), "140x60");
 
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
