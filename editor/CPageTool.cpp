@@ -406,7 +406,7 @@ bool CPageToolCreate::createObject(CViewPage* view, const PageRect& rect)
     const quint32 id = project ? project->TakeNextId() : quint32(-1);
     auto* obj = new CDrawRect(id, &rect);
     obj->SetPage(doc);
-    obj->m_pTrackerView = nullptr;
+    obj->m_pTrackerView = view;
     auto item = std::make_unique<KesControlItem>(doc, obj);
     QRect r(rect.left, rect.top, rect.width(), rect.height());
     const bool made = item->CreateControl(Guid::fromString(choice.clsid), r);

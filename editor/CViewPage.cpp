@@ -44,7 +44,26 @@ CViewPage::CViewPage(QWidget* parent) : QAbstractScrollArea(parent), m_tracker(t
     }
 }
 
-CViewPage::~CViewPage() = default;
+CViewPage::~CViewPage()
+{
+    // Objects and controls must not keep a window that is gone.
+    if (CDocPage* doc = GetDocPage()) {
+        for (CDrawObj* obj : std::as_const(doc->objects()))
+            if (obj->m_pTrackerView == this)
+                obj->m_pTrackerView = nullptr;
+        if (doc->GetContainer() && doc->GetContainer()->m_hostWindow == this)
+            doc->SetHostWindow(nullptr);
+    }
+}
+
+void CViewPage::bindHost(CDrawObj* obj)
+{
+    CDocPage* doc = GetDocPage();
+    if (doc && doc->GetContainer() && !doc->GetContainer()->m_hostWindow)
+        doc->SetHostWindow(this);
+    if (obj)
+        obj->m_pTrackerView = this;
+}
 
 CMainFrame* CViewPage::mainFrame()
 {
@@ -333,21 +352,31 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
     case 14:
     case UpdateHint::BackgroundChanged: viewport()->update(); break;
     case UpdateHint::RedrawObject:
-    case UpdateHint::ObjectAdded:
     case UpdateHint::ObjectRemoved:
         InvalidateObject(obj);
         pageChanged(false);
         break;
     case UpdateHint::SelectionChanged:
-        if (obj)
+        if (obj) {
             InvalidateObject(obj);
-        else if (doc)
-            for (CDrawObj* o : std::as_const(doc->selection()))
+            bindHost(obj);
+        } else if (doc) {
+            for (CDrawObj* o : std::as_const(doc->selection())) {
                 InvalidateObject(o);
+                bindHost(o);
+            }
+        }
         UpdateStatusPanes();
         break;
     case UpdateHint::RedrawNow: viewport()->update(); break;
+    case UpdateHint::ObjectLoaded: bindHost(obj); break;
+    case UpdateHint::ObjectAdded:
+        bindHost(obj);
+        InvalidateObject(obj);
+        pageChanged(false);
+        break;
     case UpdateHint::PageSize:
+        bindHost(nullptr);
         UpdatePageMargins();
         UpdateScrollSizes();
         FitZoom();
@@ -355,6 +384,7 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
         break;
     case UpdateHint::RenderThumbnail: RenderThumbnail(); break;
     case UpdateHint::Activated:
+        bindHost(nullptr);
         if (doc && doc->pageObject())
             doc->SelectObject(doc->pageObject(), this, false);
         UpdatePageMargins();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container/CScriptObjStd.h"
+#include "container/KesContainerDoc.h"
 #include "editor/CPageTracker.h"
 #include "platform/ui/Document.h"
 
@@ -20,7 +21,7 @@ class QPainter;
 // view never changes the model itself. Page (logical) coordinates are page
 // pixels with the page's corner at (0,0); the corner lies one zoomed margin
 // inside the scroll area.
-class CViewPage : public QAbstractScrollArea, public View
+class CViewPage : public QAbstractScrollArea, public View, public KesHostWindow
 {
 public:
     // Speed menus: the page, one object, several objects.
@@ -31,6 +32,12 @@ public:
     QWidget* widget() override { return this; }
 
     CDocPage* GetDocPage() const;
+
+    // KesHostWindow: the controls of the page live in this view.
+    WindowHandle handle() const override { return reinterpret_cast<WindowHandle>(this); }
+    QRect clientRect() const override { return viewport()->rect(); }
+    std::optional<QFont> font() const override { return QAbstractScrollArea::font(); }
+    int logicalDpiY() const override { return QAbstractScrollArea::logicalDpiY(); }
 
     void OnInitialUpdate() override;
     void OnUpdate(View* sender, int hint, void* object) override;
@@ -127,6 +134,8 @@ private:
     void drawSelection(QPainter* painter);
     CDocPage* shownBackground() const;
     void pageChanged(bool invalidateAll);
+    // Makes this view the window of the page's controls and of the object's frame.
+    void bindHost(CDrawObj* obj);
 
     CPageTracker m_tracker;
     QRect m_rubberBand;

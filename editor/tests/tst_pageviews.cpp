@@ -261,6 +261,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 140, 60));
     EXPECT_EQ(doc->taskList().count(), tasks + 2);
     EXPECT_EQ(frame->paneText(CMainFrame::PaneSize), "140x60");
+    EXPECT_TRUE(obj->m_bResizable) << "the control took the new size and stays resizable";
 
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
