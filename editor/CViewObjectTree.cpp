@@ -239,7 +239,7 @@ void CViewObjectTree::SyncObjectEditor(bool full)
     if (count == 0)
         editor->ShowNoSelection(IDS_NO_ITEMS_SELECTED);
     else if (count > 1)
-        editor->ShowNoSelection(IDS_NO_ITEMS_SELECTED + 1);
+        editor->ShowNoSelection(IDS_MULTIPLE_ITEMS_SELECTED);
 }
 
 void CViewObjectTree::ExpandByCommand(int id)
