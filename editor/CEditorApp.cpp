@@ -10,6 +10,7 @@
 #include "editor/CProjectControls.h"
 #include "editor/CShellCommands.h"
 #include "editor/CMDIProject.h"
+#include "editor/CMDIPage.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPshProject.h"
 #include "editor/CWndSplash.h"
@@ -135,7 +136,11 @@ bool CEditorApp::InitInstance()
         return child;
     });
     AddDocTemplate(m_pTemplateProject);
-    m_pTemplatePage = new CTemplatePage;
+    m_pTemplatePage = new CTemplatePage([frame](Document* doc) -> QWidget* {
+        auto* child = new CMDIPage(doc);
+        frame->AddChildFrame(child);
+        return child;
+    });
     AddDocTemplate(m_pTemplatePage);
     // The page template's class factory is in-process only; nothing to register.
 

@@ -3,6 +3,7 @@
 #include "editor/CAnimatorLink.h"
 #include "editor/CDlgToolbars.h"
 #include "editor/CEditorApp.h"
+#include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CWndCustomToolBar.h"
 #include "editor/CWndDialogToolBar.h"
@@ -210,6 +211,22 @@ void CMainFrame::buildMenus()
     const QList<QMenu*> speed = m_menus.build(IDR_SPEED_TOOLBARS, m_router, this);
     m_speedMenu = speed.value(0);
     showMenu(IDR_MAINFRAME);
+}
+
+void CMainFrame::ShowSpeedMenu(int menuId, const QPoint& global)
+{
+    QMenu* menu = m_speedMenus.value(menuId);
+    if (!menu) {
+        menu = m_menus.build(menuId, m_router, this).value(0);
+        if (!menu)
+            return;
+        m_speedMenus.insert(menuId, menu);
+    }
+    QCoreApplication::processEvents();
+    if (speedMenuShower)
+        speedMenuShower(menuId, menu, global);
+    else
+        menu->popup(global);
 }
 
 void CMainFrame::showMenu(int menuId)
@@ -674,6 +691,8 @@ View* CMainFrame::activeView() const
     QMdiSubWindow* sub = m_mdi->activeSubWindow();
     if (!sub)
         return nullptr;
+    if (auto* page = dynamic_cast<CMDIPage*>(sub))
+        return page->activeView();
     return dynamic_cast<View*>(sub->widget());
 }
 

@@ -25,6 +25,7 @@ class Profile;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPoint;
 class QRect;
 class View;
 
@@ -114,6 +115,11 @@ public:
     bool RestoreBarLayout();
     void ActivateProjectFrame();
 
+    // Shows the first popup of a speed menu at a screen point, after pending
+    // messages have run. How it is shown is replaceable for tests.
+    void ShowSpeedMenu(int menuId, const QPoint& global);
+    std::function<void(int menuId, QMenu* menu, const QPoint& global)> speedMenuShower;
+
     // Full-screen mode: the bars and the status bar give way to the full-screen bar.
     void ToggleFullScreen();
     bool IsFullScreen() const { return m_bFullScreen; }
@@ -183,6 +189,7 @@ private:
     PaneStatusBar* m_statusBar = nullptr;
     QAction* m_clockAction = nullptr;
     QMenu* m_speedMenu = nullptr;
+    QHash<int, QMenu*> m_speedMenus;
     QString m_strRunPage;
     int m_nRunWidth = 0;
     int m_nRunHeight = 0;
