@@ -68,6 +68,7 @@ protected:
         RegistryStore::instance().writeInteger(kProfile + "\\Application", "Show splash screen", 0);
         app = std::make_unique<CEditorApp>();
         app->dialogs().startup = [](int&, int&) { return false; };
+        app->dialogs().tipOfTheDay = [] {};
         ASSERT_TRUE(app->InitInstance());
         frame = app->mainFrame();
         frame->resize(1100, 800);
