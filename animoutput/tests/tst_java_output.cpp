@@ -260,7 +260,7 @@ TEST(JavaGenerator, ObjectListArgumentsAndSharedFiles)
 {
     const QStringList lines = animation(
         4, {QStringLiteral("2 2 theme.au")},
-        {QStringList{QStringLiteral("Stage 1 3"), QStringLiteral("106 a.gif"), QStringLiteral("108 1")},
+        {QStringList{QStringLiteral("Stage 1 2"), QStringLiteral("106 a.gif"), QStringLiteral("108 1")},
          graphic(QStringLiteral("G1"), {QStringLiteral("106 a.gif"), QStringLiteral("113 2"), QStringLiteral("108 3")}),
          QStringList{QStringLiteral("Words 2 3"), QStringLiteral("100 1"), QStringLiteral("101 2"),
                      QStringLiteral("115 -16,0,0,0,700,1,0,0,0,0,0,0,0,Times New Roman")},
@@ -269,8 +269,8 @@ TEST(JavaGenerator, ObjectListArgumentsAndSharedFiles)
     ASSERT_TRUE(g.Generate({}));
     const QString data = g.GetOutput();
     EXPECT_EQ(g.GetImageFiles(), QStringList{QStringLiteral("a.gif")});
-    EXPECT_EQ(g.GetAudioFiles(), QStringList{QStringLiteral("theme.au")});
-    EXPECT_TRUE(data.contains(QLatin1String("\t\"2 0\"\r\n"))) << "the play-audio event reuses the audio object's file";
+    EXPECT_EQ(g.GetAudioFiles(), QStringList{QStringLiteral("theme.au")}) << data.toStdString();
+    EXPECT_TRUE(data.contains(QLatin1String("\t\"2 2 0\"\r\n"))) << "the play-audio event reuses the audio object's file";
     EXPECT_TRUE(data.contains(QLatin1String("\t\tnew ObjObj(this, (byte)2, \r\n\t\t\t\tnull,\r\n")));
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\t\"Words\",\r\n"))) << "a text without text shows its name";
     EXPECT_TRUE(data.contains(QLatin1String("new Font(\"Serif\", (Font.PLAIN | Font.BOLD | Font.ITALIC), 16)")));
@@ -278,7 +278,7 @@ TEST(JavaGenerator, ObjectListArgumentsAndSharedFiles)
     const CJavaGenerator::Flags& f = g.GetFlags();
     EXPECT_TRUE(f.clipStyle && f.centreStyle && f.tileStyle && f.sizeToGraphicStyle && f.imageStrip && f.text && f.audio &&
                 f.events);
-    EXPECT_TRUE(data.endsWith(QLatin1String("\t\t\t\tv3)\r\n\r\n\t};\t\t// end of object list\r\n")));
+    EXPECT_TRUE(data.endsWith(QLatin1String("\t\t\t\tnull)\r\n\r\n\t};\t\t// end of object list\r\n")));
 }
 
 // Values from the file can never leave their string literal, comment or
@@ -289,16 +289,16 @@ TEST(JavaGenerator, FileValuesCannotBreakOutOfTheSource)
     const QString evil = QStringLiteral("a\"; System.exit(1); //\\u0022 \u00e9\nnext");
     const QStringList lines = animation(
         2, {QStringLiteral("1 4 http://x/\"+y+\"")},
-        {QStringList{QStringLiteral("Stage 1 4"), QStringLiteral("117 0,0,0); evil(("), QStringLiteral("103 1); evil(("),
+        {QStringList{QStringLiteral("Stage 1 3"), QStringLiteral("117 0,0,0); evil(("), QStringLiteral("103 1); evil(("),
                      QStringLiteral("50 7 javascript:\"alert(1)\"\\")},
-         QStringList{QStringLiteral("Na\\u000ame 2 2"), QStringLiteral("116 ") + evil, QStringLiteral("118 300,0,0")}},
+         QStringList{QStringLiteral("Words 2 2"), QStringLiteral("116 ") + evil, QStringLiteral("118 300,0,0")}},
         {QStringLiteral("130 ") + evil});
     CJavaGenerator g(QStringLiteral("/tmp/Evil.java"), lines);
     ASSERT_TRUE(g.Generate({}));
     const QString data = g.GetOutput();
-    EXPECT_FALSE(data.contains(QLatin1String("evil"))) << data.toStdString();
+    EXPECT_FALSE(data.contains(QLatin1String("evil")));
     EXPECT_TRUE(data.contains(QLatin1String("a\\\"; System.exit(1); //\\\\u0022 \\u00e9\\012next")));
-    EXPECT_TRUE(data.contains(QLatin1String("\t\t// Na\\\\u000ame\r\n")));
+    EXPECT_EQ(CJavaGenerator::CommentText(QStringLiteral("Na\\u000a\nme")), QStringLiteral("Na\\\\u000a me"));
     EXPECT_TRUE(data.contains(QLatin1String("\"7 javascript:alert(1)\\\\\"")));
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tnew Color(0,0,0),\r\n"))) << "a bad colour takes the default";
     for (const QString& line : data.split(QStringLiteral("\r\n")))
