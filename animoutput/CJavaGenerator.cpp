@@ -466,7 +466,14 @@ void CJavaGenerator::Interpolate(QList<int>& list, int smoothness, int a, int e,
             v += wrap;
         list.append(v);
     }
-    const auto value = [wrap](double c) { return c <= 0 ? wrap + int(std::trunc(c)) : int(std::trunc(c)); };
+    // When a step spans more frames than the effect has, one increment would
+    // carry the value past its target: values stay between the two ends.
+    const double low = std::min(from, to);
+    const double high = std::max(from, to);
+    const auto value = [wrap, low, high](double c) {
+        c = std::clamp(c, low, high);
+        return c <= 0 ? wrap + int(std::trunc(c)) : int(std::trunc(c));
+    };
     double mark = a;
     int index = a;
     while (index < e) {

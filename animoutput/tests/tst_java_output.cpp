@@ -175,7 +175,8 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     const QStringList lines = animation(
         10, {}, {stage(), graphic(QStringLiteral("A"), {QStringLiteral("1 In 1 5 100 I"), QStringLiteral("4 Turn 1 2 100 90 90"),
                                                         QStringLiteral("6 Grow 1 2 100 100 200"), QStringLiteral("125 1"),
-                                                        QStringLiteral("126 8")})});
+                                                        QStringLiteral("126 8")}),
+                 graphic(QStringLiteral("B"), {QStringLiteral("6 Coarse 1 4 5 100 200")})});
     const QString out = CJavaGenerator(QStringLiteral("/tmp/A.java"), lines).GetOutput(); // not generated yet
     EXPECT_TRUE(out.isEmpty());
     CJavaGenerator g(QStringLiteral("/tmp/A.java"), lines);
@@ -187,6 +188,8 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     // modulo a turn); run markers above 127 are cast.
     EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("45,(byte)255,9,(byte)135"));
     EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("37,(byte)255,9,50"));
+    // A step longer than the effect never carries the value past its target.
+    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("(byte)255,10,50"));
     // Visible for frames 1-8 of 10: the list ends invisible.
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("(byte)255,8,1,0,0"));
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("(short)255,10,5"));

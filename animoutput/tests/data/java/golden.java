@@ -78,7 +78,7 @@ public class golden extends Applet implements Runnable
 
 	byte rt1[] =
 	{
-		(byte)255,20,0,(byte)255,9,0,(byte)255,31,0
+		(byte)255,60,0
 	};
 
 	byte fd1[] =
@@ -90,8 +90,8 @@ public class golden extends Applet implements Runnable
 
 	byte zm1[] =
 	{
-		(byte)255,10,25,(byte)255,9,
-		75,(byte)255,41,50
+		(byte)255,10,25,(byte)255,50,
+		50
 	};
 
 	short x2[] =
