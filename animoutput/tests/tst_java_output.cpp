@@ -1,7 +1,12 @@
+#include "../../animation/tests/DocTestSupport.h"
+#include "animation/CAnimStage.h"
+#include "animation/CDocAnimator.h"
 #include "animoutput/CAnimationJava.h"
+#include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/CJavaGenerator.h"
 #include "animoutput/CJavaPreview.h"
 #include "animoutput/CScanFile.h"
+#include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Profile.h"
@@ -395,6 +400,30 @@ TEST_F(GeneratedFiles, CompileWithJavac)
         EXPECT_TRUE(QFileInfo::exists(QDir(m_dir).filePath(QStringLiteral("PivraAnimator/") + c.className +
                                                            QStringLiteral("Obj.class"))));
     }
+}
+
+// From the document: its text is built for Java output, so the files match
+// the ones made from the same animation's text.
+TEST_F(GeneratedFiles, FromTheDocumentMatchTheText)
+{
+    LoadAnimatorStrings();
+    CAnimationTextFileIO io;
+    CAnimationFileIO::install(&io);
+    RecordingMessageService messages;
+    const QString path = QDir(freshDir(QStringLiteral("java_doc"))).filePath(QStringLiteral("golden.pva"));
+    ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("/golden.pva"), path));
+    CDocAnimator doc;
+    ASSERT_TRUE(doc.OpenAnimation(path));
+    ASSERT_TRUE(CAnimationJava::GenerateJava(doc, KesString(path).ReplaceExt(QStringLiteral("qox")), 400, 300));
+    CAnimationFileIO::install(nullptr);
+    const QString made = readText(QFileInfo(path).absolutePath() + QStringLiteral("/golden.java"));
+    const QString committed = readText(dataDir() + QStringLiteral("/java/golden.java"));
+    const auto data = [](const QString& source) {
+        return source.mid(source.indexOf(QLatin1String("//application properties")));
+    };
+    EXPECT_EQ(data(made), data(committed));
+    EXPECT_EQ(readText(QFileInfo(path).absolutePath() + QStringLiteral("/golden.html")),
+              readText(dataDir() + QStringLiteral("/java/golden.html")));
 }
 
 // --- the compile driver ---
