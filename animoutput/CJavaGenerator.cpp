@@ -227,11 +227,8 @@ void CJavaGenerator::ParseText()
         QString name;
         int classId = 0;
         int count = 0;
-        const int before = m_cursor;
-        if (!CAnimationText::ParseObjectHeader(NextLine(), name, classId, count)) {
-            m_cursor = before; // the line is read again as the next block's header
-            continue;
-        }
+        if (!CAnimationText::ParseObjectHeader(NextLine(), name, classId, count))
+            continue; // the block stays empty and is left out of the player's list
         if (classId == 4)
             classId = 3;
         m_names[d] = name;
