@@ -1,5 +1,6 @@
 #include "animator/CAnimatorApp.h"
 #include "animoutput/CAnimationTextFileIO.h"
+#include "animoutput/JavaBuildInstall.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
 
     // Animations are read and written as their text file.
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+    // The Java build: the applet source, the compiler run and the preview.
+    CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
 
     int code = 1;
     {
