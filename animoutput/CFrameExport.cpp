@@ -236,8 +236,10 @@ ExportResult CFrameExport::runFrames()
         compressor.End();
         if (videoStopped || !avi.HasStream()) {
             avi.Abandon();
-            if (videoStopped)
+            if (videoStopped) {
+                result.reported = true;
                 return failWith(QStringLiteral("Could not create avi file"));
+            }
             if (result.status == ExportResult::Done)
                 return failWith(QStringLiteral("no frame could be written"));
         } else if (!avi.Close()) {

@@ -21,6 +21,7 @@ struct ExportResult
     int framesSkipped = 0;  // frames the user chose not to overwrite
     int framesFailed = 0;   // frames that could not be drawn or written
     QString message;
+    bool reported = false;  // the export already told the user
 
     // What callers of the export take as success: something was attempted.
     bool ok() const { return status == Done || status == Cancelled; }

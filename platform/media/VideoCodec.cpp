@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -94,6 +95,8 @@ bool VideoCompressor::Start(const VideoCodecChoice& choice, int width, int heigh
         return failWith(QStringLiteral("no encoder for \"%1\"").arg(choice.key));
     if (width <= 0 || height <= 0 || frameRate <= 0)
         return failWith(QStringLiteral("invalid frame size or rate"));
+    // The libraries' notes would go to the terminal; failures are reported here.
+    av_log_set_level(AV_LOG_ERROR);
     m_impl = std::make_unique<Impl>();
     Impl& d = *m_impl;
     d.row = row;
