@@ -1,5 +1,7 @@
 #include "animator/CAnimatorApp.h"
+#include "animator/CDocCommands.h"
 #include "animoutput/CAnimationTextFileIO.h"
+#include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
 
     // Animations are read and written as their text file.
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+    // Frames are exported as GIF, bitmaps or video through the Export dialog.
+    CDocCommands::SetExportCommand(&CExportCommand::Execute);
 
     int code = 1;
     {
