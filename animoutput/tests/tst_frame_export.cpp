@@ -314,6 +314,14 @@ TEST_P(GifExport, WritesOneScreenTheLoopAndAControlBlockPerFrame)
     if (!seen.isEmpty()) {
         EXPECT_EQ(seen, "250 64 48;250 64 48;250 64 48;");
     }
+    if (GetParam().loopBlock) {
+        const QString verbose = runTool("/usr/bin/identify", {"-verbose", folder + "/movie.gif"});
+        if (!verbose.isEmpty()) {
+            // ImageMagick counts plays: the stored loop count plus one, 0 for ever.
+            EXPECT_TRUE(verbose.contains("Iterations: " + QString::number(GetParam().playCount)))
+                << "the looping block is read";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayCounts, GifExport,
