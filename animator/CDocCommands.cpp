@@ -11,8 +11,23 @@
 
 #include <QApplication>
 
+namespace {
+CDocCommands::ExportCommand& exportCommand()
+{
+    static CDocCommands::ExportCommand command;
+    return command;
+}
+}
+
+void CDocCommands::SetExportCommand(ExportCommand command) { exportCommand() = std::move(command); }
+
 CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(document), m_frame(frame)
 {
+    onCommand(ID_FILE_EXPORT, [this] {
+        if (exportCommand())
+            exportCommand()(m_doc, &m_frame);
+    });
+    onUpdate(ID_FILE_EXPORT, [this](CmdUI& ui) { ui.Enable(openIdle() && !m_doc.IsPathEditMode() && bool(exportCommand())); });
     onCommand(ID_EDIT_UNDO, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_doc.GetTaskList().Undo();

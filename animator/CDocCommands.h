@@ -2,8 +2,11 @@
 
 #include "platform/ui/CommandTarget.h"
 
+#include <functional>
+
 class CDocAnimator;
 class CMainFrame;
+class QWidget;
 
 // The animation document's commands as the frame routes them: saving and
 // closing, undo and redo, playback and frame stepping, and the selection
@@ -13,6 +16,10 @@ class CDocCommands : public CommandTarget
 {
 public:
     CDocCommands(CDocAnimator& document, CMainFrame& frame);
+
+    // The frame export lives in the output layer; the program installs it.
+    using ExportCommand = std::function<void(CDocAnimator& document, QWidget* mainWindow)>;
+    static void SetExportCommand(ExportCommand command);
 
 private:
     bool idle() const;

@@ -1,6 +1,8 @@
 #include "animator/CAnimatorApp.h"
+#include "animator/CDocCommands.h"
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
+#include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.
     CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+    // Frames are exported as GIF, bitmaps or video through the Export dialog.
+    CDocCommands::SetExportCommand(&CExportCommand::Execute);
 
     int code = 1;
     {

@@ -1,4 +1,5 @@
 #include "AnimatorFixture.h"
+#include "animator/CDocCommands.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
 #include "platform/ui/PaneStatusBar.h"
@@ -288,4 +289,21 @@ TEST_F(AnimatorTest, BarLayoutIsKeptFromOneRunToTheNext)
     EXPECT_EQ(frame().toolBarArea(frame().vcrBar()), Qt::BottomToolBarArea);
     EXPECT_TRUE(frame().layoutBar()->isHidden());
     EXPECT_EQ(frame().toolBarArea(frame().paletteBar()), Qt::LeftToolBarArea);
+}
+
+TEST_F(AnimatorTest, ExportRunsTheInstalledCommandOnTheOpenAnimation)
+{
+    QList<CDocAnimator*> ran;
+    CDocCommands::SetExportCommand([&ran](CDocAnimator& document, QWidget*) { ran << &document; });
+    start({});
+    EXPECT_FALSE(query(ID_FILE_EXPORT).enabled()) << "no animation";
+    frame().SwitchMenu(true);
+    EXPECT_TRUE(query(ID_FILE_EXPORT).enabled());
+    doc().SetBusy(true);
+    EXPECT_FALSE(query(ID_FILE_EXPORT).enabled()) << "not while the document is busy";
+    doc().SetBusy(false);
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_EXPORT));
+    EXPECT_EQ(ran, QList<CDocAnimator*>({&doc()}));
+    CDocCommands::SetExportCommand(nullptr);
+    EXPECT_FALSE(query(ID_FILE_EXPORT).enabled());
 }

@@ -1,0 +1,58 @@
+#include "animoutput/ui/CExportCommand.h"
+
+#include "animation/CDocAnimator.h"
+#include "animoutput/ExportStrings.h"
+#include "animoutput/ui/CDlgExport.h"
+#include "animoutput/ui/CDlgExportProgress.h"
+#include "animoutput/ui/CDlgVideoSettings.h"
+#include "platform/MessageService.h"
+
+#include <QWidget>
+
+CExportCommand::CExportCommand(CDocAnimator& document, QWidget* mainWindow) : m_doc(document), m_main(mainWindow)
+{
+    runDialog = [](CDlgExport& dialog) { return dialog.exec() == QDialog::Accepted; };
+    chooseCodec = [this](const VideoCodecRequest& request, VideoCodecChoice& choice) {
+        return CDlgVideoSettings::Choose(m_main, request, choice);
+    };
+}
+
+bool CExportCommand::Run()
+{
+    ExportStrings::ensure();
+    m_result = ExportResult();
+    ExportParams params;
+    {
+        CDlgExport dialog(m_doc.GetTimeline(), m_main);
+        if (!runDialog(dialog)) {
+            m_result.status = ExportResult::Refused;
+            return false;
+        }
+        dialog.ApplyTo(params);
+    }
+    params.chooseCodec = chooseCodec;
+    // While the export runs no other command of the document may start.
+    const bool wasBusy = m_doc.IsBusy();
+    m_doc.SetBusy(true);
+    {
+        CDlgExportProgress progress(params, m_doc.GetTimeline(), m_main);
+        if (m_main)
+            progress.move(m_main->geometry().center() - progress.rect().center());
+        progress.show();
+        CFrameExport job(m_doc, params);
+        m_result = job.Run();
+        progress.hide();
+    }
+    m_doc.SetBusy(wasBusy);
+    if (m_result.status == ExportResult::Failed && !m_result.reported)
+        Messages::box(IDS_EXPORT_FAILED, MB_OK | MB_ICONEXCLAMATION, params.filePath, m_result.message);
+    else if (m_result.ok() && m_result.framesFailed > 0)
+        Messages::box(IDS_EXPORT_FRAMES_FAILED, MB_OK | MB_ICONEXCLAMATION, QString::number(m_result.framesFailed));
+    return m_result.ok();
+}
+
+void CExportCommand::Execute(CDocAnimator& document, QWidget* mainWindow)
+{
+    CExportCommand command(document, mainWindow);
+    command.Run();
+}
