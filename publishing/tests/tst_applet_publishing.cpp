@@ -8,6 +8,14 @@
 
 namespace {
 
+// Warnings of the publish step, caught while a test runs.
+QStringList g_logged;
+void catchWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && context.category && QLatin1String(context.category) == QLatin1String("morvane.publishing.save"))
+        g_logged << text;
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -179,10 +187,14 @@ TEST_F(Publishing, TextsInThePageCannotBreakOutOfTheBlock)
 TEST_F(Publishing, AFailingPublishStepNeverFailsTheSave)
 {
     buildTour();
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(catchWarnings);
     // A folder in the way of the data file: it cannot be created.
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Tour.VQS"))));
     save();
     EXPECT_FALSE(project->IsModified());
+    ASSERT_EQ(g_logged.size(), 1);
+    EXPECT_TRUE(g_logged[0].contains(QStringLiteral("Tour.VQS"))) << g_logged[0].toStdString();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(messages.shown.isEmpty());
     // The directive file still lists the classes the project uses.
@@ -192,5 +204,7 @@ TEST_F(Publishing, AFailingPublishStepNeverFailsTheSave)
     ProjectPublishing::Uninstall();
     project->SetModifiedFlag(true);
     save();
+    qInstallMessageHandler(previous);
     EXPECT_FALSE(project->IsModified());
+    EXPECT_EQ(g_logged.size(), 2);
 }
