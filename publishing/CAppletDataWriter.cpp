@@ -94,11 +94,8 @@ int elementSize(quint32 type)
 
 CAppletDataWriter::CAppletDataWriter(AppletProjectSource source) : m_src(std::move(source)) {}
 
-CAppletDataWriter::~CAppletDataWriter()
-{
-    // Nothing reaches the disk unless Close committed it.
-    delete m_pFont;
-}
+// Nothing reaches the disk unless Close committed it.
+CAppletDataWriter::~CAppletDataWriter() = default;
 
 QSet<QString> CAppletDataWriter::macros() const
 {
@@ -588,8 +585,7 @@ int CAppletDataWriter::WriteNestedSet(const QString& name, const KesProperty& p,
     if (name.compare(QLatin1String("Font"), Qt::CaseInsensitive) == 0) {
         if (countOnly)
             return 1;
-        delete m_pFont;
-        m_pFont = new KesLogFont;
+        m_pFont = std::make_unique<KesLogFont>();
         m_pFont->faceName.clear();
         m_pFont->height = 0;
         m_pFont->weight = 0;

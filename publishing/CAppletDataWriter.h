@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gdi/KesFont.h"
 #include "platform/storage/Storage.h"
 #include "publishing/CDdfGenerator.h"
 
@@ -17,7 +18,6 @@
 class KesProperty;
 class KesPropertySection;
 class CAppletDataWriter;
-struct KesLogFont;
 
 // The applet settings that reach the HTML page.
 struct AppletPageSettings {
@@ -125,7 +125,7 @@ private:
     bool m_bJavaObject = false;
     bool m_bAnimationObject = false;
     bool m_bFontCollecting = false;
-    KesLogFont* m_pFont = nullptr;
+    std::unique_ptr<KesLogFont> m_pFont;
     StoragePtr m_currentPage;
     quint32 m_nCurrentPageId = 0;
     CDdfGenerator m_ddf;

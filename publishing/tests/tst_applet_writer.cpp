@@ -229,6 +229,22 @@ TEST_F(Writer, PropertyKindsAndTheirLines)
                                      QStringLiteral("OBJ_SPECIALLOADER"), QStringLiteral("EFF_1"), QStringLiteral("EFF_2")}));
 }
 
+TEST_F(Writer, WithoutAStartPageThePageIsLeftAsItWas)
+{
+    Section().ids(257, {8}).into(src.application, "Contents");
+    folder(8, 1, {20});
+    page(20, "Back", {});
+    EXPECT_EQ(run(), QStringLiteral("VQS 1 2.0 0\n\n\"Back\" 0 0\n"));
+    EXPECT_EQ(pageText(), QString());
+
+    QFile existing(dir + QStringLiteral("/Demo.html"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("<html>mine</html>\n");
+    existing.close();
+    run();
+    EXPECT_EQ(pageText(), QStringLiteral("<html>mine</html>\n"));
+}
+
 struct EffectCase {
     const char* value;
     bool eff2;
