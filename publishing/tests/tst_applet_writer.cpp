@@ -243,6 +243,13 @@ TEST_F(Writer, WithoutAStartPageThePageIsLeftAsItWas)
     existing.close();
     run();
     EXPECT_EQ(pageText(), QStringLiteral("<html>mine</html>\n"));
+
+    // A ".html" name that cannot be written gives way to ".htm".
+    existing.remove();
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Demo.html")));
+    CAppletDataWriter writer(src);
+    ASSERT_TRUE(writer.Open(dir + QStringLiteral("/Demo.plv")));
+    EXPECT_EQ(writer.pagePath(), dir + QStringLiteral("/Demo.htm"));
 }
 
 struct EffectCase {
