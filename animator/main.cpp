@@ -5,6 +5,8 @@
 #include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
+#include "publishing/ui/CDlgFtpLogin.h"
+#include "publishing/ui/CDlgYesToAll.h"
 
 #include <QApplication>
 
@@ -16,6 +18,11 @@ int main(int argc, char** argv)
 
     QtMessageService messages;
     MessageService::install(&messages);
+    // Publishing asks its questions through these windows.
+    QtYesToAllPrompt yesToAll(YesToAll::Layout::Animator);
+    YesToAllPrompt::install(&yesToAll);
+    QtFtpLoginPrompt ftpLogin;
+    FtpLoginPrompt::install(&ftpLogin);
 
     // Animations are read and written as their text file.
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
@@ -39,5 +46,7 @@ int main(int argc, char** argv)
         }
     }
     MessageService::install(nullptr);
+    YesToAllPrompt::install(nullptr);
+    FtpLoginPrompt::install(nullptr);
     return code;
 }

@@ -28,6 +28,7 @@
 #include "project/CTemplateProject.h"
 #include "project/ProjectStrings.h"
 #include "publishing/CDistribSettingsFile.h"
+#include "publishing/output/ProjectPublishing.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -47,6 +48,8 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
     g_editor = this;
     initEditorResources();
     ProjectStrings::load();
+    // Every project save writes the applet's data file and page.
+    ProjectPublishing::Install();
     StringTable::load(QStringLiteral(":/editor/strings.txt"));
     registerCommands();
 
@@ -78,6 +81,7 @@ CEditorApp::~CEditorApp()
     SetProjectObjectManagerProvider({});
     ProjectControlList::setFactory({});
     ProjectHost::install(nullptr);
+    ProjectPublishing::Uninstall();
     if (g_editor == this)
         g_editor = nullptr;
 }
