@@ -141,12 +141,8 @@ void CAnimGraphic::SetRotation(int angle)
         m_rotatedBounds.SetRectEmpty();
         return;
     }
-    m_rotatedBitmap.CopyFromBitmap(m_picture, 0, 0, m_picture.GetWidth(), m_picture.GetHeight());
-    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
-    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
-    m_rotatedBitmap.PrepareMask();
-    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
-                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+    m_rotatedBounds = m_rotatedBitmap.MakeRotatedCopy(m_picture, CRect(0, 0, m_picture.GetWidth(), m_picture.GetHeight()), angle,
+                                                      m_rotateFillColor, m_baseRect.left, m_baseRect.top);
 }
 
 void CAnimGraphic::OnNotify(int code)

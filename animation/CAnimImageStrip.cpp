@@ -210,12 +210,7 @@ void CAnimImageStrip::SetRotation(int angle)
         return;
     }
     const CRect cell = GetCellRect(GetCellIndex());
-    m_rotatedBitmap.CopyFromBitmap(m_strip, cell.left, cell.top, cell.Width(), cell.Height());
-    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
-    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
-    m_rotatedBitmap.PrepareMask();
-    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
-                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+    m_rotatedBounds = m_rotatedBitmap.MakeRotatedCopy(m_strip, cell, angle, m_rotateFillColor, m_baseRect.left, m_baseRect.top);
 }
 
 void CAnimImageStrip::OnNotify(int code)

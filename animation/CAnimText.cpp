@@ -174,12 +174,8 @@ void CAnimText::SetRotation(int angle)
         m_rotatedBounds.SetRectEmpty();
         return;
     }
-    m_rotatedBitmap.CopyFromBitmap(m_textBitmap, 0, 0, m_textBitmap.GetWidth(), m_textBitmap.GetHeight());
-    m_rotatedBitmap.Rotate(angle, m_rotateFillColor);
-    m_rotatedBitmap.SetKeyColor(m_rotateFillColor);
-    m_rotatedBitmap.PrepareMask();
-    m_rotatedBounds = CRect(m_baseRect.left, m_baseRect.top, m_baseRect.left + m_rotatedBitmap.GetWidth(),
-                            m_baseRect.top + m_rotatedBitmap.GetHeight());
+    m_rotatedBounds = m_rotatedBitmap.MakeRotatedCopy(m_textBitmap, CRect(0, 0, m_textBitmap.GetWidth(), m_textBitmap.GetHeight()), angle,
+                                                      m_rotateFillColor, m_baseRect.left, m_baseRect.top);
 }
 
 void CAnimText::OnNotify(int code)

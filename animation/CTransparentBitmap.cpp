@@ -200,3 +200,13 @@ void CTransparentBitmap::Rotate(int degrees, COLORREF fill)
         return;
     SetPicture(turned);
 }
+
+CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, const CRect& part, int degrees, COLORREF fill,
+                                          int left, int top)
+{
+    CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
+    Rotate(degrees, fill);
+    SetKeyColor(fill);
+    PrepareMask();
+    return CRect(left, top, left + GetWidth(), top + GetHeight());
+}

@@ -70,6 +70,11 @@ public:
     // the uncovered corners filled with the colour. The mask goes with the
     // old picture; callers build the new one after setting the key colour.
     void Rotate(int degrees, COLORREF fill);
+    // Makes this bitmap the `part` of `source` turned by `degrees`, its
+    // uncovered corners filled with `fill` and keyed out; returns the turned
+    // picture's rectangle with its top left corner at (left, top).
+    CRect MakeRotatedCopy(const CTransparentBitmap& source, const CRect& part, int degrees, COLORREF fill, int left,
+                          int top);
 
     // The mask combined with the dither pattern of the level: every white
     // pattern pixel makes that pixel transparent; level 0 is all white.
