@@ -93,7 +93,7 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
         return chain;
     });
     registerCommands();
-    qApp->installEventFilter(this);
+    m_router->updateAfterUserInput();
 }
 
 CMainFrame::~CMainFrame()
@@ -548,16 +548,3 @@ void CMainFrame::dropEvent(QDropEvent* e)
         app->OpenAnimationFile(urls.first().toLocalFile());
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonRelease:
-    case QEvent::WindowActivate:
-        m_router->scheduleUpdate();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, e);
-}

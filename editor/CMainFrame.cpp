@@ -103,7 +103,7 @@ CMainFrame::CMainFrame() : m_router(new CommandRouter(this)), m_mdi(new QMdiArea
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { onChildActivated(sub); });
     registerCommands();
     // User input is what makes the program idle afterwards: update then.
-    qApp->installEventFilter(this);
+    m_router->updateAfterUserInput();
 }
 
 CMainFrame::~CMainFrame()
@@ -743,19 +743,6 @@ void CMainFrame::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, [this] { OnFirstPaint(); });
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonRelease:
-    case QEvent::WindowActivate:
-        m_router->scheduleUpdate();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
 
 bool CMainFrame::event(QEvent* e)
 {

@@ -1,6 +1,8 @@
 #include "platform/ui/CommandRouter.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -100,3 +102,23 @@ void CommandRouter::watchMenu(QMenu* menu)
 }
 
 void CommandRouter::scheduleUpdate() { m_idle->start(); }
+
+void CommandRouter::updateAfterUserInput()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::WindowActivate:
+        scheduleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, e);
+}

@@ -46,6 +46,12 @@ public:
     void watchMenu(QMenu* menu);
     // Updates after the event loop has gone idle (coalesced).
     void scheduleUpdate();
+    // Schedules an update after every key or button release and window
+    // activation the program sees, the moments a command's state may change.
+    void updateAfterUserInput();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 signals:
     // Sent after every update of all bound actions, so that windows with
