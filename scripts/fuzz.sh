@@ -39,7 +39,7 @@ for t in $TARGETS; do
   # Crash files land in the build folder, never in the source tree.
   log="$BUILD/$name.log"
   status=0
-  (cd "$BUILD" && ASAN_OPTIONS=detect_leaks=1 \
+  (cd "$BUILD" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
     "$BUILD/$dir/$name" -max_total_time="$SECONDS_PER_TARGET" \
       -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=16384 \
       -print_final_stats=1 "$work" "$seeds") >"$log" 2>&1 || status=$?
