@@ -458,10 +458,10 @@ bool CAnimObject::SetPropRecord(const CPropRecord& record)
         m_rect.top = m_baseRect.top = n;
         return true;
     case PropId::Width:
-        m_rect.right = m_baseRect.right = int(std::clamp<qint64>(qint64(m_rect.left) + n, INT_MIN, INT_MAX));
+        m_rect.right = m_baseRect.right = int(std::clamp<qint64>(qint64(m_rect.left) + BoundExtent(n), INT_MIN, INT_MAX));
         return true;
     case PropId::Height:
-        m_rect.bottom = m_baseRect.bottom = int(std::clamp<qint64>(qint64(m_rect.top) + n, INT_MIN, INT_MAX));
+        m_rect.bottom = m_baseRect.bottom = int(std::clamp<qint64>(qint64(m_rect.top) + BoundExtent(n), INT_MIN, INT_MAX));
         return true;
     case PropId::Name:
         m_name = record.GetValue();

@@ -6,6 +6,8 @@
 #include "animation/CStageTracker.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <algorithm>
+
 class CAnimationTimeline;
 class CDocAnimator;
 class CMediaImporter;
@@ -30,6 +32,11 @@ enum AnimHint : int { HintObjectReload = 0, HintRedrawObject = 1, HintRepaintNow
 class CAnimObject
 {
 public:
+    // The largest width or height a stored object or stage may give: every
+    // object renders into a picture of its size, so a damaged file must not
+    // ask for pictures of gigabytes.
+    static constexpr int kMaxExtent = 8000;
+    static int BoundExtent(int n) { return std::clamp(n, 0, kMaxExtent); }
     enum ClassId : int { ClassStage = 1, ClassText, ClassGraphic, ClassImageStrip, ClassAudio, ClassFreehandPath,
                          ClassEllipsePath, ClassPolylinePath };
     enum Handles : int { HandlesNone, HandlesInside, HandlesOutside };

@@ -142,10 +142,10 @@ bool CAnimStage::SetPropRecord(const CPropRecord& record)
     const QString& v = record.GetValue();
     switch (record.GetId()) {
     case PropId::Width:
-        m_width = RecordText::LeadingInt(v);
+        m_width = BoundExtent(RecordText::LeadingInt(v));
         return true;
     case PropId::Height:
-        m_height = RecordText::LeadingInt(v);
+        m_height = BoundExtent(RecordText::LeadingInt(v));
         return true;
     case PropId::MediaFile:
         m_backgroundPath = MakeMediaPath(v);
