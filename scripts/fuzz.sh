@@ -9,9 +9,9 @@ SECONDS_PER_TARGET=${MORVANE_FUZZ_SECONDS:-25}
 # A fixed seed and a fixed number of runs make the run in CI the same run as
 # on a developer's machine; set MORVANE_FUZZ_SEED=0 for a fresh random search.
 FUZZ_SEED=${MORVANE_FUZZ_SEED:-1}
-RUNS_PER_TARGET=${MORVANE_FUZZ_RUNS:-15000}
-# name:corpus:folder of the target and of its corpus/ seeds
-TARGETS="fuzz_property_set:property_set:platform/storage/fuzz fuzz_compound_file:compound_file:platform/storage/fuzz fuzz_animation_text:animation_text:animoutput/fuzz"
+# Each target's number of runs is given with it below (MORVANE_FUZZ_RUNS overrides).
+# name:corpus:folder of the target and of its corpus/ seeds:runs
+TARGETS="fuzz_property_set:property_set:platform/storage/fuzz:300000 fuzz_compound_file:compound_file:platform/storage/fuzz:300000 fuzz_animation_text:animation_text:animoutput/fuzz:15000"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang++ is missing (scripts/setup.sh installs it)" >&2
@@ -34,7 +34,9 @@ for t in $TARGETS; do
   name=${t%%:*}
   rest=${t#*:}
   corpus=${rest%%:*}
-  dir=${rest#*:}
+  rest=${rest#*:}
+  dir=${rest%%:*}
+  runs=${MORVANE_FUZZ_RUNS:-${rest#*:}}
   seeds="$ROOT/$dir/corpus/$corpus"
   work="$BUILD/fuzz-corpus/$corpus"
   mkdir -p "$work"
@@ -44,7 +46,7 @@ for t in $TARGETS; do
   log="$BUILD/$name.log"
   status=0
   (cd "$BUILD" && QT_HASH_SEED=0 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
-    "$BUILD/$dir/$name" -max_total_time="$SECONDS_PER_TARGET" -seed="$FUZZ_SEED" -runs="$RUNS_PER_TARGET" \
+    "$BUILD/$dir/$name" -max_total_time="$SECONDS_PER_TARGET" -seed="$FUZZ_SEED" -runs="$runs" \
       -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=16384 \
       -print_final_stats=1 "$work" "$seeds") >"$log" 2>&1 || status=$?
   # The library's own warnings about damaged input are expected; show the verdict.
