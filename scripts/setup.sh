@@ -14,6 +14,7 @@ PACKAGES="
   libcurl4-openssl-dev libzip-dev libgcab-dev
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless unzip cabextract imagemagick
+  fontconfig fonts-dejavu-core
 "
 
 missing=""
