@@ -69,6 +69,18 @@ ObjectPropertySetter& ObjectPropertySetter::standard()
     return setter;
 }
 
+PropertyChange::PropertyChange(ObjectPropertySetter* setter, quint32 id, const QString& property, const QString& newValue,
+                               const QString& oldValue)
+    : m_pSetter(setter ? setter : &ObjectPropertySetter::standard()), m_nId(id), m_strProperty(property),
+      m_strNew(newValue), m_strOld(oldValue), m_strName(StringTable::format(PageStrings::IDS_TASK_SET_PROPERTY, property))
+{
+}
+
+void PropertyChange::Apply(CDocProject* project, CDocPage* page, bool undo) const
+{
+    m_pSetter->SetObjectProperty(project, page, m_nId, m_strProperty, undo ? m_strOld : m_strNew);
+}
+
 // --- create ---
 
 CPageTaskCreateObj::CPageTaskCreateObj(quint32 id) : m_strName(StringTable::text(PageStrings::IDS_TASK_CREATE)), m_nId(id) {}
@@ -208,21 +220,20 @@ void CPageTaskAlignObj::Undo(Document* document)
 
 CPageTaskSetProperty::CPageTaskSetProperty(ObjectPropertySetter* setter, quint32 id, const QString& property,
                                            const QString& newValue, const QString& oldValue)
-    : m_pSetter(setter ? setter : &ObjectPropertySetter::standard()), m_nId(id), m_strProperty(property),
-      m_strNew(newValue), m_strOld(oldValue), m_strName(StringTable::format(PageStrings::IDS_TASK_SET_PROPERTY, property))
+    : m_change(setter, id, property, newValue, oldValue)
 {
 }
 
 void CPageTaskSetProperty::Do(Document* document)
 {
     if (CDocPage* page = pageOf(document))
-        m_pSetter->SetObjectProperty(nullptr, page, m_nId, m_strProperty, m_strNew);
+        m_change.Apply(nullptr, page, false);
 }
 
 void CPageTaskSetProperty::Undo(Document* document)
 {
     if (CDocPage* page = pageOf(document))
-        m_pSetter->SetObjectProperty(nullptr, page, m_nId, m_strProperty, m_strOld);
+        m_change.Apply(nullptr, page, true);
 }
 
 CPageTaskToDoList::CPageTaskToDoList(ToDoListApplier* applier, quint32 id, const QString& event, const QString& condition,

@@ -128,17 +128,11 @@ public:
                          const QString& oldValue);
     void Do(Document* document) override;
     void Undo(Document* document) override;
-    // Empty when the texts are equal; a change of case is a change.
-    bool IsEmpty(Document*) override { return m_strNew == m_strOld; }
-    QString GetName() const override { return m_strName; }
+    bool IsEmpty(Document*) override { return m_change.IsEmpty(); }
+    QString GetName() const override { return m_change.m_strName; }
 
 private:
-    ObjectPropertySetter* m_pSetter;
-    quint32 m_nId;
-    QString m_strProperty;
-    QString m_strNew;
-    QString m_strOld;
-    QString m_strName;
+    PropertyChange m_change;
 };
 
 // Installs one branch's to-do list in an object (the To Do page is one).

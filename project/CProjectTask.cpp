@@ -11,21 +11,20 @@ ProjectPageCommands* commandsOf(CDocProject* project) { return dynamic_cast<Proj
 
 CProjTaskSetProperty::CProjTaskSetProperty(ObjectPropertySetter* setter, quint32 itemId, const QString& property,
                                            const QString& newValue, const QString& oldValue)
-    : m_pSetter(setter ? setter : &ObjectPropertySetter::standard()), m_nId(itemId), m_strProperty(property),
-      m_strNew(newValue), m_strOld(oldValue), m_strName(StringTable::format(PageStrings::IDS_TASK_SET_PROPERTY, property))
+    : m_change(setter, itemId, property, newValue, oldValue)
 {
 }
 
 void CProjTaskSetProperty::Do(Document* document)
 {
     if (auto* project = dynamic_cast<CDocProject*>(document))
-        m_pSetter->SetObjectProperty(project, nullptr, m_nId, m_strProperty, m_strNew);
+        m_change.Apply(project, nullptr, false);
 }
 
 void CProjTaskSetProperty::Undo(Document* document)
 {
     if (auto* project = dynamic_cast<CDocProject*>(document))
-        m_pSetter->SetObjectProperty(project, nullptr, m_nId, m_strProperty, m_strOld);
+        m_change.Apply(project, nullptr, true);
 }
 
 CProjTaskDeletePage::CProjTaskDeletePage(CProjItemPage* item, CDocProject* project)

@@ -52,3 +52,21 @@ public:
                                    const QString& value) = 0;
     static ObjectPropertySetter& standard();
 };
+
+// One property set by name from an old to a new text: what the page and
+// project property tasks both record and apply.
+struct PropertyChange {
+    PropertyChange(ObjectPropertySetter* setter, quint32 id, const QString& property, const QString& newValue,
+                   const QString& oldValue);
+    // Sets the new text (or the old one for undo) on the page or project item.
+    void Apply(CDocProject* project, CDocPage* page, bool undo) const;
+    // Nothing changes when the texts are equal; a change of case is a change.
+    bool IsEmpty() const { return m_strNew == m_strOld; }
+
+    ObjectPropertySetter* m_pSetter;
+    quint32 m_nId;
+    QString m_strProperty;
+    QString m_strNew;
+    QString m_strOld;
+    QString m_strName; // the Edit menu's task name
+};
