@@ -150,12 +150,7 @@ void CAnimGraphic::OnNotify(int code)
     if (code == NotifySizeChanged) {
         BuildBitmap();
     } else if (code == NotifyRotateFillChanged) {
-        // A transparent picture keeps its transparent colour as the fill, so
-        // that its rotated corners and its own transparent parts stay masked.
-        if (!m_transparent)
-            m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
-        if (CAnimationTimeline* timeline = GetTimeline())
-            timeline->GoToFrame(timeline->GetCurrentFrame());
+        FollowRotateFillOption(m_transparent, m_rotateFillColor);
     }
 }
 

@@ -216,12 +216,8 @@ void CAnimImageStrip::SetRotation(int angle)
 void CAnimImageStrip::OnNotify(int code)
 {
     // A size change needs nothing: the object cannot be resized while it has a picture.
-    if (code != NotifyRotateFillChanged)
-        return;
-    if (!m_transparent)
-        m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
-    if (CAnimationTimeline* timeline = GetTimeline())
-        timeline->GoToFrame(timeline->GetCurrentFrame());
+    if (code == NotifyRotateFillChanged)
+        FollowRotateFillOption(m_transparent, m_rotateFillColor);
 }
 
 void CAnimImageStrip::Draw(QPainter& painter, bool showSelection, bool lastSelected)

@@ -1,5 +1,6 @@
 #include "animation/CAnimObject.h"
 
+#include "animation/AnimObjectOptions.h"
 #include "animation/CAnimObjectStore.h"
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
@@ -550,4 +551,12 @@ void CAnimObject::DrawTracker(QPainter& painter, bool showSelection, bool lastSe
     m_tracker.SetHandlesForced(false);
     m_tracker.m_nStyle = style;
     m_tracker.m_rect = rest;
+}
+
+void CAnimObject::FollowRotateFillOption(bool transparent, COLORREF& fill)
+{
+    if (!transparent)
+        fill = AnimObjectOptions::current().rotateFillColor;
+    if (CAnimationTimeline* timeline = GetTimeline())
+        timeline->GoToFrame(timeline->GetCurrentFrame());
 }

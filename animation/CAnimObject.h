@@ -143,6 +143,10 @@ protected:
     // grown to its turned bounding box would have them.
     void SetRotatedBoundsForAngle(int angle);
     CAnimationTimeline* GetTimeline() const;
+    // A picture object's answer to a changed rotation fill option: the fill
+    // follows the option unless the picture is transparent (its own key
+    // colour keeps its transparent parts masked), then the frame is shown again.
+    void FollowRotateFillOption(bool transparent, COLORREF& fill);
     // The timeline's current frame; the first frame without a document.
     int GetCurrentFrame() const;
     int GetFrameCount() const;

@@ -183,10 +183,7 @@ void CAnimText::OnNotify(int code)
     if (code == NotifySizeChanged) {
         BuildBitmap();
     } else if (code == NotifyRotateFillChanged) {
-        if (!m_transparent)
-            m_rotateFillColor = AnimObjectOptions::current().rotateFillColor;
-        if (CAnimationTimeline* timeline = GetTimeline())
-            timeline->GoToFrame(timeline->GetCurrentFrame());
+        FollowRotateFillOption(m_transparent, m_rotateFillColor);
     }
 }
 
