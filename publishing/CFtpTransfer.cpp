@@ -194,11 +194,23 @@ int CFtpTransfer::PutFile(const QString& localFile, const QString& remotePath, i
         if (!CreateDirectoryPath(folder) || !ChangeTo(folder))
             return 0;
     }
-    if (removeFirst)
-        m_connection->removeFile(name);
-    const bool stored = m_connection->putFile(localFile, name);
-    if (!stored)
+    // The server's copy stays until the new one is complete: the file goes up
+    // under a temporary name and is then renamed over the old one. A server
+    // that will not rename onto an existing file gets the old one removed
+    // first when the caller allows it.
+    const QString temporary = QStringLiteral(".%1.upload").arg(name);
+    bool stored = m_connection->putFile(localFile, temporary);
+    if (stored) {
+        stored = m_connection->renameFile(temporary, name);
+        if (!stored && removeFirst) {
+            m_connection->removeFile(name);
+            stored = m_connection->renameFile(temporary, name);
+        }
+    }
+    if (!stored) {
         ShowServerResponse();
+        m_connection->removeFile(temporary);
+    }
     m_connection->changeFolder(start);
     return stored ? 1 : 0;
 }
