@@ -11,9 +11,17 @@
 
 namespace {
 
+// An address as a message may show it: without any "user:password@" part.
+QString withoutUserInfo(const QString& address)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)?[^/@]*@"));
+    QString shown = address;
+    return shown.replace(userInfo, QStringLiteral("\\1"));
+}
+
 void showInvalidAddress(const QString& what)
 {
-    Messages::boxText(StringTable::text(PublishingStrings::IDS_INVALID_URL) + what, MB_OK);
+    Messages::boxText(StringTable::text(PublishingStrings::IDS_INVALID_URL) + withoutUserInfo(what), MB_OK);
 }
 
 QString forwardSlashes(const QString& path)
@@ -51,7 +59,7 @@ bool CFtpTransfer::IsConnected() const { return m_connection && m_connection->is
 
 bool CFtpTransfer::ParseAddress(const QString& address, FtpAddress& out)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://([^/:]*)(?::([0-9]*))?(/.*)?$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://(?:[^/@]*@)?([^/:@]*)(?::([0-9]*))?(/.*)?$"));
     const QRegularExpressionMatch m = form.match(address.trimmed());
     if (!m.hasMatch())
         return false;
