@@ -360,3 +360,49 @@ TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
     EXPECT_FALSE(all.contains("hunter2")) << all.toStdString();
     EXPECT_FALSE(all.contains("wrong"));
 }
+
+struct RewriteCase {
+    const char* name;
+    const char* start;    // golden page the rewrite starts from
+    bool classLibrary, zip, cabinet;
+    const char* expected; // golden page it must give
+};
+
+class PageRewrite : public ::testing::TestWithParam<RewriteCase>
+{
+};
+
+TEST_P(PageRewrite, GivesTheGoldenPage)
+{
+    const QString golden = TestEnv::sourceDir() + "/publishing/tests/golden/rewrite/";
+    const QString page = TestEnv::scratchDir() + "/" + GetParam().name + ".html";
+    writeFile(page, readFile(golden + GetParam().start));
+    CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
+                                      "/p/Tour.CAB");
+    EXPECT_EQ(QString::fromUtf8(readFile(page)), QString::fromUtf8(readFile(golden + GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, PageRewrite,
+    ::testing::Values(RewriteCase{"AllPackages", "saved.html", true, true, true, "all-packages.html"},
+                      // The same choices again change nothing; none takes everything out again.
+                      RewriteCase{"Again", "all-packages.html", true, true, true, "all-packages.html"},
+                      RewriteCase{"NoneAgain", "all-packages.html", false, false, false, "saved.html"},
+                      RewriteCase{"Nothing", "saved.html", false, false, false, "saved.html"},
+                      // A comment right after the begin marker goes, up to its "-->" line.
+                      RewriteCase{"Comment", "commented.html", false, true, false, "commented-zip.html"}),
+    [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+TEST(PageRewrite, APageWithoutItsBlockIsLeftAlone)
+{
+    const QString page = TestEnv::scratchDir() + "/plain.html";
+    for (const QByteArray& text : {QByteArray("<html>no block</html>\r\n"), QByteArray("<p>\r\n<!-- Pivra Begin -->\r\n"),
+                                  QByteArray("<!-- Pivra Begin -->\r\n<p>no applet</p>\r\n")}) {
+        writeFile(page, text);
+        CDistributionRun::RewriteHtmlPage(page, true, true, "Tour.zip", true, "Tour.CAB");
+        EXPECT_EQ(readFile(page), text);
+    }
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<!-- a\n", "b\n", "--> c\n", "d\n"}, 0), 3);
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<p>\n", "--> c\n"}, 0), 0);
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<!-- a\n", "b\n"}, 0), 2);
+}
