@@ -4,6 +4,7 @@
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/net/FtpClient.h"
 #include "publishing/CDistributionProfile.h"
 #include "publishing/CFrontPage.h"
 #include "publishing/CFtpTransfer.h"
@@ -19,7 +20,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -105,11 +108,45 @@ public:
         return m_ftp.Connect(m_server.m_address, m_server.m_userName, m_server.GetPassword(), m_folder, 1) != 0;
     }
     bool Get(const QString& remote, const QString& local) override { return m_ftp.GetFile(remote, local) != 0; }
-    bool Put(const QString& local, const QString& remote) override { return m_ftp.PutFile(local, remote, 1) != 0; }
-    bool Exists(const QString& remote) override { return m_ftp.FileExists(remote); }
-    void Close() override { m_ftp.Close(); }
+    bool Put(const QString& local, const QString& remote) override
+    {
+        const bool stored = m_ftp.PutFile(local, remote, 1) != 0;
+        if (stored)
+            m_listed.remove(folderOf(remote));
+        return stored;
+    }
+    // Each folder is listed once per run, however many of its files are asked for.
+    bool Exists(const QString& remote) override
+    {
+        FtpClient* connection = m_ftp.Connection();
+        if (!connection)
+            return false;
+        const QString folder = folderOf(remote);
+        auto it = m_listed.find(folder);
+        if (it == m_listed.end()) {
+            QList<FtpEntry> entries;
+            QSet<QString> files;
+            if (connection->list(folder.isEmpty() ? connection->currentFolder() : folder, entries))
+                for (const FtpEntry& e : entries)
+                    if (!e.isFolder)
+                        files.insert(e.name);
+            it = m_listed.insert(folder, files);
+        }
+        return it->contains(KesString(remote).GetFileName());
+    }
+    void Close() override
+    {
+        m_ftp.Close();
+        m_listed.clear();
+    }
 
 private:
+    static QString folderOf(const QString& remote)
+    {
+        const qsizetype slash = remote.lastIndexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : remote.left(slash);
+    }
+    QHash<QString, QSet<QString>> m_listed;
     CServerInfo m_server;
     QString m_folder;
     CFtpTransfer m_ftp;

@@ -376,6 +376,8 @@ TEST_P(PageRewrite, GivesTheGoldenPage)
 {
     const QString golden = TestEnv::sourceDir() + "/publishing/tests/golden/rewrite/";
     const QString page = TestEnv::scratchDir() + "/" + GetParam().name + ".html";
+    ASSERT_TRUE(QFile::exists(golden + GetParam().start)) << golden.toStdString();
+    ASSERT_TRUE(QFile::exists(golden + GetParam().expected));
     writeFile(page, readFile(golden + GetParam().start));
     CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
                                       "/p/Tour.CAB");
@@ -385,9 +387,10 @@ TEST_P(PageRewrite, GivesTheGoldenPage)
 INSTANTIATE_TEST_SUITE_P(
     Golden, PageRewrite,
     ::testing::Values(RewriteCase{"AllPackages", "saved.html", true, true, true, "all-packages.html"},
-                      // The same choices again change nothing; none takes everything out again.
+                      // The same choices again change nothing; none takes everything out
+                      // again (the applet line then starts "<applet code").
                       RewriteCase{"Again", "all-packages.html", true, true, true, "all-packages.html"},
-                      RewriteCase{"NoneAgain", "all-packages.html", false, false, false, "saved.html"},
+                      RewriteCase{"NoneAgain", "all-packages.html", false, false, false, "none-again.html"},
                       RewriteCase{"Nothing", "saved.html", false, false, false, "saved.html"},
                       // A comment right after the begin marker goes, up to its "-->" line.
                       RewriteCase{"Comment", "commented.html", false, true, false, "commented-zip.html"}),
