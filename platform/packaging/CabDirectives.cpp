@@ -222,6 +222,9 @@ bool Read(const QString& text, const QMap<QString, QString>& defines, const QStr
         if (!below(source, roots))
             return fail(lineNo, QStringLiteral("\"%1\" is not below the project or class folders").arg(expanded));
         const QString fileName = KesString(source).GetFileName();
+        QStringList nameParts;
+        if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
+            return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
         const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
         const QString folded = stored.toCaseFolded();
         if (storedAt.contains(folded)) {

@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{"/etc/passwd\n", "line 1: "},
         DirectiveCase{".Set DestinationDir=..\\up\n", "line 1: destination"},
         DirectiveCase{".Set DestinationDir=\\root\n", "line 1: destination"},
-        DirectiveCase{".Set Cabinet\n", "line 1: expected NAME=value"}));
+        DirectiveCase{".Set Cabinet\n", "line 1: expected NAME=value"},
+        DirectiveCase{"%PROJECT_DIR%\\c:stream\n", "line 1: \"c:stream\" is not a file name"},
+        DirectiveCase{"%PROJECT_DIR%\\a\x01b\n", "line 1: "}));
 
 TEST(CabDirectives, SettingsAndDuplicatesAreKept)
 {
