@@ -3,6 +3,7 @@
 #include "animation/AnimObjectOptions.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
 #include "animation/StringIds.h"
 #include "animator/AnimatorIds.h"
@@ -43,6 +44,12 @@ CAnimatorApp::JavaBuild& javaBuild()
     return b;
 }
 
+CAnimatorApp::Dialogs& defaultDialogs()
+{
+    static CAnimatorApp::Dialogs d;
+    return d;
+}
+
 CAnimatorApp::DistributionRun& distributionRun()
 {
     static CAnimatorApp::DistributionRun r;
@@ -59,6 +66,7 @@ static void initAnimatorAppResources() { Q_INIT_RESOURCE(animator); }
 CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kBaseKey))
 {
     g_app = this;
+    m_dialogs = defaultDialogs();
     initAnimatorAppResources();
     AnimatorStrings::Load();
     registerCommands();
@@ -77,6 +85,7 @@ CAnimatorApp::~CAnimatorApp()
 CAnimatorApp* CAnimatorApp::instance() { return g_app; }
 
 void CAnimatorApp::SetFileIOFactory(FileIOFactory factory) { fileIOFactory() = std::move(factory); }
+void CAnimatorApp::SetDefaultDialogs(Dialogs dialogs) { defaultDialogs() = std::move(dialogs); }
 void CAnimatorApp::SetJavaBuild(JavaBuild build) { javaBuild() = std::move(build); }
 bool CAnimatorApp::HasJavaBuild() { return bool(javaBuild().compile); }
 void CAnimatorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
@@ -283,8 +292,11 @@ bool CAnimatorApp::RunNewAnimationWizard()
         return false;
     NewAnimationValues v;
     v.folder = profile().GetProfileString(IDS_SECTION_BASE_DIRECTORY, IDS_KEY_FILE_NEW, QDir::currentPath().left(260));
-    v.width = m_options.m_defaultWidth;
-    v.height = m_options.m_defaultHeight;
+    // Values stored out of the wizard's ranges start at the nearest it allows.
+    v.width = qBound(1, m_options.m_defaultWidth, 9999);
+    v.height = qBound(1, m_options.m_defaultHeight, 9999);
+    v.frames = qBound(1, m_options.m_defaultFrames, 1000);
+    v.frameRate = qBound(1, m_options.m_defaultFrameRate, 20);
     const bool wasModified = m_pDocument->IsModified();
     if (!m_dialogs.newAnimation(v)) {
         m_pDocument->SetModifiedFlag(wasModified);
@@ -582,4 +594,7 @@ void CAnimatorApp::ShareObjectOptions()
 {
     AnimObjectOptions::current().rotateFillColor = m_options.GetRotateFillColor();
     AnimObjectOptions::current().dragObjectOnMove = m_options.m_dragObjectOnMove;
+    // Every new or linked animation starts with the length the options give.
+    CAnimationTimeline::SetNewAnimationDefaults(qBound(1, m_options.m_defaultFrames, 1000),
+                                                qBound(1, m_options.m_defaultFrameRate, 20));
 }
