@@ -6,6 +6,7 @@
 #include "animator/AnimatorModal.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
+#include "animator/CDlgSaveAnimationAs.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
 #include "platform/KesFile.h"
@@ -475,16 +476,10 @@ void CMainFrame::OnFileSaveAs()
     const QString current = app ? app->pathName() : m_pDocument->GetAnimationPath();
     bool copyFiles = false;
     QString chosen;
-    if (saveAsDialog) {
+    if (saveAsDialog)
         chosen = saveAsDialog(current, copyFiles);
-    } else {
-        QFileDialog dlg(this, QString(), current, CAnimatorApp::OpenFilter());
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(StringTable::text(IDS_ANIMATION_EXT).toLower());
-        if (AnimatorModal::run(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().first();
-    }
+    else
+        chosen = CDlgSaveAnimationAs::Run(this, current, copyFiles);
     if (chosen.isEmpty())
         return;
     if (KesString::PathsEqual(chosen, current, Qt::CaseInsensitive)) {
@@ -500,10 +495,11 @@ void CMainFrame::OnFileSaveAs()
     QString newFolder = KesString(chosen).GetPath();
     if (newFolder.endsWith(QLatin1Char('/')))
         newFolder.chop(1);
+    const QString saved = KesString(chosen).ReplaceExt(QStringLiteral("pva"));
     if (copyFiles && newFolder != oldFolder)
-        KesFile::EnumDirCopyFiles(oldFolder, newFolder);
+        CDlgSaveAnimationAs::CopyAnimationFiles(oldFolder, newFolder, saved);
     if (app)
-        app->OpenAnimationFile(KesString(chosen).ReplaceExt(QStringLiteral("pva")));
+        app->OpenAnimationFile(saved);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

@@ -251,12 +251,25 @@ TEST_F(AnimatorTest, SaveAsIntoAnotherFolderCopiesItsFilesAndReopens)
     f.write("animation");
     f.close();
     start({file});
+    for (const QString& sub : {QString("audio"), QString("graphics")}) {
+        QDir().mkpath(from + "/" + sub);
+        QFile m(from + "/" + sub + "/in-" + sub);
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write(sub.toUtf8());
+    }
+    // The file on disk is older than the animation now open: copying it
+    // after the save would replace what was just saved.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an older state");
+    f.close();
     frame().saveAsDialog = [to](const QString&, bool& copy) {
         copy = true;
         return to + "/Moved.pva";
     };
     frame().router()->execute(ID_FILE_SAVE_AS);
     EXPECT_TRUE(QFile::exists(to + "/picture.gif"));
+    EXPECT_TRUE(QFile::exists(to + "/audio/in-audio"));
+    EXPECT_TRUE(QFile::exists(to + "/graphics/in-graphics"));
     EXPECT_EQ(doc().GetFolder(), to);
     EXPECT_EQ(m_app->pathName(), to + "/Moved.pva");
     EXPECT_TRUE(doc().IsOpen());
