@@ -172,7 +172,8 @@ void CWizProjectPath::Browse(const QString& folder)
 
 int CWizProjectPath::CheckNext(const NextHooks& hooks)
 {
-    const QString asFolder = RemoveDirDots(MakePath(name));
+    // A name that is nothing as a folder ("", ".", "\\") is refused like a bad one.
+    const QString asFolder = RemoveDirDots(name + QLatin1Char('/'));
     const QString file = fileFor(directory);
     int result = asFolder == QLatin1String("/") ? kNotValidName : CheckName(name);
     if (result == 0 && (!IsValidPath(file) || !CanCreateFolder(directory)))
