@@ -51,6 +51,17 @@ void addTip(QVBoxLayout* layout, QWidget* page, const QString& tip)
     layout->addWidget(text(QStringLiteral("<b>Tip:</b> ") + tip, page));
 }
 
+// A row whose field is an edit with a button: the label still names the edit.
+void addEditRow(QFormLayout* form, const QString& label, QLineEdit* edit, QPushButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    auto* text = new QLabel(label);
+    text->setBuddy(edit);
+    form->addRow(text, row);
+}
+
 QPushButton* dotsButton(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -97,13 +108,10 @@ CPpgWizNewProject1::CPpgWizNewProject1(CPshNewProject* sheet)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
     form->addRow(QStringLiteral("Na&me:"), m_name);
-    auto* row = new QHBoxLayout;
     m_directory = new QLineEdit(this);
     m_directory->setObjectName(QStringLiteral("directory"));
     m_browse = dotsButton(this);
-    row->addWidget(m_directory, 1);
-    row->addWidget(m_browse);
-    form->addRow(QStringLiteral("&Directory:"), row);
+    addEditRow(form, QStringLiteral("&Directory:"), m_directory, m_browse);
     m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("file"));
     m_file->setMinimumWidth(260);
@@ -269,23 +277,17 @@ CPpgWizNewProject3::CPpgWizNewProject3(CPshNewProject* sheet)
     auto* layout =
         pageLayout(this, QStringLiteral("Select a color and an optional graphic for the background of your stage."));
     auto* form = new QFormLayout;
-    auto* fileRow = new QHBoxLayout;
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("picture"));
     m_pictureButton = dotsButton(this);
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(m_pictureButton);
-    form->addRow(QStringLiteral("F&ilename:"), fileRow);
+    addEditRow(form, QStringLiteral("F&ilename:"), m_file, m_pictureButton);
     m_style = new QComboBox(this);
     m_style->addItems({QStringLiteral("Clip"), QStringLiteral("Tile"), QStringLiteral("Center")});
     form->addRow(QStringLiteral("&Draw Style:"), m_style);
-    auto* colourRow = new QHBoxLayout;
     m_colourEdit = new QLineEdit(this);
     m_colourEdit->setObjectName(QStringLiteral("colour"));
     m_colourButton = dotsButton(this);
-    colourRow->addWidget(m_colourEdit, 1);
-    colourRow->addWidget(m_colourButton);
-    form->addRow(QStringLiteral("&Color:"), colourRow);
+    addEditRow(form, QStringLiteral("&Color:"), m_colourEdit, m_colourButton);
     layout->addLayout(form);
     addTip(layout, this,
            QStringLiteral("Using a tiled graphic or a solid background color will reduce download time. "));
