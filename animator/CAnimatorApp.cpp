@@ -10,6 +10,7 @@
 #include "animator/AnimatorModal.h"
 #include "animator/AnimatorProfile.h"
 #include "animator/AnimatorStrings.h"
+#include "animator/CAboutDlg.h"
 #include "animator/CMainFrame.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
@@ -26,7 +27,6 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -569,10 +569,9 @@ void CAnimatorApp::registerCommands()
         if (m_pDocument && m_options.GetRotateFillColor() != before)
             m_pDocument->NotifyObjects(4);
     });
-    onCommand(ID_APP_ABOUT, [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Pivra Animator"),
-                        QStringLiteral("<b>Pivra Animator</b><br>Version 2.1.8"), QMessageBox::Ok, mainWindow());
-        AnimatorModal::run(box);
+    onCommand(ID_APP_ABOUT, [] {
+        CAboutDlg about;
+        about.DoModal();
     });
     onCommand(ID_FILE_OPEN, [this] { OpenAnimation(); });
     onCommand(ID_FILE_NEW, [this] { OnFileNew(); });

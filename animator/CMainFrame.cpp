@@ -4,9 +4,11 @@
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
+#include "animator/AnimatorStrings.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
 #include "animator/CDlgSaveAnimationAs.h"
+#include "animator/CDlgToolbars.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
 #include "platform/KesFile.h"
@@ -195,6 +197,10 @@ bool CMainFrame::createBars()
         addToolBar(s.area, bar);
         *s.bar = bar;
     }
+    // The tool-tip choice of the Toolbars dialog holds from the start.
+    const bool tips = profile().GetProfileInt(IDS_SECTION_SETTINGS, IDS_KEY_SHOW_TOOL_TIPS, 1);
+    for (CFlatToolBar* bar : {m_standardBar, m_layoutBar, m_paletteBar, m_vcrBar})
+        bar->SetToolTips(tips);
     // Select to Audio, and the three path tools, each act as one radio group.
     for (int id : {ID_TOOL_SELECT, ID_INSERT_TEXT, ID_INSERT_IMAGESTRIP, ID_INSERT_GRAPHIC, ID_INSERT_AUDIO,
                    ID_PATH_FREEHAND, ID_PATH_ELLIPSE, ID_PATH_POLYLINE})
@@ -274,6 +280,10 @@ void CMainFrame::registerCommands()
             ui.SetCheck(w && !w->isHidden());
         });
     }
+    onCommand(ID_VIEW_TOOLBARS_DIALOG, [this] {
+        CDlgToolbars dialog(*this);
+        AnimatorModal::run(dialog);
+    });
     onCommand(ID_VIEW_STATUS_BAR, [this] { ShowControlBar(m_statusBar, m_statusBar->isHidden()); });
     onUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(m_statusBar && !m_statusBar->isHidden()); });
 
