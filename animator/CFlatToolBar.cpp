@@ -91,7 +91,7 @@ public:
         const QColor face = m_bar->faceColour();
         p->save();
         p->fillRect(r, down && !hot ? m_bar->lightColour() : face);
-        const QRect edge = r.adjusted(0, 0, -1, -1);
+        const QRect& edge = r;
         if (!down && enabled && hot) {
             frame(*p, edge, m_bar->highlightColour(), m_bar->shadowColour());
         } else if (down) {
