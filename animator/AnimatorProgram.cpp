@@ -1,5 +1,6 @@
 #include "animator/AnimatorProgram.h"
 
+#include "animation/CAnimPath.h"
 #include "animation/CMediaImporter.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
@@ -7,6 +8,8 @@
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
 #include "animoutput/ui/CExportCommand.h"
+
+#include <QApplication>
 
 namespace AnimatorProgram {
 
@@ -23,6 +26,8 @@ void Install()
     CMediaFileChooser::install(&chooser);
     // The new-animation wizard and the start-up dialog.
     CAnimatorApp::SetDefaultDialogs(CAnimatorApp::ShellDialogs());
+    // A path that refuses an edit says so with the system's beep.
+    CAnimPath::SetBeepHandler([] { QApplication::beep(); });
 }
 
 void Uninstall()
@@ -32,6 +37,7 @@ void Uninstall()
     CDocCommands::SetExportCommand({});
     CMediaFileChooser::install(nullptr);
     CAnimatorApp::SetDefaultDialogs({});
+    CAnimPath::SetBeepHandler({});
 }
 
 }
