@@ -1,4 +1,5 @@
 #include "animator/AnimatorStrings.h"
+#include "animator/CPshNewProject.h"
 #include "animator/CWizProjectPath.h"
 #include "platform/MessageService.h"
 #include "testsupport/QtPrinters.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 
 #include <unistd.h>
@@ -149,4 +152,19 @@ TEST_F(WizardPath, AFileThatCannotBeWrittenIsReported)
     f.setPermissions(QFile::ReadOwner);
     EXPECT_EQ(p.CheckNext(hooks()), 611);
     EXPECT_EQ(asked, QList<int>{611});
+}
+
+TEST(WizardFileText, LongPathsLoseTheirFrontButKeepTheRoot)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = "/home/user/animations/a/very/long/folder/Logo/Logo.pva";
+    EXPECT_EQ(CPpgWizNewProject1::FitPath(path, metrics, 10000), path) << "fits unchanged";
+    const int width = metrics.horizontalAdvance("/...folder/Logo/Logo.pva");
+    const QString fitted = CPpgWizNewProject1::FitPath(path, metrics, width);
+    EXPECT_TRUE(fitted.startsWith("/...")) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith("Logo/Logo.pva"));
+    EXPECT_LE(metrics.horizontalAdvance(fitted), width);
+    const QString drive = CPpgWizNewProject1::FitPath("C:\\Anim\\deep\\Logo\\Logo.pva", metrics,
+                                                      metrics.horizontalAdvance("C:\\...Logo.pva"));
+    EXPECT_TRUE(drive.startsWith("C:\\...")) << drive.toStdString();
 }
