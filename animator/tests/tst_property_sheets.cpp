@@ -2,13 +2,17 @@
 
 #include "animation/CAnimStage.h"
 #include "animation/CEventAction.h"
+#include "animator/CObjectPages.h"
 #include "animator/EditingIds.h"
+#include "animation/CMediaImporter.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 namespace {
@@ -268,6 +272,107 @@ TEST_F(EditingTest, EventsPageEditsOnlyTheEventShown)
     ASSERT_TRUE(click);
     EXPECT_EQ(click->GetActionId(), 7);
     EXPECT_EQ(click->GetData(), "http://example.org/");
+}
+
+} // namespace
+
+namespace {
+
+// Every page of every sheet as a picture: the files are read back and each
+// page must show text on its background and differ from its sheet's other pages.
+TEST_F(EditingTest, SheetPagesScreenshots)
+{
+    add(CAnimObject::ClassGraphic, "Pic", CRect(10, 100, 60, 150));
+    add(CAnimObject::ClassImageStrip, "Strip", CRect(100, 100, 160, 150));
+    struct Sheet {
+        const char* object;
+        int pages;
+    };
+    for (const Sheet& s : {Sheet{"Title", 2}, Sheet{"Pic", 2}, Sheet{"Strip", 2}, Sheet{"Sound", 1}, Sheet{"Stage", 3}}) {
+        CAnimObject* object = QString(s.object) == "Stage" ? doc().GetStage() : doc().GetLayerList().FindObjectByName(s.object);
+        ASSERT_TRUE(object);
+        QList<QImage> shots;
+        AnimatorModal::setRunner([&](QDialog& d) {
+            auto& sheet = static_cast<PropertySheet&>(d);
+            EXPECT_EQ(sheet.GetPageCount(), s.pages) << s.object;
+            d.resize(460, 440);
+            d.show();
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                sheet.SetActivePage(i);
+                pumpFor(30);
+                const QString path = TestEnv::artefactDir() + QStringLiteral("/sheet-%1-page%2.png").arg(s.object).arg(i);
+                EXPECT_TRUE(d.grab().save(path));
+                shots << QImage(path);
+            }
+            return int(QDialog::Rejected);
+        });
+        object->EditProperties(0, true);
+        ASSERT_EQ(shots.size(), s.pages);
+        for (int i = 0; i < shots.size(); ++i) {
+            const QImage& img = shots[i];
+            ASSERT_FALSE(img.isNull());
+            int dark = 0;
+            QSet<QRgb> colours;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2) {
+                    const QRgb p = img.pixel(x, y);
+                    colours.insert(p);
+                    dark += qGray(p) < 80;
+                }
+            EXPECT_GT(dark, 100) << s.object << " page " << i << ": no text drawn";
+            EXPECT_GT(colours.size(), 4) << s.object << " page " << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(shots[j], img) << s.object << " pages " << j << " and " << i << " look the same";
+        }
+    }
+}
+
+// Media the sheet itself copied goes again when the sheet is cancelled; a
+// file that was in the animation's folder before stays.
+class ChooseThis : public CMediaFileChooser
+{
+public:
+    ChooseThis() { install(this); }
+    ~ChooseThis() override { install(nullptr); }
+    bool ChooseFile(QObject*, int, bool, QString& path, QString&) override
+    {
+        path = chosen;
+        return true;
+    }
+    QString chosen;
+};
+
+TEST_F(EditingTest, CancelRemovesMediaTheSheetCopied)
+{
+    CAnimObject* pic = add(CAnimObject::ClassGraphic, "Pic", CRect(10, 100, 60, 150));
+    const QString outside = TestEnv::scratchDir() + "/dot.jpg";
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(outside, "JPG"));
+    ChooseThis chooser;
+    chooser.chosen = outside;
+    const QString copy = folder + "/graphics/dot.jpg";
+    bool copied = false;
+    AnimatorModal::setRunner([&](QDialog& d) {
+        static_cast<PropertySheet&>(d).GetPage(0)->findChild<QPushButton*>("browse")->click();
+        copied = QFile::exists(copy);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(pic->EditProperties(0, true));
+    EXPECT_TRUE(copied);
+    EXPECT_FALSE(QFile::exists(copy)) << "the copy went with Cancel";
+    EXPECT_TRUE(QFile::exists(outside));
+
+    ASSERT_TRUE(QFile::copy(outside, copy));
+    EXPECT_FALSE(pic->EditProperties(0, true));
+    EXPECT_TRUE(QFile::exists(copy)) << "a file the sheet did not copy stays";
+}
+
+TEST(AudioPage, SizeText)
+{
+    EXPECT_EQ(CPpgAudioProperties::SizeText(25, 10), "Frames = 25 Seconds = 2.5");
+    EXPECT_EQ(CPpgAudioProperties::SizeText(25, 4), "Frames = 10 Seconds = 2.5");
+    EXPECT_EQ(CPpgAudioProperties::SizeText(0, 10), "Not Loaded");
 }
 
 } // namespace
