@@ -8,6 +8,8 @@
 #include "animation/CEffectFade.h"
 #include "animation/CEffectRotate.h"
 #include "animation/CObjectSheet.h"
+#include "animation/CPathDialogLink.h"
+#include "animation/CEffectPath.h"
 #include "animation/DocStringIds.h"
 #include "animation/PropIds.h"
 #include "platform/MessageService.h"
@@ -280,6 +282,59 @@ TEST_F(PropertyEdit, CancelRemovesOnlyTheFilesTheSheetCopied)
     EXPECT_FALSE(doc.GetStage()->EditProperties(0, true));
     EXPECT_FALSE(QFile::exists(copied));
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+} // namespace
+
+namespace {
+
+// Stands in for the Path dialog the stage builds.
+struct FakePathDialog : CPathDialogLink {
+    void Close() override { ++closed; }
+    void StartNewPath(CAnimObject& owner, std::unique_ptr<CEffectPath> effect) override
+    {
+        started = std::move(effect);
+        startOwner = &owner;
+    }
+    void ShowPathEffect(CAnimObject&, CEffectPath& effect, const QString& name, bool reverse, int first, int last,
+                        bool smooth) override
+    {
+        shown = &effect;
+        shownText = QStringLiteral("%1 %2 %3-%4 %5").arg(name).arg(reverse).arg(first).arg(last).arg(smooth);
+    }
+    std::unique_ptr<CEffectPath> started;
+    CAnimObject* startOwner = nullptr;
+    CEffectPath* shown = nullptr;
+    QString shownText;
+    int closed = 0;
+};
+
+TEST_F(PropertyEdit, PathInsertAndEditGoThroughThePathDialog)
+{
+    FakePathDialog* dialog = nullptr;
+    doc.SetPathDialogFactory([&](CDocAnimator&) { return dialog = new FakePathDialog; });
+    ASSERT_TRUE(CEffectEditing::InsertPathEffect(*text, CEffect::TypeFreehandPath));
+    ASSERT_TRUE(dialog && dialog->started);
+    EXPECT_TRUE(doc.IsPathEditMode());
+    EXPECT_EQ(dialog->startOwner, text);
+    EXPECT_EQ(dialog->started->GetTypeId(), int(CEffect::TypeFreehandPath));
+    EXPECT_EQ(dialog->started->GetName(), "Path1");
+    EXPECT_EQ(dialog->started->GetStartFrame(), 5);
+    EXPECT_FALSE(doc.GetTaskList().CanUndo()) << "the effect is made when the path is finished";
+    doc.SetPathEditMode(false);
+
+    ASSERT_TRUE(ApplyRecord(*text, PropId::EllipsePath, "Round 2 4 0,0 1,1 2,2 +0 0 0+0,0 40,40 0 0"));
+    CEffect* round = text->GetTracks().GetTrack(CEffect::TypeEllipsePath)->FindEffect("Round");
+    ASSERT_TRUE(round);
+    ASSERT_TRUE(CEffectEditing::EditEffectAt(*text, CEffect::TypeEllipsePath, 0));
+    EXPECT_TRUE(doc.IsPathEditMode());
+    EXPECT_EQ(dialog->shown, round);
+    EXPECT_EQ(dialog->shownText, "Round 1 2-4 0") << "direction 0 runs reversed";
+    ASSERT_TRUE(doc.GetEditPath());
+    EXPECT_EQ(doc.GetEditPath()->GetClassId(), int(CAnimObject::ClassEllipsePath));
+    EXPECT_EQ(doc.GetEditPath()->GetRect(), CRect(0, 0, 40, 40));
+    EXPECT_TRUE(doc.IsObjectSelected(text));
+    EXPECT_TRUE(doc.IsObjectSelected(doc.GetEditPath()));
 }
 
 } // namespace

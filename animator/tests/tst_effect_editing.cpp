@@ -213,3 +213,28 @@ TEST_F(EditingTest, InsertThenUndoRestoresTheSavedText)
 }
 
 } // namespace
+
+namespace {
+
+// An existing effect whose target has gone keeps its name in the box, not
+// the first object whose name starts with it, and OK refuses it.
+TEST_F(EditingTest, LayerTargetIsMatchedWhole)
+{
+    ASSERT_TRUE(ApplyRecordText(PropId::LayerChange, "Up 1 50 1 Log"));
+    QString shown;
+    AnimatorModal::setRunner([&](QDialog& d) {
+        shown = d.findChild<QComboBox*>("target")->currentText();
+        d.accept();
+        return d.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(title->GetTracks().GetTrack(CEffect::TypeLayerChange)->GetAt(0)->Edit());
+    EXPECT_EQ(shown, "Log");
+    EXPECT_EQ(messages.texts(), QStringList{StringTable::format(666, "Log")});
+
+    title->GetTracks().GetTrack(CEffect::TypeLayerChange)->RemoveEffect("Up");
+    ASSERT_TRUE(ApplyRecordText(PropId::LayerChange, "Up 1 40 1 logo2"));
+    EXPECT_TRUE(title->GetTracks().GetTrack(CEffect::TypeLayerChange)->FindEffect("Up")->Edit());
+    EXPECT_EQ(shown, "Logo2") << "the same name in other letters is that object";
+}
+
+} // namespace
