@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,6 +228,18 @@ bool CObjectPage::readColor(QLineEdit* edit, COLORREF& colour)
 
 // --- Text ---
 
+QString FontDisplayText(const KesLogFont& font)
+{
+    QString text = QStringLiteral("%1, %2 pt").arg(font.faceName).arg(std::max(1, (std::abs(font.height) * 72 + 48) / 96));
+    if (font.weight >= 600)
+        text += QStringLiteral(", Bold");
+    if (font.italic)
+        text += QStringLiteral(", Italic");
+    if (font.underline)
+        text += QStringLiteral(", Underline");
+    return text;
+}
+
 CPpgTextProperties::CPpgTextProperties(CObjectSheetValues& values, CDocAnimator& document, QWidget* parent)
     : CObjectPage(QStringLiteral("Properties"), values, document, parent)
 {
@@ -248,16 +260,76 @@ CPpgTextProperties::CPpgTextProperties(CObjectSheetValues& values, CDocAnimator&
     connect(fontButton, &QPushButton::clicked, this, &CPpgTextProperties::chooseFont);
 }
 
+CDlgTextFont::CDlgTextFont(const KesLogFont& start, COLORREF colour, QWidget* parent)
+    : QDialog(parent), font(start), textColor(colour)
+{
+    setWindowTitle(QStringLiteral("Font"));
+    auto* form = new QFormLayout(this);
+    m_face = new QComboBox(this);
+    m_face->setObjectName(QStringLiteral("fontFace"));
+    for (int id = IDS_FONT_FIRST; id < IDS_FONT_FIRST + 5; ++id)
+        m_face->addItem(StringTable::text(id));
+    const int face = m_face->findText(font.faceName, Qt::MatchFixedString);
+    m_face->setCurrentIndex(face >= 0 ? face : 0);
+    form->addRow(QStringLiteral("&Font:"), m_face);
+    m_size = new QLineEdit(QString::number(std::max(1, (std::abs(font.height) * 72 + 48) / 96)), this);
+    m_size->setObjectName(QStringLiteral("fontSize"));
+    form->addRow(QStringLiteral("&Size:"), m_size);
+    m_bold = new QCheckBox(QStringLiteral("&Bold"), this);
+    m_bold->setObjectName(QStringLiteral("bold"));
+    m_bold->setChecked(font.weight >= 600);
+    m_italic = new QCheckBox(QStringLiteral("&Italic"), this);
+    m_italic->setObjectName(QStringLiteral("italic"));
+    m_italic->setChecked(font.italic);
+    m_underline = new QCheckBox(QStringLiteral("&Underline"), this);
+    m_underline->setObjectName(QStringLiteral("underline"));
+    m_underline->setChecked(font.underline);
+    for (QCheckBox* c : {m_bold, m_italic, m_underline})
+        form->addRow(QString(), c);
+    m_color = new QLineEdit(ColorToText(colour), this);
+    m_color->setObjectName(QStringLiteral("fontColor"));
+    form->addRow(QStringLiteral("&Color:"), m_color);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgTextFont::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgTextFont::reject);
+}
+
+void CDlgTextFont::accept()
+{
+    int points = 0;
+    if (!PropertyPage::ExchangeInt(m_size, points, true, 1, 500))
+        return;
+    COLORREF colour = 0;
+    if (!ParseColorText(m_color->text(), colour)) {
+        Messages::box(IDS_COLOR_TEXT_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        m_color->selectAll();
+        m_color->setFocus();
+        return;
+    }
+    font.faceName = m_face->currentText();
+    font.height = KesFont::HeightFromPoints(points);
+    font.width = 0;
+    font.weight = m_bold->isChecked() ? 700 : 400;
+    font.italic = m_italic->isChecked();
+    font.underline = m_underline->isChecked();
+    textColor = colour;
+    QDialog::accept();
+}
+
 void CPpgTextProperties::chooseFont()
 {
     KesLogFont font;
-    if (!KesFont::CStringToLogFont(m_font->text(), font))
-        return;
-    QFontDialog dialog(KesFont::ToQFont(font), this);
+    if (!KesFont::CStringToLogFont(m_values.fontText, font))
+        font = KesLogFont();
+    COLORREF colour = 0;
+    ParseColorText(m_textColor->text(), colour);
+    CDlgTextFont dialog(font, colour, this);
     if (AnimatorModal::run(dialog) != QDialog::Accepted)
         return;
-    m_values.fontText = KesFont::LogFontToCString(KesFont::FromQFont(dialog.currentFont()));
-    m_font->setText(m_values.fontText);
+    m_values.fontText = KesFont::LogFontToCString(dialog.font);
+    m_font->setText(FontDisplayText(dialog.font));
+    m_textColor->setText(ColorToText(dialog.textColor));
 }
 
 bool CPpgTextProperties::UpdateData(bool save)
@@ -268,7 +340,8 @@ bool CPpgTextProperties::UpdateData(bool save)
         m_transparent->setChecked(m_values.transparent);
         m_fillColor->setText(ColorToText(m_values.fillColor));
         m_textColor->setText(ColorToText(m_values.textColor));
-        m_font->setText(m_values.fontText);
+        KesLogFont font;
+        m_font->setText(KesFont::CStringToLogFont(m_values.fontText, font) ? FontDisplayText(font) : QString());
         return true;
     }
     if (!exchangeNameAndFrames(true) || !checkNameAndFrames())
@@ -282,7 +355,6 @@ bool CPpgTextProperties::UpdateData(bool save)
     }
     if (!readColor(m_fillColor, m_values.fillColor) || !readColor(m_textColor, m_values.textColor))
         return false;
-    m_values.fontText = m_font->text();
     return true;
 }
 

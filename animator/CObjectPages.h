@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/KesFont.h"
 #include "platform/ui/PropertySheet.h"
+
+#include <QDialog>
 
 class CDocAnimator;
 class QCheckBox;
@@ -55,6 +58,28 @@ protected:
     QLineEdit* m_file = nullptr;
     int m_fileKind = 0;
     bool m_animatedPictures = false;
+};
+
+// "Face, 12 pt[, Bold][, Italic][, Underline]": how the text page shows a font.
+QString FontDisplayText(const KesLogFont& font);
+
+// The text object's font dialog: one of the fonts a text may use (strings
+// 10000 to 10004), its size and style, and the text colour.
+class CDlgTextFont : public QDialog
+{
+public:
+    CDlgTextFont(const KesLogFont& font, COLORREF textColor, QWidget* parent = nullptr);
+    void accept() override;
+    KesLogFont font;
+    COLORREF textColor;
+
+private:
+    QComboBox* m_face;
+    QLineEdit* m_size;
+    QCheckBox* m_bold;
+    QCheckBox* m_italic;
+    QCheckBox* m_underline;
+    QLineEdit* m_color;
 };
 
 class CPpgTextProperties : public CObjectPage

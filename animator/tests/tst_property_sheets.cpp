@@ -9,6 +9,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -373,6 +374,43 @@ TEST(AudioPage, SizeText)
     EXPECT_EQ(CPpgAudioProperties::SizeText(25, 10), "Frames = 25 Seconds = 2.5");
     EXPECT_EQ(CPpgAudioProperties::SizeText(25, 4), "Frames = 10 Seconds = 2.5");
     EXPECT_EQ(CPpgAudioProperties::SizeText(0, 10), "Not Loaded");
+}
+
+} // namespace
+
+namespace {
+
+// The font comes from the five fonts a text may use; the dialog's colour
+// becomes the text colour.
+TEST_F(EditingTest, TextFontFromTheFontDialog)
+{
+    QStringList faces;
+    QString shown;
+    AnimatorModal::setRunner([&](QDialog& d) {
+        if (dynamic_cast<CDlgTextFont*>(&d)) {
+            auto* face = d.findChild<QComboBox*>("fontFace");
+            for (int i = 0; i < face->count(); ++i)
+                faces << face->itemText(i);
+            face->setCurrentText("Courier New");
+            d.findChild<QLineEdit*>("fontSize")->setText("20");
+            d.findChild<QCheckBox*>("bold")->setChecked(true);
+            d.findChild<QLineEdit*>("fontColor")->setText("0, 0, 255");
+            d.accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("fontButton")->click();
+        shown = d.findChild<QLineEdit*>("font")->text();
+        d.accept();
+        return d.result();
+    });
+    ASSERT_TRUE(title->EditProperties(0, true));
+    EXPECT_EQ(faces, (QStringList{"Arial", "Times New Roman", "Courier New", "MS Sans Serif", "Wingdings"}));
+    EXPECT_EQ(shown, "Courier New, 20 pt, Bold");
+    auto* text = static_cast<CAnimText*>(title);
+    EXPECT_EQ(text->GetFont().faceName, "Courier New");
+    EXPECT_EQ(text->GetFont().weight, 700);
+    EXPECT_EQ(text->GetFont().height, KesFont::HeightFromPoints(20));
+    EXPECT_EQ(text->GetTextColor(), RGB(0, 0, 255));
 }
 
 } // namespace
