@@ -6,6 +6,7 @@
 #include "animator/EditingIds.h"
 #include "animation/CMediaImporter.h"
 #include "platform/StringTable.h"
+#include "platform/media/SunAudio.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
@@ -411,6 +412,65 @@ TEST_F(EditingTest, TextFontFromTheFontDialog)
     EXPECT_EQ(text->GetFont().weight, 700);
     EXPECT_EQ(text->GetFont().height, KesFont::HeightFromPoints(20));
     EXPECT_EQ(text->GetTextColor(), RGB(0, 0, 255));
+}
+
+} // namespace
+
+namespace {
+
+// A chosen sound sets the last frame from its length: 2.5 seconds at 10
+// frames per second from frame 11 ends at frame 35.
+TEST_F(EditingTest, AudioLengthSetsTheLastFrame)
+{
+    SunAudio::File au;
+    au.data = QByteArray(20000, char(0x7f)); // 2.5 s of 8 kHz mu-law
+    const QString sound = TestEnv::scratchDir() + "/beep.au";
+    QFile f(sound);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SunAudio::write(au));
+    f.close();
+    ChooseThis chooser;
+    chooser.chosen = sound;
+    QString size, last;
+    AnimatorModal::setRunner([&](QDialog& d) {
+        d.findChild<QLineEdit*>("first")->setText("11");
+        d.findChild<QPushButton*>("browse")->click();
+        size = d.findChild<QLabel*>("audioSize")->text();
+        last = d.findChild<QLineEdit*>("last")->text();
+        d.accept();
+        return d.result();
+    });
+    CAnimObject* audio = doc().GetLayerList().FindObjectByName("Sound");
+    ASSERT_TRUE(audio->EditProperties(0, true));
+    EXPECT_EQ(size, "Frames = 25 Seconds = 2.5");
+    EXPECT_EQ(last, "35");
+    EXPECT_EQ(audio->GetFirstFrame(), 11);
+    EXPECT_EQ(audio->GetLastFrame(), 35);
+    EXPECT_TRUE(QFile::exists(folder + "/audio/beep.au"));
+}
+
+// Play Audio with a full path imports the file and keeps its name only.
+TEST_F(EditingTest, PlayAudioWithAFullPathImportsTheFile)
+{
+    SunAudio::File au;
+    au.data = QByteArray(800, char(0x7f));
+    const QString sound = TestEnv::scratchDir() + "/click.au";
+    QFile f(sound);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SunAudio::write(au));
+    f.close();
+    AnimatorModal::setRunner([&](QDialog& d) {
+        d.findChild<QComboBox*>("action")->setCurrentText("Play Audio");
+        d.findChild<QLineEdit*>("data")->setText(sound);
+        d.accept();
+        return d.result();
+    });
+    ASSERT_TRUE(title->EditProperties(1, true)) << messages.texts().join(" / ").toStdString();
+    const CEventAction* click = title->GetEventActions().FindFirst(50);
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->GetActionId(), int(CEventAction::ActionPlayAudio));
+    EXPECT_EQ(click->GetData(), "click.au");
+    EXPECT_TRUE(QFile::exists(folder + "/audio/click.au"));
 }
 
 } // namespace
