@@ -199,6 +199,17 @@ TEST_F(EditingTest, InsertCommandsFollowTheSelection)
     EXPECT_EQ(query(34545).enabled(), true);
 }
 
+TEST_F(EditingTest, PathPopupListsThePathTrack)
+{
+    ASSERT_TRUE(ApplyRecordText(PropId::PolylinePath, "Zig 1 2 0,0 5,5 +2 0 0+0,0 5,5 +0"));
+    ASSERT_TRUE(ApplyRecordText(PropId::EllipsePath, "Loop 3 4 0,0 1,1 +0 0 0+0,0 40,40 1 0"));
+    QMenu* path = popup("&Insert", "&Path");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(itemTexts(path), (QStringList{"F&reehand", "&Ellipse", "&Polyline", "-", "Zig", "Loop"}));
+    EXPECT_TRUE(query(34304).enabled());
+    EXPECT_FALSE(query(34305).enabled()) << "no third path";
+}
+
 TEST_F(EditingTest, InsertThenUndoRestoresTheSavedText)
 {
     AnimatorModal::setRunner([](QDialog& d) {
