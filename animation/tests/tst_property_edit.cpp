@@ -338,3 +338,23 @@ TEST_F(PropertyEdit, PathInsertAndEditGoThroughThePathDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropertyEdit, TheScratchObjectNeverReachesTheViews)
+{
+    RecordingView view;
+    doc.AddView(&view);
+    FakeSheet sheet;
+    sheet.answer = [](CObjectSheetValues& v) {
+        v.text = "Another text";
+        return true;
+    };
+    ASSERT_TRUE(text->EditProperties(0, true));
+    for (const RecordingView::Hint& h : view.hints)
+        EXPECT_TRUE(!h.object || h.object == text) << h.hint;
+    EXPECT_GE(view.count(UpdateHint::Properties), 1);
+    doc.RemoveView(&view);
+}
+
+} // namespace
