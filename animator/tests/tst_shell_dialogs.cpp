@@ -82,7 +82,7 @@ TEST_F(AnimatorTest, ReplacingTheOpenAnimationsOwnFileDoesNotAskToSaveIt)
             QTest::mouseClick(w.nextButton(), Qt::LeftButton);
         QTest::mouseClick(w.finishButton(), Qt::LeftButton);
     });
-    ASSERT_TRUE(m_app->RunNewAnimationWizard());
+    frame().router()->execute(ID_FILE_NEW);
     EXPECT_EQ(messages.texts(), QStringList{"A project file with this name already exists. Overwrite file?"})
         << "no question about saving the animation being replaced";
     EXPECT_EQ(m_app->pathName(), folder + "/Own.pva");
