@@ -51,18 +51,23 @@ void frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bot
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
-// The image of a disabled button pressed into the face: the picture's
-// shape in the highlight colour one pixel down and right, then in the shadow.
-void emboss(QPainter& p, const QPoint& at, const QPixmap& picture, const QColor& highlight, const QColor& shadow)
+// The image of a disabled button pressed into the face: every pixel of the
+// picture that is neither face nor highlight, drawn in the highlight colour
+// one pixel down and right, then in the shadow colour in place.
+void emboss(QPainter& p, const QPoint& at, const QPixmap& picture, const QColor& face, const QColor& highlight,
+            const QColor& shadow)
 {
     QImage mask = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     for (const QColor& c : {highlight, shadow}) {
         QImage shape(mask.size(), QImage::Format_ARGB32);
         shape.fill(Qt::transparent);
         for (int y = 0; y < mask.height(); ++y)
-            for (int x = 0; x < mask.width(); ++x)
-                if (qAlpha(mask.pixel(x, y)) > 127 && qGray(mask.pixel(x, y)) < 192)
+            for (int x = 0; x < mask.width(); ++x) {
+                const QRgb pixel = mask.pixel(x, y);
+                const QRgb opaque = pixel | 0xFF000000u;
+                if (qAlpha(pixel) > 127 && opaque != face.rgb() && opaque != highlight.rgb())
                     shape.setPixel(x, y, c.rgb());
+            }
         p.drawImage(c == highlight ? at + QPoint(1, 1) : at, shape);
     }
 }
@@ -107,7 +112,7 @@ public:
             p->drawPixmap(at, picture);
         } else {
             p->fillRect(QRect(at, tool->iconSize), face);
-            emboss(*p, at, picture, m_bar->highlightColour(), m_bar->shadowColour());
+            emboss(*p, at, picture, face, m_bar->highlightColour(), m_bar->shadowColour());
         }
         p->restore();
     }
