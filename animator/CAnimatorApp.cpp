@@ -6,6 +6,7 @@
 #include "animation/CAnimationFileIO.h"
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/DocStringIds.h"
 #include "animation/StringIds.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
@@ -330,6 +331,10 @@ bool CAnimatorApp::RunNewAnimationWizard()
     m_options.m_changed = true;
     CreateMediaFolders(v.folder);
     m_strPathName = AnimationPath(v.folder, v.name);
+    // The animation's file exists from the start, so the recent-file entry
+    // and the wizard's next overwrite question find it.
+    if (!m_pDocument->OnSaveDocument(m_strPathName))
+        Messages::box(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION, m_strPathName);
     AddToRecentFileList(m_strPathName);
     if (!v.folder.isEmpty() && !v.name.isEmpty()) {
         // The next wizard starts in the folder above one named after the animation.

@@ -221,6 +221,8 @@ TEST(Journey, FromTheStartupDialogToAnAnimationSavedElsewhereWithItsMedia)
         EXPECT_EQ(doc.GetTimeline().GetFrameRate(), 15);
         EXPECT_EQ(doc.GetStage()->GetWidth(), 320);
         EXPECT_TRUE(QFile::exists(base + "/Logo/graphics/backdrop.gif")) << "the picture was converted to GIF";
+        EXPECT_TRUE(QFile::exists(base + "/Logo/Logo.pva")) << "Finish writes the new animation";
+        EXPECT_FALSE(doc.IsModified());
 
         // A sound, as an audio object's page brings one in.
         user.media = root + "/src/chime.wav";
