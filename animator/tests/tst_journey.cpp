@@ -246,6 +246,22 @@ TEST(Journey, FromTheStartupDialogToAnAnimationSavedElsewhereWithItsMedia)
         app.mainFrame()->close();
         app.ExitInstance();
     }
+    // The next run opens the copy by its name, as the desktop would.
+    {
+        CAnimatorApp app;
+        app.setArguments({other + "/Logo.pva"});
+        ASSERT_TRUE(app.InitInstance());
+        CDocAnimator& doc = *app.document();
+        ASSERT_TRUE(doc.IsOpen());
+        EXPECT_EQ(doc.GetFolder(), other);
+        EXPECT_EQ(doc.GetTimeline().GetFrameCount(), 100);
+        EXPECT_EQ(doc.GetTimeline().GetFrameRate(), 15);
+        EXPECT_TRUE(doc.GetStage()->LoadImage());
+        EXPECT_EQ(app.recentFiles().value(0), other + "/Logo.pva");
+        app.mainFrame()->close();
+        app.ExitInstance();
+    }
+    EXPECT_EQ(user.seen.size(), 6) << "no window came up on the second run";
     AnimatorProgram::Uninstall();
     AnimatorModal::setRunner({});
 }
