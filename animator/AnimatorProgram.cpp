@@ -8,6 +8,7 @@
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
 #include "animoutput/ui/CExportCommand.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 
 #include <QApplication>
 
@@ -28,6 +29,15 @@ void Install()
     CAnimatorApp::SetDefaultDialogs(CAnimatorApp::ShellDialogs());
     // A path that refuses an edit says so with the system's beep.
     CAnimPath::SetBeepHandler([] { QApplication::beep(); });
+    // A stored procedure distributes the animation's page, media and classes.
+    CAnimatorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& publishPath) {
+        CAnimatorApp* app = CAnimatorApp::instance();
+        if (!app)
+            return;
+        DistributionJob job = DistributionJob::FromProfile(procedure, app->GetPublishFiles());
+        job.signedLibraryCabinet = false;
+        RunDistribution(job, publishPath, app->servers(), app->mainWindow());
+    });
 }
 
 void Uninstall()
@@ -38,6 +48,7 @@ void Uninstall()
     CMediaFileChooser::install(nullptr);
     CAnimatorApp::SetDefaultDialogs({});
     CAnimPath::SetBeepHandler({});
+    CAnimatorApp::SetDistributionRun({});
 }
 
 }

@@ -595,6 +595,7 @@ void CAnimatorApp::registerCommands()
         if (index < recentFiles().size())
             OpenAnimationFile(recentFiles().at(index));
     });
+    RegisterPublishingCommands();
 }
 
 void CAnimatorApp::ShareObjectOptions()

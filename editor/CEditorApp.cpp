@@ -15,6 +15,7 @@
 #include "editor/CPshProject.h"
 #include "editor/CWndSplash.h"
 #include "editor/EditorIds.h"
+#include "editor/EditorPublishing.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -392,10 +393,10 @@ void CEditorApp::registerCommands()
         if (!CDocProject::GetCurrent())
             m_projectSettings.SaveProfile(profile());
     });
-    // Wizards and publishing come with their own dialogs; until then their
-    // commands stay disabled.
-    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD})
-        onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
+    // The wizard library comes with its own dialog; until then its command
+    // stays disabled.
+    onUpdate(ID_FILE_PIVRA_WIZARD, [](CmdUI& ui) { ui.Enable(false); });
+    InstallPublishingCommands(*this);
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
     // Shell dialogs and the commands on the whole project.

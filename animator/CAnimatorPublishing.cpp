@@ -1,0 +1,31 @@
+#include "animator/AnimatorIds.h"
+#include "animator/CAnimatorApp.h"
+#include "animation/CDocAnimator.h"
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
+#include "publishing/ui/CPshDistributionWizard.h"
+
+void CAnimatorApp::OnPublishingWizard()
+{
+    if (!m_pDocument)
+        return;
+    m_strPublishPath = m_strPathName;
+    PublishingWizardOptions options;
+    // The animator publishes no signed class library of its own.
+    options.signedLibraryChoice = false;
+    options.beforeRun = [this] {
+        // Without its directive file the animation is rebuilt, which writes it again.
+        if (m_pDocument && !KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
+            m_pDocument->SetModifiedFlag();
+        return BuildAndPreview(false);
+    };
+    RunPublishingWizard(mainWindow(), m_strPublishPath, m_procedures, m_servers, GetPublishFiles(), options);
+}
+
+void CAnimatorApp::RegisterPublishingCommands()
+{
+    onCommand(ID_PUBLISHING_WIZARD, [this] { OnPublishingWizard(); });
+    onUpdate(ID_PUBLISHING_WIZARD, [this](CmdUI& ui) { ui.Enable(m_pDocument != nullptr); });
+    onCommand(ID_SERVER_MAINTENANCE, [this] { RunServerMaintenance(mainWindow(), m_servers, 0); });
+    onCommand(ID_FRONTPAGE_MAINTENANCE, [this] { RunServerMaintenance(mainWindow(), m_servers, 2); });
+}
