@@ -65,6 +65,7 @@ void InstallPublishingCommands(CEditorApp& app)
             closed = app.SaveAndCloseAll();
             return closed;
         };
+        options.collectFiles = [&path] { return DefaultDistributionFiles(path); };
         RunPublishingWizard(app.mainWindow(), path, app.procedures(), app.servers(), DefaultDistributionFiles(path),
                             options);
         if (closed)

@@ -201,10 +201,13 @@ int CDistributeWizard1::OnWizardNext()
         m_wizard.DropWorking();
     if (!m_wizard.working())
         m_wizard.NewWorking();
-    // Coming back with a saved procedure's name reloads what it holds.
-    if (const CDistributionProfile* saved = m_wizard.procedures().FindByName(text))
+    // Coming back with a saved procedure's name reloads what it holds. A name
+    // typed in another letter case is that procedure and keeps its spelling,
+    // so it does not count as a change.
+    const CDistributionProfile* saved = m_wizard.procedures().FindByName(text);
+    if (saved)
         m_wizard.working()->CopyFrom(*saved);
-    m_wizard.working()->m_name = text;
+    m_wizard.working()->m_name = saved ? saved->m_name : text;
     m_wizard.working()->m_destinationKind = radioValue();
     return radioValue() == 1 ? 240 : 102;
 }
@@ -791,14 +794,18 @@ bool RunPublishingWizard(QWidget* parent, const QString& projectPath, CDistribut
                          CServerList& servers, const QStringList& defaultFiles, const PublishingWizardOptions& options)
 {
     DistributionJob job;
+    bool automatic = false;
     {
         CPshDistributionWizard wizard(procedures, servers, defaultFiles, options, parent);
         if (wizard.DoModal() != KesWizardSheet::ID_WIZFINISH)
             return false;
         job = wizard.Job();
+        automatic = wizard.working()->m_automaticFileList != 0;
     }
     if (options.beforeRun && !options.beforeRun())
         return false;
+    if (automatic && options.collectFiles)
+        job.files = options.collectFiles();
     return RunDistribution(job, projectPath, servers, parent);
 }
 

@@ -30,6 +30,9 @@ struct PublishingWizardOptions {
     // Runs after Finish and before the distribution (building the output,
     // closing documents); false stops there.
     std::function<bool()> beforeRun;
+    // The project's files once beforeRun has saved it, for a procedure that
+    // takes them automatically; unset: the files the wizard was given.
+    std::function<QStringList()> collectFiles;
 };
 
 // Page 1: the procedure's name and the kind of destination.

@@ -1,0 +1,330 @@
+#include "EditorFixture.h"
+
+#include "editor/EditorIds.h"
+#include "platform/net/tests/LoopbackFtpServer.h"
+#include "platform/net/tests/LoopbackWebDavServer.h"
+#include "platform/ui/KesModal.h"
+#include "project/CDocProject.h"
+#include "project/CProjItemWindow.h"
+#include "publishing/CDistribSettingsFile.h"
+#include "publishing/ui/CDlgServerMaintenance.h"
+#include "publishing/ui/CPshDistributionWizard.h"
+#include "testsupport/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const QString kDistributionKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution");
+
+// One line per procedure: name, kind, destination, the four package flags
+// and the automatic flag, as a fresh reader of the file sees them.
+QStringList describe(const CDistributionProfileList& procedures)
+{
+    QStringList out;
+    for (const CDistributionProfile* p : procedures.records())
+        out << QStringLiteral("%1|%2|%3|%4%5%6%7|%8|%9")
+                   .arg(p->m_name)
+                   .arg(p->m_destinationKind)
+                   .arg(p->m_destination)
+                   .arg(p->m_signedLibraryCabinet)
+                   .arg(p->m_cabinetOfUsedClasses)
+                   .arg(p->m_zipOfUsedClasses)
+                   .arg(p->m_allClassesUncompressed)
+                   .arg(p->m_automaticFileList)
+                   .arg(p->m_fileList.size());
+    return out;
+}
+
+// The procedures of a settings file as another run of a program reads them.
+QStringList readBackInFreshProcess(const QString& file)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MORVANE_DUMP_SETTINGS"), file);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SettingsDump.*")});
+    if (!p.waitForFinished(30000))
+        return {QStringLiteral("<no answer>")};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("procedure: ")))
+            lines << line.mid(11);
+    return lines;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(folder.size() + 1);
+    out.sort();
+    return out;
+}
+
+enum class Dest { Folder, Ftp, Web };
+enum class Proc { New, Saved, Changed };
+
+struct WizardCase {
+    const char* label;
+    Dest dest;
+    Proc proc;
+    const char* typed;     // the name typed on page 1
+    bool save;             // the save box (shown only for a changed procedure)
+    const char* saveAs;    // the name on the last page (null: as it stands)
+    QStringList expected;  // the procedures afterwards, in order
+};
+
+// Saved before the editor starts: "Alpha" for each kind, and "Zeta".
+void savedProcedures(CDistributionProfileList& list, const QString& folder)
+{
+    auto add = [&](const QString& name, int kind, const QString& destination) {
+        auto* p = new CDistributionProfile;
+        p->m_name = name;
+        p->m_destinationKind = kind;
+        p->m_destination = destination;
+        p->m_cabinetOfUsedClasses = p->m_zipOfUsedClasses = p->m_allClassesUncompressed = 0;
+        p->m_signedLibraryCabinet = 0;
+        list.AddTail(p);
+    };
+    add("Alpha", 1, folder);
+    add("FtpSite", 0, "Site");
+    add("WebSite", 2, "Web");
+    add("Zeta", 1, folder + "/zeta");
+}
+
+class PublishingWizardTest : public EditorTest, public ::testing::WithParamInterface<WizardCase>
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        base = TestEnv::scratchDir() + "/wizard-" + QString::fromLatin1(GetParam().label);
+        QDir(base).removeRecursively();
+        QDir().mkpath(base + "/Demo/graphics");
+        project = base + "/Demo/Demo.plv";
+        QFile pic(base + "/Demo/graphics/sun.gif");
+        ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+        pic.write("GIF89a");
+        pic.close();
+        {
+            CDocProject doc;
+            doc.OnNewDocument();
+            doc.pagesFolder()->AddNewPage("Page1");
+            ASSERT_TRUE(doc.OnSaveDocument(project));
+        }
+        serverRoot = base + "/server";
+        for (const char* f : {"/server/web", "/server/site", "/site", "/fresh"})
+            QDir().mkpath(base + f);
+        if (GetParam().dest == Dest::Ftp) {
+            const QString why = LoopbackFtpServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
+        } else if (GetParam().dest == Dest::Web) {
+            const QString why = LoopbackWebDavServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(dav.start(serverRoot));
+        }
+        settings = base + "/Distrib.dsd";
+        RegistryStore::instance().writeString(kDistributionKey, "Database Filename", settings);
+        {
+            CDistributionProfileList procedures;
+            CServerList servers;
+            savedProcedures(procedures, base + "/site");
+            auto* s = new CServerInfo;
+            s->m_name = "Site";
+            s->m_kind = 0;
+            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
+            s->m_userName = "anna";
+            s->SetPassword("pw");
+            s->m_directory = "/site";
+            servers.AddTail(s);
+            auto* w = new CServerInfo;
+            w->m_name = "Web";
+            w->m_kind = 2;
+            w->m_address = dav.address();
+            w->m_directory = "web";
+            servers.AddTail(w);
+            ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Save(settings));
+        }
+        start();
+        ASSERT_TRUE(m_app->OpenDocumentFile(project));
+        // Saved once by the editor, which writes its page and data file.
+        ASSERT_TRUE(CDocProject::GetCurrent()->DoFileSave());
+        ASSERT_TRUE(QFile::exists(base + "/Demo/Demo.html"));
+    }
+    void TearDown() override
+    {
+        RegistryStore::instance().deleteKey(kDistributionKey);
+        EditorTest::TearDown();
+    }
+
+    QString destination() const
+    {
+        switch (GetParam().dest) {
+        case Dest::Ftp: return serverRoot + "/site";
+        case Dest::Web: return serverRoot + "/web";
+        default: return base + (GetParam().proc == Proc::New ? "/fresh" : "/site");
+        }
+    }
+
+    // Drives the wizard as a user would; later dialogs run as usual.
+    void answerWizard(bool& shown)
+    {
+        const WizardCase c = GetParam();
+        KesModal::setRunner([this, c, &shown](QDialog& d) {
+            auto* w = dynamic_cast<CPshDistributionWizard*>(&d);
+            if (!w)
+                return d.exec();
+            shown = true;
+            w->show();
+            CDistributeWizard1* p1 = w->m_page1;
+            QTest::keyClicks(p1->procedureCombo()->lineEdit(), QString::fromLatin1(c.typed));
+            const int kind = c.dest == Dest::Ftp ? 0 : c.dest == Dest::Folder ? 1 : 2;
+            if (c.proc == Proc::New)
+                p1->kindButton(kind)->click();
+            else
+                EXPECT_TRUE(p1->kindButton(kind)->isChecked()) << "a saved procedure's kind is chosen";
+            w->nextButton()->click();
+            if (c.dest == Dest::Folder) {
+                EXPECT_EQ(w->GetActivePage()->dialogId(), 240);
+                if (c.proc == Proc::New)
+                    w->m_page4->pathEdit()->setText(base + "/fresh");
+                EXPECT_EQ(w->m_page4->pathEdit()->text(), destination());
+            } else {
+                EXPECT_EQ(w->GetActivePage()->dialogId(), 102);
+                EXPECT_EQ(w->m_page2->serverCombo()->currentText(), c.dest == Dest::Ftp ? "Site" : "Web");
+                // The stored password shows as a row of "*" of its length.
+                const QString shownPassword = w->m_page2->value(CDistributeWizard2::IDC_PASSWORD)->text();
+                EXPECT_EQ(shownPassword, c.dest == Dest::Ftp ? "**" : "");
+            }
+            w->nextButton()->click();
+            EXPECT_EQ(w->GetActivePage()->dialogId(), 183);
+            CDistributeWizard5* p5 = w->m_page5;
+            if (c.proc == Proc::New) {
+                for (int id : {CDistributeWizard5::IDC_CABINET, CDistributeWizard5::IDC_ZIP,
+                               CDistributeWizard5::IDC_ALL_CLASSES, CDistributeWizard5::IDC_SIGNED_LIBRARY})
+                    p5->check(id)->setChecked(false);
+            }
+            // The change: the files chosen by hand, which fills the list with the project's files.
+            if (c.proc == Proc::Changed) {
+                p5->choiceButton(1)->click();
+                EXPECT_TRUE(p5->editListButton()->isEnabled());
+                EXPECT_EQ(p5->m_fileList.size(), 3);
+            }
+            w->nextButton()->click();
+            EXPECT_EQ(w->GetActivePage()->dialogId(), 238);
+            CDistributeWizard8* p8 = w->m_page8;
+            EXPECT_EQ(p8->questionShown(), c.proc == Proc::Changed);
+            EXPECT_EQ(p8->saveCheck()->isVisible(), c.proc == Proc::Changed);
+            if (c.proc == Proc::Changed) {
+                EXPECT_TRUE(p8->questionText()->text().contains(QString::fromLatin1(c.typed)));
+                if (p8->saveCheck()->isChecked() != c.save)
+                    p8->saveCheck()->click();
+                EXPECT_EQ(p8->procedureCombo()->isEnabled(), c.save);
+                if (c.saveAs)
+                    p8->procedureCombo()->setEditText(QString::fromLatin1(c.saveAs));
+            }
+            w->finishButton()->click();
+            return w->result();
+        });
+    }
+
+    QString base, project, serverRoot, settings;
+    LoopbackFtpServer ftp;
+    LoopbackWebDavServer dav;
+};
+
+const QStringList kSaved = {"Alpha|1|%1/site|0000|1|0", "FtpSite|0|Site|0000|1|0", "WebSite|2|Web|0000|1|0",
+                            "Zeta|1|%1/site/zeta|0000|1|0"};
+
+QStringList expand(const QStringList& lines, const QString& base)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        out << QString(l).replace("%1", base);
+    return out;
+}
+
+} // namespace
+
+TEST_P(PublishingWizardTest, FinishSavesTheProcedureAndPublishes)
+{
+    bool shown = false;
+    answerWizard(shown);
+    ASSERT_TRUE(router().query(ID_PROJECT_PUBLISHING_WIZARD).enabled());
+    router().execute(ID_PROJECT_PUBLISHING_WIZARD);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(messages.texts(), QStringList()) << "the run reports no failure";
+    // The destination holds the project's page, data file and content, and the copy list.
+    const QStringList copied = filesBelow(destination());
+    for (const char* f : {"Filelist.lst", "Demo.VQS", "Demo.html", "graphics/sun.gif"})
+        EXPECT_TRUE(copied.contains(QString::fromLatin1(f))) << f << " in " << copied.join(", ").toStdString();
+    // The project is open again afterwards.
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), project);
+
+    EXPECT_EQ(describe(m_app->procedures()), expand(GetParam().expected, base));
+    quit();
+    EXPECT_EQ(readBackInFreshProcess(settings), expand(GetParam().expected, base));
+}
+
+const WizardCase kWizardCases[] = {
+    // A new procedure is always saved, at the end.
+    {"FolderNew", Dest::Folder, Proc::New, "Gamma", true, nullptr,
+     QStringList(kSaved) << "Gamma|1|%1/fresh|0000|1|0"},
+    {"FtpNew", Dest::Ftp, Proc::New, "Upload", true, nullptr, QStringList(kSaved) << "Upload|0|Site|0000|1|0"},
+    {"WebNew", Dest::Web, Proc::New, "Webbed", true, nullptr, QStringList(kSaved) << "Webbed|2|Web|0000|1|0"},
+    // An unchanged saved procedure, typed in another letter case, stays where it is.
+    {"FolderSaved", Dest::Folder, Proc::Saved, "alpha", true, nullptr, kSaved},
+    {"FtpSaved", Dest::Ftp, Proc::Saved, "FTPSITE", true, nullptr, kSaved},
+    // A changed one saved under its name moves to the end.
+    {"FolderChanged", Dest::Folder, Proc::Changed, "Alpha", true, nullptr,
+     {kSaved[1], kSaved[2], kSaved[3], "Alpha|1|%1/site|0000|0|3"}},
+    {"FtpChanged", Dest::Ftp, Proc::Changed, "FtpSite", true, nullptr,
+     {kSaved[0], kSaved[2], kSaved[3], "FtpSite|0|Site|0000|0|3"}},
+    {"WebChanged", Dest::Web, Proc::Changed, "WebSite", true, nullptr,
+     {kSaved[0], kSaved[1], kSaved[3], "WebSite|2|Web|0000|0|3"}},
+    // ... under a new name it is added and the old one kept.
+    {"FolderChangedNewName", Dest::Folder, Proc::Changed, "Alpha", true, "Beta",
+     QStringList(kSaved) << "Beta|1|%1/site|0000|0|3"},
+    // ... over another saved name it replaces that one.
+    {"FolderChangedOverAnother", Dest::Folder, Proc::Changed, "Alpha", true, "zeta",
+     {kSaved[0], kSaved[1], kSaved[2], "zeta|1|%1/site|0000|0|3"}},
+    // With the save box off nothing is saved, but the run uses the changes.
+    {"FolderChangedNotSaved", Dest::Folder, Proc::Changed, "Alpha", false, nullptr, kSaved},
+    {"WebChangedNotSaved", Dest::Web, Proc::Changed, "WebSite", false, nullptr, kSaved},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PublishingWizardTest, ::testing::ValuesIn(kWizardCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Run by the tests above in a process of its own: prints the procedures of
+// the settings file that MORVANE_DUMP_SETTINGS names.
+TEST(SettingsDump, PrintsTheProcedures)
+{
+    const QString file = qEnvironmentVariable("MORVANE_DUMP_SETTINGS");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only run by the wizard tests";
+    CDistributionProfileList procedures;
+    CServerList servers;
+    ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Load(file));
+    for (const QString& line : describe(procedures))
+        std::printf("procedure: %s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
