@@ -314,6 +314,235 @@ const WizardCase kWizardCases[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, PublishingWizardTest, ::testing::ValuesIn(kWizardCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// --- server maintenance through the Tools commands ---
+
+namespace {
+
+QStringList describeServers(const CServerList& servers)
+{
+    QStringList out;
+    for (const CServerInfo* s : servers.records())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7%8")
+                   .arg(s->m_name)
+                   .arg(s->m_kind)
+                   .arg(s->m_address)
+                   .arg(s->m_userName)
+                   .arg(s->GetPassword())
+                   .arg(s->m_directory)
+                   .arg(s->m_anonymous)
+                   .arg(s->m_rememberPassword);
+    return out;
+}
+
+QStringList serversInFreshProcess(const QString& file)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MORVANE_DUMP_SETTINGS"), file);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SettingsDump.*")});
+    if (!p.waitForFinished(30000))
+        return {QStringLiteral("<no answer>")};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("server: ")))
+            lines << line.mid(8);
+    return lines;
+}
+
+template <typename T>
+T* child(QWidget& w, int id)
+{
+    return w.findChild<T*>(QStringLiteral("control%1").arg(id));
+}
+
+using Action = std::function<void(CDlgServerMaintenance&, QStringList& prompts)>;
+
+struct MaintenanceCase {
+    const char* label;
+    int command;
+    bool confirm;
+    QList<int> answers;      // message answers in order
+    QStringList prompts;     // names typed into the name prompts, in order
+    Action action;
+    QStringList expected;    // the servers afterwards, as a fresh reader sees them
+    QStringList shown;       // the messages shown
+};
+
+void typeInto(QWidget& dialog, int id, const QString& text)
+{
+    auto* edit = child<QLineEdit>(dialog, id);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+const QString kFtpA = "Alpha|0|ftp://a.example|ann|pw|/pub|01";
+const QString kFtpB = "Beta|0|ftp://b.example|bob|pw2|/site|01";
+const QString kWeb = "Webby|2|http://w.example||||00";
+
+class ServerMaintenanceTest : public EditorTest, public ::testing::WithParamInterface<MaintenanceCase>
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        settings = TestEnv::scratchDir() + "/servers-" + QString::fromLatin1(GetParam().label) + ".dsd";
+        QFile::remove(settings);
+        RegistryStore::instance().writeString(kDistributionKey, "Database Filename", settings);
+        setOption("Settings", "Confirm Changes", GetParam().confirm ? 1 : 0);
+        CDistributionProfileList procedures;
+        CServerList servers;
+        auto add = [&](const QString& name, int kind, const QString& address, const QString& user, const QString& pw,
+                       const QString& dir) {
+            auto* s = new CServerInfo;
+            s->m_name = name;
+            s->m_kind = kind;
+            s->m_address = address;
+            s->m_userName = user;
+            s->SetPassword(pw);
+            s->m_directory = dir;
+            s->m_rememberPassword = kind == 0 ? 1 : 0;
+            servers.AddTail(s);
+        };
+        add("Beta", 0, "ftp://b.example", "bob", "pw2", "/site");
+        add("Alpha", 0, "ftp://a.example", "ann", "pw", "/pub");
+        add("Webby", 2, "http://w.example", "", "", "");
+        ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Save(settings));
+        start();
+    }
+    void TearDown() override
+    {
+        RegistryStore::instance().deleteKey(kDistributionKey);
+        EditorTest::TearDown();
+    }
+    QString settings;
+};
+
+} // namespace
+
+TEST_P(ServerMaintenanceTest, ToolsCommandEditsTheServerList)
+{
+    const MaintenanceCase c = GetParam();
+    messages.answers = c.answers;
+    QStringList prompts = c.prompts;
+    bool shown = false;
+    KesModal::setRunner([&](QDialog& d) {
+        if (auto* prompt = dynamic_cast<CDlgPrompt*>(&d)) {
+            // Typed names are tried in turn; a refused one keeps the prompt open.
+            while (!prompts.isEmpty()) {
+                prompt->edit()->setText(prompts.takeFirst());
+                prompt->okButton()->click();
+                if (prompt->result() == QDialog::Accepted)
+                    return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        }
+        auto* dialog = dynamic_cast<CDlgServerMaintenance*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        shown = true;
+        dialog->show();
+        c.action(*dialog, prompts);
+        if (dialog->isVisible())
+            child<QPushButton>(*dialog, CDlgServerMaintenance::IDC_CLOSE)->click();
+        return dialog->result();
+    });
+    router().execute(c.command);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(messages.texts(), c.shown);
+    EXPECT_EQ(describeServers(m_app->servers()), c.expected);
+    quit();
+    EXPECT_EQ(serversInFreshProcess(settings), c.expected);
+}
+
+const MaintenanceCase kMaintenanceCases[] = {
+    {"ConfirmAnsweredNo", ID_TOOLS_FTP_SERVERS, true, {IDNO}, {},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         auto* combo = child<QComboBox>(d, CDlgServerMaintenance::IDC_SERVER);
+         EXPECT_EQ(combo->currentText(), "Alpha") << "sorted, the first selected";
+         typeInto(d, CDlgServerMaintenance::IDC_ADDRESS, "ftp://changed");
+         combo->setCurrentIndex(1);
+         // The change is dropped, and the other server is shown all the same.
+         EXPECT_EQ(child<QLineEdit>(d, CDlgServerMaintenance::IDC_ADDRESS)->text(), "ftp://b.example");
+     },
+     {kFtpB, kFtpA, kWeb},
+     {"Do you want to save changes to server: Alpha?"}},
+    {"ConfirmAnsweredYes", ID_TOOLS_FTP_SERVERS, true, {IDYES}, {},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         typeInto(d, CDlgServerMaintenance::IDC_DIRECTORY, "/new");
+         child<QComboBox>(d, CDlgServerMaintenance::IDC_SERVER)->setCurrentIndex(1);
+     },
+     {kFtpB, "Alpha|0|ftp://a.example|ann|pw|/new|01", kWeb},
+     {"Do you want to save changes to server: Alpha?"}},
+    {"AnonymousOn", ID_TOOLS_FTP_SERVERS, false, {}, {},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         child<QCheckBox>(d, CDlgServerMaintenance::IDC_ANONYMOUS)->click();
+         EXPECT_EQ(child<QLineEdit>(d, CDlgServerMaintenance::IDC_USER_NAME)->text(), "anonymous");
+         EXPECT_TRUE(child<QLineEdit>(d, CDlgServerMaintenance::IDC_USER_NAME)->isReadOnly());
+         EXPECT_FALSE(child<QLineEdit>(d, CDlgServerMaintenance::IDC_PASSWORD)->isEnabled());
+         EXPECT_TRUE(child<QCheckBox>(d, CDlgServerMaintenance::IDC_REMEMBER)->isChecked());
+     },
+     {kFtpB, "Alpha|0|ftp://a.example|anonymous|guest@example.com|/pub|11", kWeb},
+     {}},
+    {"AnonymousOnThenOff", ID_TOOLS_FTP_SERVERS, false, {}, {},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         auto* anonymous = child<QCheckBox>(d, CDlgServerMaintenance::IDC_ANONYMOUS);
+         anonymous->click();
+         anonymous->click();
+         // The stored user name comes back; the password is to be typed again.
+         EXPECT_EQ(child<QLineEdit>(d, CDlgServerMaintenance::IDC_USER_NAME)->text(), "ann");
+         EXPECT_EQ(child<QLineEdit>(d, CDlgServerMaintenance::IDC_PASSWORD)->text(), "");
+         EXPECT_FALSE(child<QPushButton>(d, CDlgServerMaintenance::IDC_BROWSE)->isEnabled());
+     },
+     {kFtpB, "Alpha|0|ftp://a.example|ann||/pub|01", kWeb},
+     {}},
+    {"RememberPasswordOff", ID_TOOLS_FTP_SERVERS, false, {}, {},
+     [](CDlgServerMaintenance& d, QStringList&) { child<QCheckBox>(d, CDlgServerMaintenance::IDC_REMEMBER)->click(); },
+     // No password is kept for a server that is not to remember it.
+     {kFtpB, "Alpha|0|ftp://a.example|ann||/pub|00", kWeb},
+     {}},
+    {"DeleteTheLastServer", ID_TOOLS_FRONTPAGE_SERVERS, false, {IDYES}, {},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         EXPECT_EQ(d.windowTitle(), "FrontPage Server Maintenance");
+         EXPECT_TRUE(child<QCheckBox>(d, CDlgServerMaintenance::IDC_ANONYMOUS)->isHidden());
+         EXPECT_FALSE(child<QLineEdit>(d, CDlgServerMaintenance::IDC_USER_NAME)->isEnabled());
+         child<QPushButton>(d, CDlgServerMaintenance::IDC_DELETE)->click();
+         // Nothing left to select: only New, Close and the confirm box stay usable.
+         EXPECT_EQ(child<QComboBox>(d, CDlgServerMaintenance::IDC_SERVER)->currentIndex(), -1);
+         for (int id : {int(CDlgServerMaintenance::IDC_SERVER), int(CDlgServerMaintenance::IDC_ADDRESS),
+                        int(CDlgServerMaintenance::IDC_DELETE), int(CDlgServerMaintenance::IDC_RENAME),
+                        int(CDlgServerMaintenance::IDC_BROWSE), int(CDlgServerMaintenance::IDC_DIRECTORY)})
+             EXPECT_FALSE(child<QWidget>(d, id)->isEnabled()) << id;
+         for (int id : {int(CDlgServerMaintenance::IDC_NEW), int(CDlgServerMaintenance::IDC_CLOSE),
+                        int(CDlgServerMaintenance::IDC_CONFIRM)})
+             EXPECT_TRUE(child<QWidget>(d, id)->isEnabled()) << id;
+     },
+     {kFtpB, kFtpA},
+     {"Are you sure you want to delete server: Webby?"}},
+    {"NewRefusesANameOfTheOtherKind", ID_TOOLS_FTP_SERVERS, false, {}, {"WEBBY", "Gamma"},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         child<QPushButton>(d, CDlgServerMaintenance::IDC_NEW)->click();
+         EXPECT_EQ(child<QComboBox>(d, CDlgServerMaintenance::IDC_SERVER)->currentText(), "Gamma");
+         typeInto(d, CDlgServerMaintenance::IDC_ADDRESS, "ftp://g.example");
+     },
+     {kFtpB, kFtpA, kWeb, "Gamma|0|ftp://g.example||||01"},
+     {"Server name must be unique."}},
+    {"RenameKeepsTheEditsWithTheServer", ID_TOOLS_FTP_SERVERS, false, {}, {"Zulu"},
+     [](CDlgServerMaintenance& d, QStringList&) {
+         typeInto(d, CDlgServerMaintenance::IDC_DIRECTORY, "/moved");
+         child<QPushButton>(d, CDlgServerMaintenance::IDC_RENAME)->click();
+         auto* combo = child<QComboBox>(d, CDlgServerMaintenance::IDC_SERVER);
+         EXPECT_EQ(combo->itemText(1), "Zulu");
+         EXPECT_EQ(combo->currentIndex(), 1);
+         EXPECT_EQ(child<QLineEdit>(d, CDlgServerMaintenance::IDC_DIRECTORY)->text(), "/moved");
+     },
+     {kFtpB, "Zulu|0|ftp://a.example|ann|pw|/moved|01", kWeb},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, ServerMaintenanceTest, ::testing::ValuesIn(kMaintenanceCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Run by the tests above in a process of its own: prints the procedures of
 // the settings file that MORVANE_DUMP_SETTINGS names.
 TEST(SettingsDump, PrintsTheProcedures)
@@ -326,5 +555,8 @@ TEST(SettingsDump, PrintsTheProcedures)
     ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Load(file));
     for (const QString& line : describe(procedures))
         std::printf("procedure: %s\n", line.toUtf8().constData());
+    for (const QString& line : describeServers(servers))
+        std::printf("server: %s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
+
