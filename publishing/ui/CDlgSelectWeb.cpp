@@ -16,6 +16,19 @@
 
 using namespace PublishingStrings;
 
+namespace {
+// The list keeps its entries sorted without regard to case.
+QListWidgetItem* addSorted(QListWidget* list, const QString& text)
+{
+    int at = 0;
+    while (at < list->count() && list->item(at)->text().compare(text, Qt::CaseInsensitive) <= 0)
+        ++at;
+    auto* item = new QListWidgetItem(text);
+    list->insertItem(at, item);
+    return item;
+}
+}
+
 QStringList LineFeedEntries(const QString& text)
 {
     QStringList entries = text.split(QLatin1Char('\n'));
@@ -59,7 +72,6 @@ CDlgSelectWeb::CDlgSelectWeb(CFrontPage& web, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select FrontPage Web"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("control1336"));
-    m_list->setSortingEnabled(true);
     auto* label = new QLabel(QStringLiteral("FrontPage &Webs:"), this);
     label->setBuddy(m_list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -89,7 +101,8 @@ int CDlgSelectWeb::DoModal()
 void CDlgSelectWeb::OnInitDialog()
 {
     m_list->clear();
-    m_list->addItems(LineFeedEntries(m_webs));
+    for (const QString& web : LineFeedEntries(m_webs))
+        addSorted(m_list, web);
     OnSelChange();
 }
 
@@ -111,8 +124,6 @@ void CDlgSelectWeb::OnNewWeb()
     QApplication::restoreOverrideCursor();
     if (!created)
         return;
-    auto* item = new QListWidgetItem(prompt.m_strEdit);
-    m_list->addItem(item);
-    m_list->setCurrentItem(item);
+    m_list->setCurrentItem(addSorted(m_list, prompt.m_strEdit));
     m_selectedWeb = prompt.m_strEdit;
 }
