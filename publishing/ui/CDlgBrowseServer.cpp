@@ -36,16 +36,19 @@ CTreeFtpFolders::CTreeFtpFolders(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(true);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    m_folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    m_fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { LoadFolder(ItemPath(item), item); });
 }
 
 bool CTreeFtpFolders::IsFolder(const QTreeWidgetItem* item) { return item && item->data(0, kFolderRole).toBool(); }
 
-QTreeWidgetItem* CTreeFtpFolders::addEntry(QTreeWidgetItem* parent, const QString& name, bool folder)
+QTreeWidgetItem* CTreeFtpFolders::makeEntry(const QString& name, bool folder) const
 {
-    auto* item = parent ? new QTreeWidgetItem(parent, {name}) : new QTreeWidgetItem(this, {name});
+    auto* item = new QTreeWidgetItem(QStringList{name});
     item->setData(0, kFolderRole, folder);
-    item->setIcon(0, style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    item->setIcon(0, folder ? m_folderIcon : m_fileIcon);
     if (folder)
         addPlaceholder(item);
     return item;
@@ -61,7 +64,8 @@ void CTreeFtpFolders::Fill(FtpClient* connection, const QString& directory)
     QString name = directory.isEmpty() ? QString() : KesString(directory).MakePathString().GetLastDir();
     if (name.isEmpty())
         name = QStringLiteral("/");
-    QTreeWidgetItem* root = addEntry(nullptr, name, true);
+    QTreeWidgetItem* root = makeEntry(name, true);
+    addTopLevelItem(root);
     expandItem(root);
     setRootIsDecorated(root->childCount() > 0);
 }
@@ -95,11 +99,13 @@ void CTreeFtpFolders::LoadFolder(const QString& path, QTreeWidgetItem* item)
     // A folder that cannot be listed simply shows no children.
     if (!m_connection->list(path, entries))
         return;
-    setUpdatesEnabled(false);
+    // Built first and added at once: a large folder is one change to the view.
+    QList<QTreeWidgetItem*> children;
+    children.reserve(entries.size());
     for (const FtpEntry& e : std::as_const(entries))
         if (!e.name.startsWith(QLatin1Char('.')))
-            addEntry(item, e.name, e.isFolder);
-    setUpdatesEnabled(true);
+            children << makeEntry(e.name, e.isFolder);
+    item->addChildren(children);
 }
 
 CDlgBrowseServer::CDlgBrowseServer(QWidget* parent) : QDialog(parent)

@@ -30,10 +30,12 @@ public:
     int listings() const { return m_listings; }
 
 private:
-    QTreeWidgetItem* addEntry(QTreeWidgetItem* parent, const QString& name, bool folder);
+    QTreeWidgetItem* makeEntry(const QString& name, bool folder) const;
 
     FtpClient* m_connection = nullptr;
     int m_listings = 0;
+    QIcon m_folderIcon;
+    QIcon m_fileIcon;
 };
 
 // Dialog 241 "Browse Server": logs on to an FTP server and lets the user pick
