@@ -48,8 +48,9 @@ QStringList describe(const CDistributionProfileList& procedures)
     return out;
 }
 
-// The procedures of a settings file as another run of a program reads them.
-QStringList readBackInFreshProcess(const QString& file)
+// The lines with `prefix` that another run of a program prints of a settings
+// file (see SettingsDump below).
+QStringList readBackInFreshProcess(const QString& file, const QString& prefix = QStringLiteral("procedure: "))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -60,8 +61,8 @@ QStringList readBackInFreshProcess(const QString& file)
         return {QStringLiteral("<no answer>")};
     QStringList lines;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("procedure: ")))
-            lines << line.mid(11);
+        if (line.startsWith(prefix))
+            lines << line.mid(prefix.size());
     return lines;
 }
 
@@ -334,22 +335,6 @@ QStringList describeServers(const CServerList& servers)
     return out;
 }
 
-QStringList serversInFreshProcess(const QString& file)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MORVANE_DUMP_SETTINGS"), file);
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SettingsDump.*")});
-    if (!p.waitForFinished(30000))
-        return {QStringLiteral("<no answer>")};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("server: ")))
-            lines << line.mid(8);
-    return lines;
-}
-
 template <typename T>
 T* child(QWidget& w, int id)
 {
@@ -452,7 +437,7 @@ TEST_P(ServerMaintenanceTest, ToolsCommandEditsTheServerList)
     EXPECT_EQ(messages.texts(), c.shown);
     EXPECT_EQ(describeServers(m_app->servers()), c.expected);
     quit();
-    EXPECT_EQ(serversInFreshProcess(settings), c.expected);
+    EXPECT_EQ(readBackInFreshProcess(settings, QStringLiteral("server: ")), c.expected);
 }
 
 const MaintenanceCase kMaintenanceCases[] = {

@@ -65,15 +65,23 @@ Fixture& fixture()
     return f;
 }
 
+// Logs on to the fixture's server in its big folder; false (and the
+// benchmark skipped) when the server is not there.
+bool connect(benchmark::State& state, CFtpTransfer& ftp)
+{
+    const Fixture& f = fixture();
+    if (f.port && ftp.Connect(QStringLiteral("ftp://127.0.0.1:%1").arg(f.port), QStringLiteral("bench"),
+                              QStringLiteral("pw"), QStringLiteral("/big"), 0))
+        return true;
+    state.SkipWithError("no loopback FTP server");
+    return false;
+}
+
 void BM_ExpandFolderInTree(benchmark::State& state)
 {
-    Fixture& f = fixture();
     CFtpTransfer ftp;
-    if (!f.port || !ftp.Connect(QStringLiteral("ftp://127.0.0.1:%1").arg(f.port), QStringLiteral("bench"),
-                                QStringLiteral("pw"), QStringLiteral("/big"), 0)) {
-        state.SkipWithError("no loopback FTP server");
+    if (!connect(state, ftp))
         return;
-    }
     CTreeFtpFolders tree;
     int shown = 0;
     for (auto _ : state) {
@@ -88,13 +96,9 @@ BENCHMARK(BM_ExpandFolderInTree)->Unit(benchmark::kMillisecond);
 // The program's client listing the folder, without the tree.
 void BM_ClientListing(benchmark::State& state)
 {
-    Fixture& f = fixture();
     CFtpTransfer ftp;
-    if (!f.port || !ftp.Connect(QStringLiteral("ftp://127.0.0.1:%1").arg(f.port), QStringLiteral("bench"),
-                                QStringLiteral("pw"), QStringLiteral("/big"), 0)) {
-        state.SkipWithError("no loopback FTP server");
+    if (!connect(state, ftp))
         return;
-    }
     int entries = 0;
     for (auto _ : state) {
         QList<FtpEntry> list;
