@@ -205,3 +205,31 @@ TEST_F(WizardPages, ContentChoiceReloadsTheProjectFilesAndTheChooserEditsThem)
     EXPECT_EQ(wizard->working()->m_automaticFileList, 0);
     EXPECT_EQ(wizard->Job().files, QStringList({"/p/a.html", "/p/b.gif"}));
 }
+
+TEST_F(WizardPages, AProcedureChosenAgainOnPageOneBringsItsOwnFileList)
+{
+    auto* listed = new CDistributionProfile;
+    listed->m_name = "Listed";
+    listed->m_destinationKind = 1;
+    listed->m_destination = folder;
+    listed->m_automaticFileList = 0;
+    listed->m_fileList = QStringList{"/q/only.gif"};
+    procedures.AddTail(listed);
+    wizard = std::make_unique<CPshDistributionWizard>(procedures, servers, QStringList{"/p/a.html"});
+    wizard->show();
+    // First through the pages with an automatic procedure ...
+    typeName("Copy");
+    wizard->nextButton()->click();
+    wizard->nextButton()->click();
+    EXPECT_TRUE(wizard->m_page5->choiceButton(0)->isChecked());
+    wizard->backButton()->click();
+    wizard->backButton()->click();
+    // ... then with one whose files were chosen by hand.
+    typeName("Listed");
+    wizard->nextButton()->click();
+    wizard->nextButton()->click();
+    EXPECT_TRUE(wizard->m_page5->choiceButton(1)->isChecked());
+    EXPECT_EQ(wizard->m_page5->m_fileList, QStringList{"/q/only.gif"});
+    wizard->nextButton()->click();
+    EXPECT_EQ(wizard->Job().files, QStringList{"/q/only.gif"});
+}
