@@ -7,7 +7,7 @@
 
 void CAnimatorApp::OnPublishingWizard()
 {
-    if (!m_pDocument)
+    if (!m_pDocument || !m_pDocument->IsOpen())
         return;
     m_strPublishPath = m_strPathName;
     PublishingWizardOptions options;
@@ -25,7 +25,7 @@ void CAnimatorApp::OnPublishingWizard()
 void CAnimatorApp::RegisterPublishingCommands()
 {
     onCommand(ID_PUBLISHING_WIZARD, [this] { OnPublishingWizard(); });
-    onUpdate(ID_PUBLISHING_WIZARD, [this](CmdUI& ui) { ui.Enable(m_pDocument != nullptr); });
+    onUpdate(ID_PUBLISHING_WIZARD, [this](CmdUI& ui) { ui.Enable(m_pDocument && m_pDocument->IsOpen()); });
     onCommand(ID_SERVER_MAINTENANCE, [this] { RunServerMaintenance(mainWindow(), m_servers, 0); });
     onCommand(ID_FRONTPAGE_MAINTENANCE, [this] { RunServerMaintenance(mainWindow(), m_servers, 2); });
 }
