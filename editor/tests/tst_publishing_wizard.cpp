@@ -7,6 +7,7 @@
 #include "project/CDocProject.h"
 #include "project/CProjItemWindow.h"
 #include "publishing/CDistribSettingsFile.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CDlgServerMaintenance.h"
 #include "publishing/ui/CPshDistributionWizard.h"
 #include "testsupport/TestEnv.h"
@@ -189,9 +190,15 @@ protected:
     {
         const WizardCase c = GetParam();
         KesModal::setRunner([this, c, &shown](QDialog& d) {
+            // The status dialog runs the distribution without a modal loop of its own.
+            if (auto* status = dynamic_cast<CDlgDistributeStatus*>(&d)) {
+                status->OnInitDialog();
+                status->OnRun();
+                return status->result();
+            }
             auto* w = dynamic_cast<CPshDistributionWizard*>(&d);
             if (!w)
-                return d.exec();
+                return int(QDialog::Rejected);
             shown = true;
             w->show();
             CDistributeWizard1* p1 = w->m_page1;
