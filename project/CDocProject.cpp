@@ -9,6 +9,7 @@
 #include "project/CPageVisitor.h"
 #include "project/CPagePropSet.h"
 #include "project/CProjItemPage.h"
+#include "project/UpdateHints.h"
 #include "project/CProjItemWindow.h"
 #include "project/CProjectPropSet.h"
 #include "project/ProjectControlList.h"
@@ -231,6 +232,8 @@ void CDocProject::tellRunPage()
 
 bool CDocProject::OnSaveDocument(const QString& path)
 {
+    // Pending edits in the Object Editor reach the project before it is written.
+    UpdateAllViews(nullptr, UpdateHint::CommitEdits);
     if (!m_pSummaryInfo)
         m_pSummaryInfo = std::make_unique<KesSummaryInfo>();
     m_pSummaryInfo->RecordSaveDate();

@@ -1,0 +1,48 @@
+#pragma once
+
+// String, menu and command ids of the Object Editor.
+enum ObjectEditorIds : int {
+    IDS_OBJECT_EDITOR_CAPTION = 249,
+    IDS_GLOBAL_VARIABLES = 250,
+    IDS_NEW_TOPIC_CAPTION = 259,
+    IDS_RENAME_TOPIC_CAPTION = 260,
+    IDS_CONFIRM_DELETE_TOPIC = 261,
+    IDS_TOPIC_PROMPT = 262,
+    IDS_COLUMN_PROPERTY = 312,
+    IDS_COLUMN_VALUE = 313,
+    IDS_TRUE = 350,
+    IDS_FALSE = 351,
+    IDS_NONE_SELECTED = 400,
+    IDS_MULTIPLE_SELECTED = 401,
+    IDS_NO_PROPERTIES = 402,
+    IDS_DRAG_DROP_TARGET = 481,
+    IDS_NAME_EMPTY = 601,
+    IDS_NAME_USED_BY_OBJECT = 639,
+    IDS_NAME_USED_BY_VARIABLE = 640,
+    IDS_NAME_USED_BY_PAGE = 641,
+    IDS_NAME_USED_BY_FAMILY = 642,
+    IDS_AUDIO_NOT_CONVERTED = 651,
+    IDS_PASSWORD_MISMATCH = 653,
+    IDS_TOPIC_HAS_TILDE = 657,
+    IDS_TOPIC_EXISTS = 658,
+    IDS_FONT_FIRST = 10000,
+    IDS_FONT_LAST = 10004,
+    IDS_NOTES_HINT = 33300,
+
+    IDM_PROPERTIES_MENU = 172,
+    IDM_NOTES_MENU = 177,
+    ID_EDIT_VALUE = 33137,
+    ID_QUICK_HELPERS_TOGGLE = 33135,
+    ID_DELETE_TOPIC = 33203,
+    ID_NEW_TOPIC = 33204,
+    ID_RENAME_TOPIC = 33205,
+    ID_FIND_OBJECT = 33192,
+    ID_LIST_VARIABLES = 33193,
+    ID_SELECT_OBJECT = 33200,
+
+    // The profile-free background page property and the standard dispatch ids.
+    kPropBackgroundPage = 480,
+    kDispidFont = -512,
+    kDispidForeColor = -513,
+    kDispidBackColor = -501,
+};

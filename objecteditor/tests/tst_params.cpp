@@ -1,0 +1,5 @@
+#include "objecteditor/ActionParams.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Builds) { SUCCEED(); }
