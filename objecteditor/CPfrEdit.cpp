@@ -72,8 +72,8 @@ void CPfrEdit::savePlace()
     CEditorApp* app = CEditorApp::instance();
     if (!app)
         return;
-    const QRect r = frameGeometry();
-    const int v[4] = {r.left(), r.top(), r.width(), r.height()};
+    // The frame's place and the window's size, which is what move() and resize() take back.
+    const int v[4] = {pos().x(), pos().y(), width(), height()};
     for (int i = 0; i < 4; ++i)
         app->profile().WriteProfileInt(kSection, QString::fromLatin1(kKeys[i]), v[i]);
 }

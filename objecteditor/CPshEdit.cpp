@@ -13,6 +13,7 @@
 #include "project/CDrawObj.h"
 
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ CPshEdit::CPshEdit(QWidget* parent) : QWidget(parent), m_tabs(new QTabWidget(thi
                         static_cast<CPpgEdit*>(m_pVariables), static_cast<CPpgEdit*>(m_pNotes)})
         m_tabs->addTab(p, p->title());
     m_strNoSelection = StringTable::text(IDS_NONE_SELECTED);
+    m_tabs->tabBar()->installEventFilter(this);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { onTabChanged(index); });
     UpdateTabs();
 }
@@ -104,8 +106,25 @@ void CPshEdit::ShowNotesPage() { ActivatePage(m_pNotes); }
 
 bool CPshEdit::enableTab(CPpgEdit* p, bool on)
 {
-    m_tabs->setTabEnabled(m_tabs->indexOf(p), on);
+    // The tab bar would move away from a current tab that is disabled; the
+    // sheet keeps the page and only shows the tab disabled and refuses clicks on it.
+    const int index = m_tabs->indexOf(p);
+    if (index < 0)
+        return on;
+    m_enabled[index] = on;
+    m_tabs->tabBar()->setTabTextColor(index, m_tabs->palette().color(on ? QPalette::Active : QPalette::Disabled,
+                                                                      QPalette::WindowText));
     return on;
+}
+
+bool CPshEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_tabs->tabBar() && e->type() == QEvent::MouseButtonPress) {
+        const int index = m_tabs->tabBar()->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (index >= 0 && index < 4 && !m_enabled[index])
+            return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CPshEdit::UpdateTabs()
@@ -133,7 +152,7 @@ bool CPshEdit::UpdateNotesTab() { return enableTab(m_pNotes, currentObject() != 
 bool CPshEdit::IsPageEnabled(const CPpgEdit* p) const
 {
     const int index = m_tabs->indexOf(const_cast<CPpgEdit*>(p));
-    return index >= 0 && m_tabs->isTabEnabled(index);
+    return index >= 0 && index < 4 && m_enabled[index];
 }
 
 void CPshEdit::UpdateCaption(CPpgEdit* p)

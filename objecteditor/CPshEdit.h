@@ -59,6 +59,9 @@ public:
     // Writes the list pages' column widths to the profile.
     void SaveColumnWidths();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     bool enableTab(CPpgEdit* page, bool on);
     void onTabChanged(int index);
@@ -71,5 +74,6 @@ private:
     ObjectRef m_current;
     QString m_strNoSelection;
     int m_nActive = 0;
+    bool m_enabled[4] = {false, false, false, false};
     bool m_bSwitching = false;
 };

@@ -51,8 +51,6 @@ void KesFontDlg::TheseFonts(const QStringList& faces)
 {
     m_face->clear();
     m_face->addItems(faces);
-    if (m_face->findText(m_font.faceName, Qt::MatchFixedString) < 0 && !m_font.faceName.isEmpty())
-        m_face->addItem(m_font.faceName);
     m_face->setCurrentIndex(qMax(0, m_face->findText(m_font.faceName, Qt::MatchFixedString)));
 }
 

@@ -18,7 +18,7 @@ class KesFontDlg : public QDialog
 public:
     explicit KesFontDlg(const KesLogFont& font, QWidget* parent = nullptr);
 
-    // Only these faces are offered (the font's own face is added when it is not one of them).
+    // Only these faces are offered; a font of another face starts on the first.
     void TheseFonts(const QStringList& faces);
     // Offers a colour; colorUsed() tells afterwards that it was offered.
     void SetColor(quint32 colour);
