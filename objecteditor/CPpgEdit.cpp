@@ -222,10 +222,16 @@ int CPpgEditListCtrl::ListPrepareHelper(KesListCtrl& list, int row, int column, 
             break;
         }
         // The dialog opens at once over the cell, without a helper window.
+        // While it is up, events run (the animator's notice may reload the
+        // page): the value goes to the member's row as it is found afterwards,
+        // and nowhere when the object has changed meanwhile.
+        const QString member = list.GetItemText(row, column - 1);
+        CScriptObj* before = currentObject();
         if (dispatchDialog(list, row, kind, info)) {
-            int r = row;
+            int r = list.FindItem(member);
             int c = column;
-            StoreValue(list, r, c, 0, helper->text());
+            if (r >= 0 && before && currentObject() == before)
+                StoreValue(list, r, c, 0, helper->text());
         }
         ResetEditState();
         break;

@@ -193,15 +193,17 @@ protected:
     }
     void undo() { ASSERT_TRUE(frame->router()->execute(ID_EDIT_UNDO)); }
     void redo() { ASSERT_TRUE(frame->router()->execute(ID_EDIT_REDO)); }
-    // Answers the next modal dialogs of type T with `answer` (true: OK).
+    // Answers the next modal dialogs of type T with `answer` (true: OK, through the dialog's own accept).
     template <class T>
     void answerWith(std::function<bool(T&)> answer)
     {
         EditorModal::setRunner([answer](QDialog& d) {
             auto* dialog = dynamic_cast<T*>(&d);
-            if (!dialog)
+            if (!dialog || !answer(*dialog))
                 return int(QDialog::Rejected);
-            return answer(*dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            // OK as a user presses it: the dialog takes its values back.
+            d.accept();
+            return d.result();
         });
     }
 

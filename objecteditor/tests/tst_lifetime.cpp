@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(editor->currentObject(), obj);
         ASSERT_TRUE(frame->router()->execute(ID_EDIT_NOTES));
         answerWith<CDlgPrompt>([](CDlgPrompt& p) {
-            p.m_strEdit = "Topic";
+            p.edit()->setText("Topic");
             return true;
         });
         ASSERT_TRUE(frame->router()->execute(ID_NEW_TOPIC));

@@ -5,6 +5,8 @@
 #include "editor/CDlgPrompt.h"
 #include "editor/EditorIds.h"
 #include "objecteditor/ObjectEditorIds.h"
+#include "objecteditor/CDlgActionParams.h"
+#include "platform/ui/KesColorButton.h"
 #include "platform/ui/KesFontDlg.h"
 #include "project/CDrawPage.h"
 #include "project/CProjItemPage.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -380,7 +383,7 @@ TEST_F(Sheet, NotesTopicsAreEditedRefusedAndReachTheObject)
         auto* prompt = dynamic_cast<CDlgPrompt*>(&d);
         if (!prompt || names.isEmpty())
             return false;
-        prompt->m_strEdit = names.takeFirst();
+        prompt->edit()->setText(names.takeFirst());
         return true;
     });
     ASSERT_TRUE(frame->router()->execute(ID_NEW_TOPIC)) << "the active page takes its menu's commands";
@@ -462,7 +465,7 @@ TEST_F(Sheet, AFileIsCopiedIntoTheProjectAndValuesAndNotesSurviveSavingAndReopen
     key(list()->editHelper(), Qt::Key_Return);
     ASSERT_TRUE(frame->router()->execute(ID_EDIT_NOTES));
     answerWith<CDlgPrompt>([](CDlgPrompt& p) {
-        p.m_strEdit = "Todo";
+        p.edit()->setText("Todo");
         return true;
     });
     ASSERT_TRUE(frame->router()->execute(ID_NEW_TOPIC));
@@ -573,4 +576,121 @@ TEST_F(Sheet, AStoredPlaceOffEveryScreenOrOfNoWidthIsClamped)
     startEditor(false);
     EXPECT_GE(editor->width(), minimum.width()) << "a width of 0 is not taken";
     EXPECT_EQ(editor->height(), 444);
+}
+
+TEST_F(Sheet, AnAnimatedPictureBecomesAStripAndOnlyItsConvertedCopyIsDeleted)
+{
+    const QString gif = TestEnv::scratchDir() + "/spin.gif";
+    QProcess convert;
+    convert.start("convert", {"-size", "6x6", "xc:red", "xc:blue", "xc:lime", "-set", "delay", "10", gif});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QString strips = QDir::temp().filePath("morvane-strips");
+    auto stripsLeft = [&] { return QDir(strips).entryList(QDir::Files).size(); };
+    const int before = stripsLeft();
+
+    CDrawObj* strip = draw(view, "ImageStrip", {20, 20}, {120, 120});
+    ASSERT_NE(strip, nullptr);
+    selectOnPage(view, strip);
+    answerWith<CDlgFileDialog>([&](CDlgFileDialog& d) {
+        d.selectFile(gif);
+        return true;
+    });
+    // The project has no folder yet: the copy fails, the converted copy goes all the same.
+    clickValue("FileName");
+    EXPECT_EQ(value(strip, "FileName"), "");
+    EXPECT_EQ(stripsLeft(), before);
+    EXPECT_TRUE(QFile::exists(gif));
+
+    const QString folder = TestEnv::scratchDir() + "/strips";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(project->OnSaveDocument(folder + "/Strip.plv"));
+    project->SetPathName(folder + "/Strip.plv", false);
+    clickValue("FileName");
+    EditorModal::setRunner({});
+    EXPECT_EQ(value(strip, "NumberOfCells"), "3");
+    EXPECT_EQ(value(strip, "NumberOfRows"), "3");
+    const QString stored = value(strip, "FileName");
+    EXPECT_FALSE(stored.isEmpty());
+    const QImage copied(QDir(folder).filePath(QString(stored).replace('\\', '/')));
+    EXPECT_EQ(copied.size(), QSize(6, 18)) << "three cells stacked: " << stored.toStdString();
+    EXPECT_EQ(stripsLeft(), before) << "the converted copy is gone once it is in the project";
+    EXPECT_TRUE(QFile::exists(gif)) << "the chosen file stays";
+}
+
+TEST_F(Sheet, AValueChosenInADialogGoesToItsRowAsFoundAfterTheDialog)
+{
+    CDrawObj* a = draw(view, "PushBtn", {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, "PushBtn", {20, 100}, {120, 140});
+    selectOnPage(view, a);
+    // The page reloads while the dialog is up (as when the animator reports):
+    // the colour still goes to BackColor of the same object.
+    answerWith<CDlgColorDialog>([&](CDlgColorDialog& d) {
+        editor->RefreshActivePage();
+        d.setCurrentColor(QColor(0, 0, 255));
+        return true;
+    });
+    clickValue("BackColor");
+    EXPECT_EQ(value(a, "BackColor"), QString::number(0xFF0000));
+    // Another object became current meanwhile: the value goes nowhere.
+    const QString beforeB = value(b, "BackColor");
+    answerWith<CDlgColorDialog>([&](CDlgColorDialog& d) {
+        doc->DeselectAll(nullptr, true);
+        doc->SelectObject(b, nullptr, false);
+        d.setCurrentColor(QColor(0, 255, 0));
+        return true;
+    });
+    clickValue("BackColor");
+    EXPECT_EQ(editor->currentObject(), b);
+    EXPECT_EQ(value(b, "BackColor"), beforeB);
+    EXPECT_EQ(value(a, "BackColor"), QString::number(0xFF0000));
+}
+
+TEST_F(Sheet, FontColourObjectSelectionAndSpeedMenus)
+{
+    CDrawObj* a = draw(view, "PushBtn", {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, "PushBtn", {20, 100}, {120, 140});
+    CDrawObj* c = draw(view, "PushBtn", {20, 180}, {120, 220});
+    selectOnPage(view, a);
+    // The font dialog's colour is the object's ForeColor; a new one is an undoable task.
+    const int tasks = doc->taskList().count();
+    project->SetModifiedFlag(false);
+    answerWith<KesFontDlg>([](KesFontDlg& d) {
+        EXPECT_TRUE(d.colorUsed());
+        d.colorButton()->SetColor(QColor(0, 128, 0));
+        return true;
+    });
+    clickValue("Font");
+    EXPECT_EQ(value(a, "ForeColor"), QString::number(128 << 8));
+    EXPECT_EQ(cell("ForeColor"), "0, 128, 0");
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_EQ(doc->taskList().count(), tasks + 2) << "the colour and the font, each its own task";
+    undo();
+    undo();
+    EXPECT_EQ(value(a, "ForeColor"), "0");
+
+    // Objects chosen as drop targets get DragDropTarget set when the box is checked.
+    answerWith<CDlgObjectSelector>([&](CDlgObjectSelector& d) {
+        EXPECT_TRUE(d.AcceptObject(b));
+        EXPECT_FALSE(d.AcceptObject(a)) << "not the edited object itself";
+        d.nameEdit()->setText(b->GetName() + ";" + c->GetName().toLower());
+        d.OnAdd();
+        d.targetBox()->setChecked(true);
+        return true;
+    });
+    clickValue("CanBeDraggedTo");
+    EXPECT_EQ(value(a, "CanBeDraggedTo"), b->GetName() + ";" + c->GetName().toLower());
+    EXPECT_EQ(value(b, "DragDropTarget"), "True");
+    EXPECT_EQ(value(c, "DragDropTarget"), "True");
+
+    // Right button: menu 172 on the list, menu 177 on the Notes page.
+    QList<int> shown;
+    frame->speedMenuShower = [&](int id, QMenu*, const QPoint&) { shown << id; };
+    mouse(list()->viewport(), QEvent::MouseButtonPress, list()->cellRect(row("Text"), 0).center(), Qt::RightButton);
+    EXPECT_EQ(list()->GetSelectedItem(), row("Text"));
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_NOTES));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 30), notes()->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(notes(), &menu);
+    EXPECT_EQ(shown, QList<int>({IDM_PROPERTIES_MENU, IDM_NOTES_MENU}));
+    frame->speedMenuShower = {};
 }
