@@ -552,6 +552,14 @@ TEST_F(Sheet, ScreenshotOfThePropertiesPageShowsTheControlsRows)
     EXPECT_GT(count(otherRow, dark), 10) << "the property name is drawn";
     const QRect valueCell = list()->cellRect(row("Name"), 1).translated(origin);
     EXPECT_GT(count(valueCell, dark), 10) << "its value is drawn";
+
+    // The Notes page is a yellow note in a black frame.
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_NOTES));
+    const QImage note = notes()->grab().toImage();
+    ASSERT_TRUE(note.save(TestEnv::artefactDir() + "/object-editor-notes.png"));
+    EXPECT_EQ(note.pixelColor(note.width() / 2, note.height() - 4), QColor(255, 255, 128));
+    EXPECT_EQ(note.pixelColor(note.width() / 2, note.height() - 1), QColor(Qt::black));
+    EXPECT_EQ(note.pixelColor(note.width() / 2, notes()->noteEdit()->geometry().center().y()), QColor(255, 255, 128));
 }
 
 TEST_F(Sheet, AStoredPlaceOffEveryScreenOrOfNoWidthIsClamped)
