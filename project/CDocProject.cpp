@@ -66,9 +66,10 @@ CDocProject::~CDocProject()
     // Removed pages are not in the tree: without this they would stay in the id map.
     PurgeDeletedPages(false);
     m_root.DeleteChildren();
-    ProjectHost::current().projectDestroyed(this);
+    // The host hears of it once the project is no longer current.
     if (g_current == this)
         g_current = nullptr;
+    ProjectHost::current().projectDestroyed(this);
 }
 
 CDocProject* CDocProject::GetCurrent() { return g_current; }
