@@ -412,56 +412,51 @@ bool CPpgEditListCtrl::ChooseFont(KesListCtrl& list, int row)
     return finish(list, list.editHelper(), CFontDispatch::descToText(desc));
 }
 
+namespace {
+// A value dialog started from the helper's text; on OK its value goes back into the helper.
+bool runValueDialog(KesListCtrl& list, CDlgValueBase& dialog, QWidget* centre, QLineEdit* helper)
+{
+    if (helper != list.passwordHelper())
+        dialog.m_strValue = helper->text();
+    dialog.m_pCenterWnd = centre;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    return finish(list, helper, dialog.m_strValue);
+}
+}
+
 bool CPpgEditListCtrl::EditHowToDisplay(KesListCtrl& list, const QString& member, int memberId)
 {
     CDlgHowToDisplay dialog(centreWindow());
     dialog.m_strCaption = member;
     dialog.m_nMemberId = memberId;
-    dialog.m_strValue = list.editHelper()->text();
-    dialog.m_pCenterWnd = centreWindow();
-    if (dialog.DoModal() != QDialog::Accepted)
-        return false;
-    return finish(list, list.editHelper(), dialog.m_strValue);
+    return runValueDialog(list, dialog, centreWindow(), list.editHelper());
 }
 
 bool CPpgEditListCtrl::EditMoveAndSize(KesListCtrl& list)
 {
     CDlgMoveAndSizeParams dialog(centreWindow());
-    dialog.m_strValue = list.editHelper()->text();
-    dialog.m_pCenterWnd = centreWindow();
-    if (dialog.DoModal() != QDialog::Accepted)
-        return false;
-    return finish(list, list.editHelper(), dialog.m_strValue);
+    return runValueDialog(list, dialog, centreWindow(), list.editHelper());
 }
 
 bool CPpgEditListCtrl::EditSlideTo(KesListCtrl& list)
 {
     CDlgSlideToParams dialog(centreWindow());
-    dialog.m_strValue = list.editHelper()->text();
-    dialog.m_pCenterWnd = centreWindow();
-    if (dialog.DoModal() != QDialog::Accepted)
-        return false;
-    return finish(list, list.editHelper(), dialog.m_strValue);
+    return runValueDialog(list, dialog, centreWindow(), list.editHelper());
 }
 
 bool CPpgEditListCtrl::EditText(KesListCtrl& list)
 {
     CDlgTextHelper dialog(centreWindow());
-    dialog.m_strValue = list.editHelper()->text();
     dialog.m_pPageDoc = pageDocument();
-    dialog.m_pCenterWnd = centreWindow();
-    if (dialog.DoModal() != QDialog::Accepted)
-        return false;
-    return finish(list, list.editHelper(), dialog.m_strValue);
+    return runValueDialog(list, dialog, centreWindow(), list.editHelper());
 }
 
 bool CPpgEditListCtrl::EnterPassword(KesListCtrl& list)
 {
+    // A password is entered anew, never shown.
     CDlgPasswordVerify dialog(centreWindow());
-    dialog.m_pCenterWnd = centreWindow();
-    if (dialog.DoModal() != QDialog::Accepted)
-        return false;
-    return finish(list, list.passwordHelper(), dialog.m_strValue);
+    return runValueDialog(list, dialog, centreWindow(), list.passwordHelper());
 }
 
 bool CPpgEditListCtrl::SelectObjects(KesListCtrl& list, int row)
