@@ -188,7 +188,15 @@ void CPpgEditPropList::FillListHelper(int row, int, QComboBox* box)
         return;
     data->m_pHelperWindow = box;
     FillChoiceCombo(m_list->GetItemText(row, 0), *data);
-    const int index = box->findText(m_list->GetItemText(row, 1), Qt::MatchFixedString);
+    const QString text = m_list->GetItemText(row, 1);
+    const int index = box->findText(text, Qt::MatchFixedString);
+    if (index < 0 && box->isEditable()) {
+        // A combo keeps a value that is none of its entries (an empty family
+        // name stays empty), so opening and closing the cell changes nothing.
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+        return;
+    }
     box->setCurrentIndex(index >= 0 ? index : 0);
 }
 

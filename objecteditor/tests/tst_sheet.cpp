@@ -274,6 +274,20 @@ TEST_F(Sheet, TabMovesToTheNextRowAndBackgroundPageRowsAreDisabled)
     EXPECT_TRUE(list()->helperShown());
     EXPECT_EQ(list()->helperRow(), textRow + 1);
     list()->HideCurrentHelper(false);
+    // Enter on the list opens the selected row's value.
+    list()->SelectItem(textRow);
+    key(list(), Qt::Key_Return);
+    EXPECT_TRUE(list()->helperShown());
+    EXPECT_EQ(list()->helperRow(), textRow);
+    list()->HideCurrentHelper(false);
+    // A family-name combo opened and closed on an object without a family changes nothing.
+    doc->AddFamilyName("Team");
+    const int tasks = doc->taskList().count();
+    clickValue("FamilyName");
+    EXPECT_EQ(list()->currentHelperKind(), int(KesListCtrl::DropCombo));
+    key(list()->dropComboHelper(), Qt::Key_Return);
+    EXPECT_EQ(value(button, "FamilyName"), "");
+    EXPECT_EQ(doc->taskList().count(), tasks);
 
     // A page with a background: every row but BackgroundPage and Name is disabled.
     CProjItemPage* background = project->AddNewBackground();
@@ -580,6 +594,8 @@ TEST_F(Sheet, AStoredPlaceOffEveryScreenOrOfNoWidthIsClamped)
     app->SaveAndCloseAll();
     app->ExitInstance();
     app.reset();
+    for (const char* key : {"PropInsp X", "PropInsp Y", "PropInsp W", "PropInsp H", "PropInsp Property Width", "PrpInsp Value Width"})
+        EXPECT_GT(int(RegistryStore::instance().readInteger(kProfile + "\\Application", key)), 0) << key;
     RegistryStore::instance().writeInteger(kProfile + "\\Application", "PropInsp W", 0);
     startEditor(false);
     EXPECT_GE(editor->width(), minimum.width()) << "a width of 0 is not taken";
@@ -701,4 +717,25 @@ TEST_F(Sheet, FontColourObjectSelectionAndSpeedMenus)
     QApplication::sendEvent(notes(), &menu);
     EXPECT_EQ(shown, QList<int>({IDM_PROPERTIES_MENU, IDM_NOTES_MENU}));
     frame->speedMenuShower = {};
+}
+
+TEST_F(Sheet, TextHelperOffersTheToDoPropertiesOfADroppedObject)
+{
+    CDrawObj* a = draw(view, "PushBtn", {20, 20}, {120, 60});
+    CDlgTextHelper dialog;
+    dialog.m_pPageDoc = doc;
+    dialog.OnInitDialog();
+    EXPECT_FALSE(dialog.FillPropertyList("NoSuchObject"));
+    ASSERT_TRUE(dialog.FillPropertyList(a->GetName().toLower())) << "names match ignoring case";
+    QStringList offered;
+    for (int i = 0; i < dialog.propertyBox()->count(); ++i)
+        offered << dialog.propertyBox()->itemText(i);
+    EXPECT_TRUE(offered.contains("Text"));
+    EXPECT_TRUE(offered.contains("X")) << "to-do targets, not only inspector rows";
+    EXPECT_FALSE(offered.contains("Name"));
+    QStringList sorted = offered;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(offered, sorted);
+    CDlgTextHelper noPage;
+    EXPECT_FALSE(noPage.FillPropertyList(a->GetName()));
 }
