@@ -7,6 +7,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/EditorModal.h"
 #include "objecteditor/CDlgActionParams.h"
+#include "objecteditor/CDlgContentFile.h"
 #include "objecteditor/CPshEdit.h"
 #include "platform/ui/KesFontDlg.h"
 #include "objecteditor/ObjectEditorIds.h"
@@ -14,7 +15,10 @@
 #include "platform/StringTable.h"
 #include "platform/com/FontObject.h"
 #include "platform/gdi/KesFont.h"
+#include "platform/MessageService.h"
 #include "platform/imaging/KesAccusoft.h"
+#include "platform/media/KesAudio.h"
+#include "platform/media/KesWave.h"
 #include "project/CDocPage.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
@@ -504,16 +508,7 @@ bool CPpgEditListCtrl::BrowseFile(KesListCtrl& list, int row)
     } else if (dynamic_cast<CDrawPage*>(target)) {
         record.filter = CDrawPage::GraphicOpenFilters();
     }
-    // "Description|patterns|...||" becomes Qt's "Description (patterns);;...".
-    QStringList filters;
-    const QStringList parts = record.filter.split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    CDlgFileDialog dialog(centreWindow(), record.title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
+    CDlgContentFile dialog(centreWindow(), record.title, record.filter);
     if (!text.isEmpty())
         dialog.selectFile(text);
     dialog.m_pCenterWnd = centreWindow();
@@ -521,11 +516,33 @@ bool CPpgEditListCtrl::BrowseFile(KesListCtrl& list, int row)
         return false;
     QString path = dialog.selectedFiles().first();
     int cells = -1;
-    if (target->IsImageStripObject() && KesAccusoft::IsFileAnimatedGif(path)) {
-        // The strip is written to a folder of our own; StoreValue copies it
-        // into the project and then deletes exactly this file.
+    // Converted copies go to a folder of our own, never beside the chosen
+    // file (where they could replace a file of the user's); StoreValue copies
+    // them into the project and then deletes exactly this copy.
+    const QString folder = QDir::temp().filePath(QStringLiteral("morvane-converted"));
+    const QString convert = dialog.GetConvertExt();
+    if (!convert.isEmpty()) {
+        QDir().mkpath(folder);
+        if (convert.compare(StringTable::text(IDS_AUDIO_EXT), Qt::CaseInsensitive) == 0) {
+            QString converted = path;
+            if (KesWave::CanConvertPCM() && KesAudio::Convert(converted, folder)) {
+                path = converted;
+                m_bConvertedFile = true;
+                m_strConvertedFile = converted;
+            } else {
+                Messages::box(IDS_AUDIO_NOT_CONVERTED);
+            }
+        } else {
+            KesAccusoft image;
+            const QString converted = QDir(folder).filePath(KesString(path).GetFileBase() + QLatin1Char('.') + convert);
+            if (image.LoadImg(path) && image.ConvertImg(converted)) {
+                path = converted;
+                m_bConvertedFile = true;
+                m_strConvertedFile = converted;
+            }
+        }
+    } else if (target->IsImageStripObject() && KesAccusoft::IsFileAnimatedGif(path)) {
         QString strip = path;
-        const QString folder = QDir::temp().filePath(QStringLiteral("morvane-strips"));
         QDir().mkpath(folder);
         if (KesAccusoft::ConvertAniGifToImageStrip(strip, folder, cells)) {
             path = strip;

@@ -6,6 +6,8 @@
 #include "editor/EditorIds.h"
 #include "objecteditor/ObjectEditorIds.h"
 #include "objecteditor/CDlgActionParams.h"
+#include "objecteditor/CDlgContentFile.h"
+#include "platform/media/KesWave.h"
 #include "platform/ui/KesColorButton.h"
 #include "platform/ui/KesFontDlg.h"
 #include "project/CDrawPage.h"
@@ -609,7 +611,7 @@ TEST_F(Sheet, AnAnimatedPictureBecomesAStripAndOnlyItsConvertedCopyIsDeleted)
     convert.start("convert", {"-size", "6x6", "xc:red", "xc:blue", "xc:lime", "-set", "delay", "10", gif});
     ASSERT_TRUE(convert.waitForFinished(60000));
     ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-    const QString strips = QDir::temp().filePath("morvane-strips");
+    const QString strips = QDir::temp().filePath("morvane-converted");
     auto stripsLeft = [&] { return QDir(strips).entryList(QDir::Files).size(); };
     const int before = stripsLeft();
 
@@ -738,4 +740,53 @@ TEST_F(Sheet, TextHelperOffersTheToDoPropertiesOfADroppedObject)
     EXPECT_EQ(offered, sorted);
     CDlgTextHelper noPage;
     EXPECT_FALSE(noPage.FillPropertyList(a->GetName()));
+}
+
+TEST_F(Sheet, APictureOrASoundIsConvertedOnTheWayIntoTheProject)
+{
+    const QString folder = TestEnv::scratchDir() + "/converted";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(project->OnSaveDocument(folder + "/Convert.plv"));
+    project->SetPathName(folder + "/Convert.plv", false);
+    QImage picture(5, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString png = TestEnv::scratchDir() + "/sky.png";
+    ASSERT_TRUE(picture.save(png));
+    WaveFormat format;
+    format.complete();
+    KesWave wave;
+    ASSERT_TRUE(wave.Create(format, QByteArray(800, char(0x80))));
+    const QString wav = TestEnv::scratchDir() + "/beep.wav";
+    ASSERT_TRUE(wave.Save(wav));
+    const QString own = QDir::temp().filePath("morvane-converted");
+    const int ownBefore = QDir(own).entryList(QDir::Files).size();
+
+    struct Case {
+        const char* kind;
+        QString source;
+        QString format;
+        QByteArray magic;
+    };
+    for (const Case& c : {Case{"Graphic", png, "gif", "GIF8"}, Case{"Audio", wav, "au", ".snd"}}) {
+        SCOPED_TRACE(c.kind);
+        CDrawObj* obj = draw(view, c.kind, {20, 20}, {120, 120});
+        ASSERT_NE(obj, nullptr);
+        selectOnPage(view, obj);
+        answerWith<CDlgContentFile>([&](CDlgContentFile& d) {
+            EXPECT_NE(d.convertBox(), nullptr);
+            d.convertBox()->setCurrentIndex(d.convertBox()->findData(c.format));
+            d.selectFile(c.source);
+            return true;
+        });
+        clickValue("FileName");
+        EditorModal::setRunner({});
+        const QString stored = value(obj, "FileName");
+        EXPECT_TRUE(stored.endsWith("." + c.format)) << stored.toStdString();
+        QFile copied(QDir(folder).filePath(QString(stored).replace('\\', '/')));
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << copied.fileName().toStdString();
+        EXPECT_EQ(copied.read(4), c.magic);
+        EXPECT_TRUE(QFile::exists(c.source));
+        EXPECT_EQ(QDir(own).entryList(QDir::Files).size(), ownBefore) << "the converted copy is gone";
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
 }
