@@ -206,6 +206,7 @@ public:
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* okButton() const { return m_ok; }
     QCheckBox* targetBox() const { return m_target; }
+    CWndSelectObjectToolBar* toolBar() const { return m_toolBar; }
 
 private:
     QStringList names() const;

@@ -790,3 +790,61 @@ TEST_F(Sheet, APictureOrASoundIsConvertedOnTheWayIntoTheProject)
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
 }
+
+TEST_F(Sheet, FindToolsPickObjectsFromThePage)
+{
+    CDrawObj* a = draw(view, "PushBtn", {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, "PushBtn", {20, 100}, {120, 140});
+    QCoreApplication::processEvents();
+    auto moveTo = [](CWndFindToolBar* bar, QWidget* over, QPoint local) {
+        const QPoint global = over->mapToGlobal(local);
+        QMouseEvent e(QEvent::MouseMove, QPointF(bar->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    auto release = [](CWndFindToolBar* bar) {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &up);
+    };
+
+    // The Object Selector takes the hovered name and adds it on the drop; the edited object is refused.
+    CDlgObjectSelector selector;
+    selector.m_pEdited = a;
+    selector.m_pPageDoc = doc;
+    selector.OnInitDialog();
+    selector.show();
+    CWndFindToolBar* bar = selector.toolBar();
+    bar->BeginFindObject(false);
+    ASSERT_TRUE(bar->dragging());
+    moveTo(bar, view->viewport(), view->LogicalToClient({50, 40}));
+    EXPECT_EQ(bar->highlightedObject(), nullptr) << "not the object being edited";
+    moveTo(bar, view->viewport(), view->LogicalToClient({50, 120}));
+    EXPECT_EQ(bar->highlightedObject(), b);
+    EXPECT_EQ(selector.nameEdit()->text(), b->GetName());
+    release(bar);
+    ASSERT_EQ(selector.nameList()->count(), 1);
+    EXPECT_EQ(selector.nameList()->item(0)->text(), b->GetName());
+
+    // The Text Helper offers the dropped object's properties and inserts the chosen one.
+    CDlgTextHelper helper;
+    helper.m_pPageDoc = doc;
+    helper.m_strValue = "Say ";
+    helper.OnInitDialog();
+    helper.show();
+    QTextCursor end = helper.textEdit()->textCursor();
+    end.movePosition(QTextCursor::End);
+    helper.textEdit()->setTextCursor(end);
+    CWndFindToolBar* tools = helper.toolBar();
+    tools->BeginFindObject(false);
+    ASSERT_TRUE(helper.m_bDragging);
+    moveTo(tools, view->viewport(), view->LogicalToClient({50, 40}));
+    release(tools);
+    EXPECT_FALSE(helper.m_bDragging);
+    ASSERT_TRUE(helper.propertyBox()->isVisible());
+    const int text = helper.propertyBox()->findText("Text");
+    ASSERT_GE(text, 0);
+    emit helper.propertyBox()->activated(text);
+    EXPECT_EQ(helper.textEdit()->toPlainText(), "Say <<" + a->GetName() + ".Text>>");
+    EXPECT_FALSE(helper.propertyBox()->isVisible());
+}
