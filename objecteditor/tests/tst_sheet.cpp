@@ -848,3 +848,35 @@ TEST_F(Sheet, FindToolsPickObjectsFromThePage)
     EXPECT_EQ(helper.textEdit()->toPlainText(), "Say <<" + a->GetName() + ".Text>>");
     EXPECT_FALSE(helper.propertyBox()->isVisible());
 }
+
+TEST_F(Sheet, SaveAllTakesANoteStillBeingTyped)
+{
+    const QString folder = TestEnv::scratchDir() + "/saveall";
+    QDir().mkpath(folder);
+    const QString path = folder + "/Notes.plv";
+    ASSERT_TRUE(project->OnSaveDocument(path));
+    project->SetPathName(path, false);
+    CDrawObj* obj = draw(view, "PushBtn", {20, 20}, {120, 60});
+    const quint32 id = obj->GetId();
+    selectOnPage(view, obj);
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_NOTES));
+    answerWith<CDlgPrompt>([](CDlgPrompt& p) {
+        p.edit()->setText("Idea");
+        return true;
+    });
+    ASSERT_TRUE(frame->router()->execute(ID_NEW_TOPIC));
+    type(notes()->noteEdit(), "first draft");
+    ASSERT_TRUE(notes()->dirty());
+    ASSERT_TRUE(frame->router()->execute(ID_FILE_SAVE_ALL));
+    EXPECT_FALSE(project->IsModified());
+    messages.fallbackAnswer = IDNO;
+    ASSERT_TRUE(app->SaveAndCloseAll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    project = CDocProject::GetCurrent();
+    window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CDrawObj* back = window->pageView()->GetDocPage()->objects().FindObjectById(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetNotes(), QStringList({"Idea~first draft"}));
+}
