@@ -74,6 +74,12 @@ TEST_F(Sheet, TabsAndCaptionFollowWhatIsSelected)
     EXPECT_EQ(editor->currentObject(), a);
     EXPECT_EQ(editor->windowTitle(), a->GetName());
     EXPECT_GE(row("Text"), 0) << "the control's properties are listed";
+    // The object that is already current is neither saved nor loaded again: an open cell stays open.
+    clickValue("Text");
+    ASSERT_TRUE(list()->helperShown());
+    editor->SetCurrentObject(a);
+    EXPECT_TRUE(list()->helperShown());
+    list()->HideCurrentHelper(false);
 
     // Two objects: nothing to edit, the tabs that need one are disabled.
     doc->SelectObject(b, nullptr, true);
