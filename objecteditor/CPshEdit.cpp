@@ -111,6 +111,10 @@ bool CPshEdit::enableTab(CPpgEdit* p, bool on)
     const int index = m_tabs->indexOf(p);
     if (index < 0)
         return on;
+    // The rules run at every idle update of the commands: repaint only on a change.
+    if (m_bTabStateKnown[index] && m_enabled[index] == on)
+        return on;
+    m_bTabStateKnown[index] = true;
     m_enabled[index] = on;
     m_tabs->tabBar()->setTabTextColor(index, m_tabs->palette().color(on ? QPalette::Active : QPalette::Disabled,
                                                                       QPalette::WindowText));

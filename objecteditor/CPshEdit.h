@@ -75,5 +75,6 @@ private:
     QString m_strNoSelection;
     int m_nActive = 0;
     bool m_enabled[4] = {false, false, false, false};
+    bool m_bTabStateKnown[4] = {false, false, false, false};
     bool m_bSwitching = false;
 };
