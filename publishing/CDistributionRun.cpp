@@ -540,7 +540,8 @@ void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrar
     QFile in(pagePath);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QString text = QString::fromUtf8(in.readAll());
+    const QByteArray original = in.readAll();
+    QString text = QString::fromUtf8(original);
     in.close();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines;
@@ -602,6 +603,10 @@ void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrar
     QByteArray bytes;
     for (const QString& line : out)
         bytes += QString(line).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8();
+    // An unchanged page keeps its file time, so the next distribution finds
+    // it current instead of asking to replace it.
+    if (bytes == original)
+        return;
     QSaveFile page(pagePath);
     if (page.open(QIODevice::WriteOnly) && page.write(bytes) == bytes.size())
         page.commit();

@@ -247,7 +247,7 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_FALSE(again.succeeded());
         EXPECT_TRUE(again.completed);
         EXPECT_EQ(again.failed, 1);
-        ASSERT_EQ(prompt.asked.size(), 1);
+        ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
         EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
         // The file is left out of the list, so the next run tries it again.
         const QByteArray list = readFile(destination + "/Filelist.lst");
@@ -381,7 +381,13 @@ TEST_P(PageRewrite, GivesTheGoldenPage)
     writeFile(page, readFile(golden + GetParam().start));
     CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
                                       "/p/Tour.CAB");
+    const QDateTime written = QFileInfo(page).lastModified();
     EXPECT_EQ(QString::fromUtf8(readFile(page)), QString::fromUtf8(readFile(golden + GetParam().expected)));
+    // Rewriting with the same choices leaves the file itself alone.
+    QThread::msleep(20);
+    CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
+                                      "/p/Tour.CAB");
+    EXPECT_EQ(QFileInfo(page).lastModified(), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
