@@ -24,6 +24,7 @@ CPfrEdit::CPfrEdit(QWidget* owner) : QWidget(owner, Qt::Tool), m_pSheet(new CPsh
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pSheet);
+    setFocusProxy(m_pSheet);
     setMinimumSize(10, 10);
     resize(320, 360);
     restorePlace();
@@ -76,6 +77,15 @@ void CPfrEdit::savePlace()
     const int v[4] = {pos().x(), pos().y(), width(), height()};
     for (int i = 0; i < 4; ++i)
         app->profile().WriteProfileInt(kSection, QString::fromLatin1(kKeys[i]), v[i]);
+}
+
+void CPfrEdit::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Notes typed are kept with the object as soon as the window is left.
+    // (A value cell is not closed here: a value dialog it opened takes the activation.)
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && m_pSheet->activePage() == m_pSheet->page(Notes))
+        m_pSheet->CommitEdits();
 }
 
 void CPfrEdit::closeEvent(QCloseEvent* e)

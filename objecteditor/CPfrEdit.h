@@ -36,6 +36,7 @@ public:
     static QRect ClampToScreens(const QRect& stored, const QSize& minimum);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
