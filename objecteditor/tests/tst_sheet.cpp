@@ -216,6 +216,15 @@ TEST_F(Sheet, CellsEditTextNumberColourFontAndChoiceEachUndoable)
     clickValue("Text");
     key(list()->editHelper(), Qt::Key_Return);
     EXPECT_EQ(doc->taskList().count(), tasks + int(edits.size()));
+    // A property the control changes by itself follows in its row: new Items reset ListIndex.
+    selectOnPage(view, listBox);
+    ASSERT_EQ(cell("ListIndex"), "2");
+    clickValue("Items");
+    list()->editHelper()->setText("a;b;c");
+    key(list()->editHelper(), Qt::Key_Return);
+    EXPECT_EQ(value(listBox, "ListIndex"), "-1");
+    EXPECT_EQ(cell("ListIndex"), "-1");
+    selectOnPage(view, text);
     // A value name in another case is stored as its value id.
     EXPECT_TRUE(props()->SetObjectProperty(nullptr, doc, text->GetId(), "Alignment", "center"));
     EXPECT_EQ(value(text, "Alignment"), "Center");
