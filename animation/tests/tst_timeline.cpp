@@ -2,6 +2,7 @@
 
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/CTimelineRow.h"
 #include "animation/CEffect.h"
 #include "animation/CEffectTrack.h"
 #include "animation/DocStringIds.h"
@@ -122,22 +123,22 @@ TEST_F(Timeline, EffectRangeChecks)
                          Case {9, 11, 0}, Case {1, 11, 0}}) {
         EXPECT_EQ(timeline().CheckEffectRange(*f, c.first, c.last), c.expected) << c.first << ".." << c.last;
     }
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 0, 4), 1);
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 3, 101), 2);
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 10, 12), 5);
-    EXPECT_EQ(timeline().CheckBarRange({o, nullptr}, 50, 90), 0);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 0, 4), 1);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 3, 101), 2);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 10, 12), 5);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineObjectRow(o), 50, 90), 0);
 
     int low = 0;
     int high = 0;
-    timeline().GetBarDragLimits({o, f}, low, high);
+    timeline().GetBarDragLimits(CTimelineEffectRow(f), low, high);
     EXPECT_EQ(low, 1);
     EXPECT_EQ(high, 11);
-    timeline().GetBarDragLimits({o, nullptr}, low, high);
+    timeline().GetBarDragLimits(CTimelineObjectRow(o), low, high);
     EXPECT_EQ(high, 100);
-    EXPECT_TRUE(timeline().CanDragWholeBar({o, f}));
-    EXPECT_TRUE(timeline().CanDragWholeBar({o, nullptr}));
+    EXPECT_TRUE(timeline().CanDragWholeBar(CTimelineEffectRow(f)));
+    EXPECT_TRUE(timeline().CanDragWholeBar(CTimelineObjectRow(o)));
     o->SetLastFrame(100);
-    EXPECT_FALSE(timeline().CanDragWholeBar({o, nullptr})) << "an object over every frame has nowhere to go";
+    EXPECT_FALSE(timeline().CanDragWholeBar(CTimelineObjectRow(o))) << "an object over every frame has nowhere to go";
 }
 
 TEST_F(Timeline, Clamping)
