@@ -32,11 +32,16 @@ void CPageTaskPropertySet::Apply(CDocAnimator& document, const Records& records)
     CAnimObject* o = document.GetLayerList().FindObjectById(m_objectId);
     if (!o)
         return;
+    // The records are a stored state, sizes included: an object that fits
+    // itself to its content when edited keeps the size they give.
+    const bool wasLoading = document.IsLoading();
+    document.SetLoading(true);
     o->SetDefaults();
     if (records.classRecords)
         o->SetPropRecords(*records.classRecords);
     if (records.eventRecords)
         o->SetPropRecords(*records.eventRecords);
+    document.SetLoading(wasLoading);
     if (records.animationRecords)
         document.GetTimeline().SetPropRecords(*records.animationRecords);
     document.UpdateAllViews(UpdateHint::Properties, o);

@@ -7,7 +7,6 @@
 #include "animator/CWndTimeLine.h"
 #include "animator/TimelineMetrics.h"
 
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +35,7 @@ CWndFrameRuler::CWndFrameRuler(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setContextMenuPolicy(Qt::PreventContextMenu);
     m_eventPicture = EventPicture();
     // Drawn with its top-left colour transparent.
     m_eventPicture = m_eventPicture.convertToFormat(QImage::Format_ARGB32);
@@ -208,6 +208,7 @@ void CWndFrameRuler::mousePressEvent(QMouseEvent* e)
         return;
     const QPoint pos = e->position().toPoint();
     m_lastPointer = pos;
+    m_bLeftPressed = true;
     const QRect marker = MarkerRect();
     if (!marker.contains(QPoint(pos.x(), 0)))
         return;
@@ -238,11 +239,21 @@ void CWndFrameRuler::EndDrag()
 void CWndFrameRuler::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
+        // A marker drag ends without changing the frame; the event menu follows.
         if (m_bDragging)
             EndDrag();
+        // The left release that follows is no click any more.
+        m_bLeftPressed = false;
+        if (m_pView) {
+            m_nContextFrame = FrameAt(int(e->position().x()));
+            m_pView->ShowSpeedMenu(177, e->globalPosition().toPoint());
+        }
         return;
     }
-    if (e->button() != Qt::LeftButton || !m_pTimeline || !m_pView || m_pTimeline->IsPlaying())
+    if (e->button() != Qt::LeftButton || !m_bLeftPressed)
+        return;
+    m_bLeftPressed = false;
+    if (!m_pTimeline || !m_pView || m_pTimeline->IsPlaying())
         return;
     int frame = 0;
     if (m_bDragging) {
@@ -254,15 +265,4 @@ void CWndFrameRuler::mouseReleaseEvent(QMouseEvent* e)
     }
     // The frame change repaints the old and the new column through its hint.
     m_pTimeline->GoToFrame(frame);
-}
-
-void CWndFrameRuler::contextMenuEvent(QContextMenuEvent* e)
-{
-    // Qt raises the menu with the press: a marker drag ends first, leaving the frame as it was.
-    if (m_bDragging)
-        EndDrag();
-    if (!m_pView)
-        return;
-    m_nContextFrame = FrameAt(e->pos().x());
-    m_pView->ShowSpeedMenu(177, e->globalPos());
 }

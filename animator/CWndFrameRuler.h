@@ -33,7 +33,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
 private:
@@ -46,6 +45,7 @@ private:
     CViewTimeLine* m_pView = nullptr;
     QImage m_eventPicture;
     bool m_bDragging = false;
+    bool m_bLeftPressed = false;
     int m_nContextFrame = 0;
     QPoint m_lastPointer;
     QBasicTimer m_scrollTimer;

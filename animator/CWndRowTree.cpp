@@ -7,7 +7,6 @@
 #include "animator/CViewTimeLine.h"
 #include "animator/TimelineMetrics.h"
 
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -68,6 +67,7 @@ CWndRowTree::CWndRowTree(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void CWndRowTree::paintEvent(QPaintEvent* e)
@@ -201,7 +201,7 @@ void CWndRowTree::mousePressEvent(QMouseEvent* e)
         return;
     const QPoint pos = e->position().toPoint();
     if (e->button() == Qt::RightButton) {
-        // Its menu follows with the press (contextMenuEvent).
+        // Its menu follows the release.
         m_pView->SelectRowAt(pos.x(), pos.y(), e->modifiers(), false);
         return;
     }
@@ -228,14 +228,13 @@ void CWndRowTree::mouseDoubleClickEvent(QMouseEvent* e)
         EditTimelineRow(*m_pView, int(e->position().x()), int(e->position().y()));
 }
 
-void CWndRowTree::contextMenuEvent(QContextMenuEvent* e)
+void CWndRowTree::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (!m_pView)
+    if (e->button() != Qt::RightButton || !m_pView)
         return;
-    const CTimelineRow* row = m_pView->RowFromPoint(e->pos().x(), e->pos().y());
-    if (!row)
-        return;
-    m_pView->ShowSpeedMenu(row->IsEffectRow() ? 179 : 178, e->globalPos());
+    const CTimelineRow* row = m_pView->RowFromPoint(int(e->position().x()), int(e->position().y()));
+    if (row)
+        m_pView->ShowSpeedMenu(row->IsEffectRow() ? 179 : 178, e->globalPosition().toPoint());
 }
 
 void EditTimelineRow(CViewTimeLine& view, int x, int y)

@@ -66,6 +66,8 @@ CWndScore::CWndScore(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The menu comes with the right button's release, after a drag it ends.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 int CWndScore::frameCount() const { return m_pTimeline ? m_pTimeline->GetFrameCount() : 0; }
@@ -351,11 +353,16 @@ void CWndScore::CancelDrag()
 void CWndScore::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
-        // The right button drops a drag; its menu comes with the press.
+        // The right button drops a drag, or else selects the row under it;
+        // its menu follows the release.
+        const QPoint pos = e->position().toPoint();
         if (m_bDragging) {
             EndDrag();
             m_nHitMode = HitNone;
+        } else if (m_pView) {
+            m_pView->SelectRowAt(pos.x(), pos.y(), e->modifiers(), false);
         }
+        ShowContextMenu(pos, e->globalPosition().toPoint());
         return;
     }
     if (e->button() != Qt::LeftButton || !m_bDragging)
@@ -440,14 +447,12 @@ void CWndScore::mouseDoubleClickEvent(QMouseEvent* e)
         EditTimelineRow(*m_pView, int(e->position().x()), int(e->position().y()));
 }
 
-void CWndScore::contextMenuEvent(QContextMenuEvent* e)
+void CWndScore::ShowContextMenu(const QPoint& pos, const QPoint& globalPos)
 {
     if (m_bDragging || !m_pView)
         return;
-    // Qt raises the menu with the press: the row is selected first, as a right release would.
-    m_pView->SelectRowAt(e->pos().x(), e->pos().y(), e->modifiers(), false);
-    const CTimelineRow* row = m_pView->RowFromPoint(e->pos().x(), e->pos().y());
+    const CTimelineRow* row = m_pView->RowFromPoint(pos.x(), pos.y());
     if (!row)
         return;
-    m_pView->ShowSpeedMenu(row->IsEffectRow() ? 179 : 178, e->globalPos());
+    m_pView->ShowSpeedMenu(row->IsEffectRow() ? 179 : 178, globalPos);
 }

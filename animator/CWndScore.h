@@ -47,7 +47,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
 private:
@@ -67,6 +66,7 @@ private:
     void ShowFrame(int x);
     void EndDrag();
     void Release();
+    void ShowContextMenu(const QPoint& pos, const QPoint& globalPos);
     void ApplyRange(CTimelineRow& row, int first, int last);
 
     CAnimationTimeline* m_pTimeline = nullptr;
