@@ -258,3 +258,53 @@ TEST(Smoothness, CheckedWithAMessage)
 }
 
 }
+
+TEST_F(Timeline, DragLimitsNeverCrossForEffectsAFileLeftOutOfPlace)
+{
+    CEffect* first = fade("Fade1 1 8 100 I");
+    CEffect* second = fade("Fade2 12 20 100 I");
+    // As a file may leave them: the second fade lies past its object's last
+    // frame, and the first ends after that frame too.
+    first->SetEndFrame(11);
+    o->SetLastFrame(10);
+    for (CEffect* e : {first, second}) {
+        int low = 0;
+        int high = 0;
+        timeline().GetBarDragLimits(CTimelineEffectRow(e), low, high);
+        EXPECT_LE(low, e->GetStartFrame()) << e->GetName().toStdString();
+        EXPECT_GE(high, e->GetEndFrame()) << e->GetName().toStdString();
+        EXPECT_LE(low, high) << e->GetName().toStdString();
+    }
+}
+
+TEST_F(Timeline, RowsListObjectsThenTheirEffectsTrackByTrack)
+{
+    ApplyRecord(*o, PropId::Zoom, "Grow 2 4 5 100 200");
+    fade("Fade1 1 8 100 I");
+    ApplyRecord(*o, PropId::Hide, "Blink 9 9");
+    CAnimObject* second = doc.NewObject(CAnimObject::ClassText, CRect(0, 0, 10, 10));
+    doc.AddObject(second);
+    auto labels = [](const CTimelineRowArray& rows) {
+        QStringList out;
+        for (int i = 0; i < rows.GetSize(); ++i)
+            out << rows.GetAt(i)->GetLabel() + (rows.GetAt(i)->IsLast() ? "*" : "");
+        return out;
+    };
+    CTimelineRowArray rows;
+    o->SetExpanded(true);
+    second->SetExpanded(true);
+    rows.Rebuild(doc.GetLayerList());
+    EXPECT_EQ(labels(rows), (QStringList{o->GetName(), "Fade1", "Blink", "Grow*", second->GetName() + "*"}));
+    EXPECT_EQ(static_cast<const CTimelineEffectRow*>(rows.GetAt(2))->GetParentRow(), 0);
+
+    // A path being drawn on top has no row; the row before it closes the list.
+    second->SetExpanded(false);
+    doc.RemoveObject(second, false);
+    delete second;
+    CAnimObject* path = doc.NewEditPath(CAnimObject::ClassPolylinePath);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(doc.GetLayerList().GetTail(), path);
+    rows.Rebuild(doc.GetLayerList());
+    EXPECT_EQ(labels(rows), (QStringList{o->GetName() + "*", "Fade1", "Blink", "Grow*"}));
+    doc.DeleteEditPath();
+}
