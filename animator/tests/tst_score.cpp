@@ -584,3 +584,38 @@ TEST(TimelineEventDialog, PromptFollowsTheAction)
               "Enter a URL using the following syntax:\nURL<space>Frame Name\nto define the URL to go to when this frame is played.");
     EXPECT_FALSE(dlg.browseButton()->isEnabled());
 }
+
+TEST_F(ScoreTest, RangesPastTheFrameCountAreClippedAndNeverMove)
+{
+    open(QStringLiteral("overlong.pva"));
+    bind();
+    ASSERT_EQ(view().GetRowCount(), 2);
+    EXPECT_EQ(rowRange(1), "Beta 25..20") << "a first frame past the end, as the file leaves it";
+    // Longer than the animation, as a shortened frame count leaves an object.
+    view().GetRow(0)->SetEndFrame(30);
+    const QString before = text();
+    auto barAt = [this](int x, int row) {
+        const QImage s = score().grab().toImage();
+        const QColor c(s.pixel(x, row * 19 + 9));
+        return c != Qt::white && c != QColor(128, 0, 0) && c != kRed;
+    };
+    EXPECT_TRUE(barAt(middle(19), 0));
+    EXPECT_FALSE(barAt(right(20) + 4, 0)) << "drawn up to the last frame only";
+    EXPECT_FALSE(barAt(middle(26), 1)) << "a range that starts past the end is not drawn";
+
+    // Longer than the animation: the bar has no place to go, whatever the pointer does.
+    drag(score(), QPoint(middle(5), rowY(0)), QPoint(middle(9), rowY(0)));
+    EXPECT_EQ(rowRange(0), "Alpha 1..30");
+    drag(score(), QPoint(middle(5), rowY(0)), QPoint(-40, rowY(0)));
+    EXPECT_EQ(doc().GetTaskList().GetDoneCount(), 0);
+    EXPECT_EQ(text(), before);
+
+    // A frame number at the far end of int: positions stay capped and finite.
+    view().GetRow(0)->SetEndFrame(std::numeric_limits<int>::max());
+    score().update();
+    EXPECT_TRUE(barAt(middle(19), 0));
+    drag(score(), QPoint(middle(5), rowY(0)), QPoint(middle(12), rowY(0)));
+    EXPECT_EQ(doc().GetTaskList().GetDoneCount(), 0);
+    hover(score(), QPoint(score().width() - 2, rowY(0)));
+    EXPECT_EQ(score().GetHitMode(), CWndScore::HitBar);
+}
