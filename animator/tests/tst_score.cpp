@@ -619,3 +619,43 @@ TEST_F(ScoreTest, RangesPastTheFrameCountAreClippedAndNeverMove)
     hover(score(), QPoint(score().width() - 2, rowY(0)));
     EXPECT_EQ(score().GetHitMode(), CWndScore::HitBar);
 }
+
+TEST_F(ScoreTest, RowTreeDrawsBoxesLinesIconsAndNames)
+{
+    open();
+    bind();
+    expandAll();
+    // Gamma collapsed: its box shows a plus.
+    QTest::mouseClick(&tree(), Qt::LeftButton, {}, QPoint(8, rowY(Gamma)));
+    settle();
+    const QImage t = tree().grab().toImage();
+    ASSERT_TRUE(t.save(TestEnv::artefactDir() + "/rowtree.png"));
+    const QPalette p = tree().palette();
+    auto at = [&t](int x, int y) { return QColor(t.pixel(x, y)); };
+    const int alpha = 0;
+    const int fadeIn = 19;
+    const int beta = 3 * 19;
+    const int gamma = 4 * 19;
+    EXPECT_EQ(at(4, alpha + 4), QColor(Qt::black)) << "Alpha has effects: a box";
+    EXPECT_EQ(at(8, alpha + 8), QColor(Qt::black)) << "the minus stroke";
+    EXPECT_EQ(at(8, alpha + 6), p.color(QPalette::Button)) << "expanded: no plus stroke";
+    EXPECT_EQ(at(8, alpha + 1), p.color(QPalette::Button)) << "the first row has no line above its box";
+    EXPECT_EQ(at(8, gamma + 6), QColor(Qt::black)) << "collapsed: the plus stroke";
+    EXPECT_NE(at(4, beta + 4), QColor(Qt::black)) << "no effects: no box";
+    EXPECT_EQ(at(8, beta + 10), p.color(QPalette::Light)) << "but the tree line through it";
+    EXPECT_EQ(at(30, fadeIn + 4), p.color(QPalette::Light)) << "the effect tree line";
+    EXPECT_EQ(at(36, fadeIn + 8), p.color(QPalette::Light)) << "the effect connector";
+    EXPECT_NE(at(22 + 7, alpha + 1 + 7), p.color(QPalette::Button)) << "the object's icon";
+    EXPECT_NE(at(44 + 7, fadeIn + 1 + 7), p.color(QPalette::Button)) << "the effect's icon";
+    auto inked = [&](int from, int to, int top) {
+        for (int x = from; x < to; ++x)
+            for (int y = top + 2; y < top + 15; ++y)
+                if (at(x, y) == p.color(QPalette::ButtonText))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(44, 90, alpha)) << "the object's name";
+    EXPECT_TRUE(inked(66, 110, fadeIn)) << "the effect's name";
+    EXPECT_EQ(at(2, alpha + 17), p.color(QPalette::Light)) << "the etched separator";
+    EXPECT_EQ(at(2, alpha + 18).rgb(), p.color(QPalette::Dark).rgb());
+}
