@@ -50,6 +50,11 @@ CWndScoreNav::CWndScoreNav(QWidget* parent)
     setMouseTracking(true);
     m_pRowTree->setObjectName(QStringLiteral("rowTree"));
     m_pAnchor->setGeometry(2, 5, 50, 24);
+    // Two bare buttons in a bar that neither moves nor floats, so both fit the anchor.
+    m_pButtons->setMovable(false);
+    m_pButtons->setFloatable(false);
+    m_pButtons->setContentsMargins(0, 0, 0, 0);
+    m_pButtons->setStyleSheet(QStringLiteral("QToolBar { border: 0; padding: 0; spacing: 1px; } QToolButton { padding: 1px; }"));
     m_pButtons->setGeometry(0, 0, 50, 24);
     struct Button {
         int id;

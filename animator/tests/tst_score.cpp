@@ -413,6 +413,7 @@ TEST_F(ScoreTest, ScoreScreenshotShowsBarsGridMarkerAndEvents)
     const QImage r = ruler().grab().toImage();
     ASSERT_TRUE(s.save(TestEnv::artefactDir() + "/score.png"));
     ASSERT_TRUE(r.save(TestEnv::artefactDir() + "/ruler.png"));
+    ASSERT_TRUE(view().grab().save(TestEnv::artefactDir() + "/timeline.png"));
     const QImage back(TestEnv::artefactDir() + "/score.png");
     ASSERT_EQ(back.size(), s.size());
     auto at = [&back](int x, int y) { return QColor(back.pixel(x, y)); };
