@@ -660,3 +660,39 @@ TEST_F(ScoreTest, RowTreeDrawsBoxesLinesIconsAndNames)
     EXPECT_EQ(at(2, alpha + 17), p.color(QPalette::Light)) << "the etched separator";
     EXPECT_EQ(at(2, alpha + 18).rgb(), p.color(QPalette::Dark).rgb());
 }
+
+TEST_F(ScoreTest, MarkerDraggedPastTheRightEdgeScrollsToTheLastFrame)
+{
+    open(QStringLiteral("score.pva"), QSize(420, 400));
+    bind();
+    ASSERT_GT(view().GetMaxFrameOffset(), 0);
+    const QPoint marker(right(1) - 5, 10);
+    hover(ruler(), marker);
+    QTest::mousePress(&ruler(), Qt::LeftButton, {}, marker);
+    QTest::mouseMove(&ruler(), QPoint(ruler().width() + 30, 10));
+    EXPECT_TRUE(timeLineWnd().band()->isVisible());
+    EXPECT_TRUE(pumpUntil([this] { return view().GetFrameOffset() == view().GetMaxFrameOffset(); }));
+    QTest::mouseRelease(&ruler(), Qt::LeftButton, {}, QPoint(ruler().width() + 30, 10));
+    EXPECT_EQ(doc().GetTimeline().GetCurrentFrame(), 50);
+}
+
+TEST_F(ScoreTest, ASelectionMadeElsewhereBringsItsRowToTheTopOnlyWhenOutOfView)
+{
+    open(QStringLiteral("score.pva"), QSize(600, 300));
+    bind();
+    frame().splitter()->setSizes({200, 100});
+    settle();
+    ASSERT_GT(view().GetMaxFirstRow(), 0) << "the rows must not fit";
+    CAnimObject* gamma = view().GetRow(Gamma)->GetObject();
+    CAnimObject* alpha = view().GetRow(Alpha)->GetObject();
+    doc().SelectObject(gamma);
+    settle();
+    EXPECT_EQ(view().GetFirstRow(), std::min(int(Gamma), view().GetMaxFirstRow()));
+    const int first = view().GetFirstRow();
+    doc().DeselectAllObjects();
+    doc().SelectObject(view().GetRow(first)->GetObject());
+    EXPECT_EQ(view().GetFirstRow(), first) << "a row in view does not scroll";
+    doc().DeselectAllObjects();
+    doc().SelectObject(alpha);
+    EXPECT_EQ(view().GetFirstRow(), 0);
+}
