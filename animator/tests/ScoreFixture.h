@@ -2,6 +2,7 @@
 
 #include "AnimatorFixture.h"
 #include "animation/CEffect.h"
+#include "animator/AnimatorProgram.h"
 #include "animation/CTimelineRow.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewTimeLine.h"
@@ -11,7 +12,6 @@
 #include "animator/CWndScoreNav.h"
 #include "animator/CWndTimeLine.h"
 #include "animoutput/CAnimationText.h"
-#include "animoutput/CAnimationTextFileIO.h"
 #include "platform/ui/KesSpeedMenu.h"
 
 #include <QMenu>
@@ -19,16 +19,16 @@
 #include <QSplitter>
 #include <QTest>
 
-// The animator started as main() starts it, with the animation text file
-// layer, opening a score fixture; the score's windows are reached through
-// the real main frame.
+// The animator started as main() starts it (the program's own installation,
+// so animations are read as their text file), opening a score fixture; the
+// score's windows are reached through the real main frame.
 class ScoreTest : public AnimatorTest
 {
 protected:
     void SetUp() override
     {
         AnimatorTest::SetUp();
-        CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+        AnimatorProgram::Install();
         // A menu that pops up is dismissed, as a user pressing Escape would.
         KesSpeedMenu::SetRunner([this](QMenu& menu, const QPoint&) -> QAction* {
             menusShown << menu.title();
@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         KesSpeedMenu::SetRunner({});
+        AnimatorProgram::Uninstall();
         AnimatorTest::TearDown();
     }
     void open(const QString& fixture = QStringLiteral("score.pva"), QSize size = QSize(900, 600))
