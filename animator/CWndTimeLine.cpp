@@ -168,21 +168,30 @@ void CWndTimeLine::UpdateScrollBars()
     }
 }
 
+namespace {
+
+// The scroll of one action, in frames or rows: a step, a page of at least
+// one, or the thumb's distance from where the view stands.
+int scrollDelta(int action, int page, int thumb, int current)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return -1;
+    case QAbstractSlider::SliderSingleStepAdd: return 1;
+    case QAbstractSlider::SliderPageStepSub: return -std::max(1, page);
+    case QAbstractSlider::SliderPageStepAdd: return std::max(1, page);
+    case QAbstractSlider::SliderMove: return thumb - current;
+    default: return 0;
+    }
+}
+
+}
+
 void CWndTimeLine::OnHScroll(int action)
 {
     if (!m_pView)
         return;
-    const int page = std::max(1, m_pScore->width() / kFrameWidth);
-    int delta = 0;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: delta = -1; break;
-    case QAbstractSlider::SliderSingleStepAdd: delta = 1; break;
-    case QAbstractSlider::SliderPageStepSub: delta = -page; break;
-    case QAbstractSlider::SliderPageStepAdd: delta = page; break;
-    case QAbstractSlider::SliderMove: delta = m_pHBar->sliderPosition() - m_pView->GetFrameOffset(); break;
-    default: break;
-    }
-    m_pView->ScrollFrames(delta);
+    m_pView->ScrollFrames(scrollDelta(action, m_pScore->width() / kFrameWidth, m_pHBar->sliderPosition(),
+                                      m_pView->GetFrameOffset()));
     // The slider applies its own step after this; it is told the offset the view took.
     m_pHBar->setSliderPosition(m_pView->GetFrameOffset());
 }
@@ -191,17 +200,8 @@ void CWndTimeLine::OnVScroll(int action)
 {
     if (!m_pView)
         return;
-    const int page = std::max(1, m_pScore->height() / kRowHeight);
-    int delta = 0;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: delta = -1; break;
-    case QAbstractSlider::SliderSingleStepAdd: delta = 1; break;
-    case QAbstractSlider::SliderPageStepSub: delta = -page; break;
-    case QAbstractSlider::SliderPageStepAdd: delta = page; break;
-    case QAbstractSlider::SliderMove: delta = m_pVBar->sliderPosition() - m_pView->GetFirstRow(); break;
-    default: break;
-    }
-    m_pView->ScrollRows(delta);
+    m_pView->ScrollRows(scrollDelta(action, m_pScore->height() / kRowHeight, m_pVBar->sliderPosition(),
+                                    m_pView->GetFirstRow()));
     m_pVBar->setSliderPosition(m_pView->GetFirstRow());
 }
 
