@@ -696,3 +696,19 @@ TEST_F(ScoreTest, ASelectionMadeElsewhereBringsItsRowToTheTopOnlyWhenOutOfView)
     doc().SelectObject(alpha);
     EXPECT_EQ(view().GetFirstRow(), 0);
 }
+
+TEST_F(ScoreTest, DoubleClickOpensTheRowsDialog)
+{
+    open();
+    bind();
+    QStringList titles;
+    AnimatorModal::setRunner([&titles](QDialog& d) {
+        titles << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseDClick(&score(), Qt::LeftButton, {}, QPoint(middle(7), rowY(FadeIn)));
+    QTest::mouseDClick(&tree(), Qt::LeftButton, {}, QPoint(60, rowY(Alpha)));
+    ASSERT_EQ(titles.size(), 2) << titles.join("|").toStdString();
+    EXPECT_NE(titles[0], titles[1]) << "an effect's dialog, then the object's sheet";
+    EXPECT_EQ(doc().GetTaskList().GetDoneCount(), 0) << "both cancelled";
+}
