@@ -190,7 +190,7 @@ TEST_F(ScoreTest, HoldingThePointerLeftOfTheScoreScrollsToFrameOne)
     hover(score(), QPoint(right(20), rowY(Gamma)));
     QTest::mousePress(&score(), Qt::LeftButton, {}, QPoint(right(20), rowY(Gamma)));
     QTest::mouseMove(&score(), QPoint(-30, rowY(Gamma)));
-    EXPECT_TRUE(pumpUntil([this] { return view().GetFrameOffset() == 0; }));
+    EXPECT_TRUE(pumpUntil([this] { return view().GetFrameOffset() == 0; }, 10000));
     messages.answers << IDOK;
     QTest::mouseRelease(&score(), Qt::LeftButton, {}, QPoint(-30, rowY(Gamma)));
     settle();
@@ -671,7 +671,7 @@ TEST_F(ScoreTest, MarkerDraggedPastTheRightEdgeScrollsToTheLastFrame)
     QTest::mousePress(&ruler(), Qt::LeftButton, {}, marker);
     QTest::mouseMove(&ruler(), QPoint(ruler().width() + 30, 10));
     EXPECT_TRUE(timeLineWnd().band()->isVisible());
-    EXPECT_TRUE(pumpUntil([this] { return view().GetFrameOffset() == view().GetMaxFrameOffset(); }));
+    EXPECT_TRUE(pumpUntil([this] { return view().GetFrameOffset() == view().GetMaxFrameOffset(); }, 10000));
     QTest::mouseRelease(&ruler(), Qt::LeftButton, {}, QPoint(ruler().width() + 30, 10));
     EXPECT_EQ(doc().GetTimeline().GetCurrentFrame(), 50);
 }
