@@ -12,6 +12,7 @@
 #include "animator/CWndScoreNav.h"
 #include "animator/CWndTimeLine.h"
 #include "animoutput/CAnimationText.h"
+#include "animoutput/CAnimationTextFileIO.h"
 #include "platform/ui/KesSpeedMenu.h"
 
 #include <QMenu>
@@ -66,13 +67,15 @@ protected:
         expand->trigger();
         settle();
     }
-    // The animation as its file would hold it now.
+    // The animation's .pva file as the file layer writes it now.
     QString text()
     {
-        CAnimationText t(doc());
-        t.SetJavaOutput(false);
-        t.BuildText();
-        return t.GetText();
+        const QString path = TestEnv::scratchDir() + "/written.pva";
+        CAnimationTextFileIO io;
+        EXPECT_TRUE(io.WriteAnimation(doc(), path));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
     }
     // Window x of a frame's left edge, right edge, or middle.
     int left(int frame) const { return (frame - 1 - m_view->GetFrameOffset()) * 8; }
