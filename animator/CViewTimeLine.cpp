@@ -67,7 +67,7 @@ CViewTimeLine::CViewTimeLine(CDocAnimator& document, QWidget* parent) : QWidget(
     m_pNavigator = new CWndScoreNav(this);
     m_pTimeLineWnd = new CWndTimeLine(this);
     m_labelFont = CellHeightFont(QStringLiteral("Arial"), 14, 400);
-    // The row face has no cell below 13 pixels; a smaller request drew at that size.
+    // Names at a 10-pixel cell are too small to read here; rows use a 13-pixel cell.
     m_rowFont = CellHeightFont(QStringLiteral("MS Sans Serif"), 13, 400);
     m_boldRowFont = CellHeightFont(QStringLiteral("MS Sans Serif"), 13, 700);
     setMinimumHeight(23);
