@@ -13,7 +13,8 @@ PACKAGES="
   sox ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libcurl4-openssl-dev libzip-dev libgcab-dev
   clang libclang-rt-14-dev
-  openjdk-17-jdk-headless unzip cabextract imagemagick
+  openjdk-17-jdk-headless openjdk-17-jre unzip cabextract imagemagick
+  xvfb x11-utils
   fontconfig fonts-dejavu-core
 "
 

@@ -133,11 +133,10 @@ public final class AppletViewer
 		{
 			Point p = applet.getLocationOnScreen();
 			robot.mouseMove(p.x + Integer.parseInt(w[1]), p.y + Integer.parseInt(w[2]));
-			robot.waitForIdle();
+			robot.delay(50);
 			robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
 			robot.delay(50);
 			robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
-			robot.waitForIdle();
 			break;
 		}
 		case "capture":
@@ -150,7 +149,6 @@ public final class AppletViewer
 				}
 			});
 			Toolkit.getDefaultToolkit().sync();
-			robot.waitForIdle();
 			Point p = applet.getLocationOnScreen();
 			BufferedImage shot = robot.createScreenCapture(new Rectangle(p, applet.getSize()));
 			ImageIO.write(shot, "png", new File(w[1]));
