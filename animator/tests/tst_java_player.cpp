@@ -5,6 +5,7 @@
 // and opens from the viewer's record of its calls.
 #include "AnimatorFixture.h"
 
+#include "animoutput/CAnimationJava.h"
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
 #include "testsupport/XvfbServer.h"
@@ -257,4 +258,92 @@ TEST_F(JavaPlayer, BuiltByJavaPreviewAndPlayedInOurViewer)
     // The purple square is somewhere else once it follows the ellipse.
     EXPECT_NE(boxOf(shot[1], kPurple), boxOf(shot[5], kPurple));
     EXPECT_FALSE(boxOf(shot[5], kPurple).isEmpty());
+}
+
+namespace {
+// A player that reports every repaint to the viewer's status line (and so to
+// its record) and, with the parameter "slow", takes that long to draw frame 1.
+const char* kWatched = R"(package PivraAnimator;
+@SuppressWarnings({"deprecation", "removal"})
+public class Watched extends Steps
+{
+	public void repaint()
+	{
+		getAppletContext().showStatus("painted " + lastDrawn);
+		super.repaint();
+	}
+	void drawFrame(int f)
+	{
+		super.drawFrame(f);
+		String slow = getParameter("slow");
+		if (slow != null && f == 0)
+			try { Thread.sleep(Integer.parseInt(slow)); } catch (InterruptedException e) { }
+	}
+}
+)";
+
+struct RunCase {
+    const char* name;
+    const char* params;
+    QStringList script;
+    QList<int> painted; // frame indexes painted after the script's "call", or from the start
+};
+} // namespace
+
+// How the running player moves on: frames drawn too late are skipped but the
+// last one is always painted; a go-to-frame while it runs shows that frame next.
+TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
+{
+    const QString folder = TestEnv::scratchDir() + "/steps";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString text = "QOX 1.1 1 7 0\r\n121 10\r\n120 5\r\n127 0\r\n129 255,255,255\r\n130 x\r\n131 0,0,0\r\n132 1\r\n"
+                         "Stage 1 3\r\n103 40\r\n104 30\r\n117 0,0,255\r\n";
+    ASSERT_TRUE(CAnimationJava::GenerateJava(text, "Steps", folder + "/Steps.qox", 40, 30));
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = QStandardPaths::findExecutable("javac");
+    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/Steps.java", settings));
+    ASSERT_TRUE(writeFile(folder + "/Watched.java", kWatched));
+    QProcess javac;
+    javac.setWorkingDirectory(folder);
+    javac.setProcessChannelMode(QProcess::MergedChannels);
+    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", "Watched.java"});
+    ASSERT_TRUE(javac.waitForFinished(60000));
+    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+
+    const QList<RunCase> cases{
+        {"late frames skipped to the end", "<param name=slow value=2500>", {"wait 3500", "quit"}, {-1, 0, 9}},
+        {"go to frame while running", "", {"wait 100", "call GotoFrame 7", "wait 600", "quit"}, {6, 7, 8}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString record = folder + "/" + QString(c.name).replace(' ', '_') + ".txt";
+        ASSERT_TRUE(writeFile(folder + "/page.html",
+                              QString("<applet code=\"PivraAnimator.Watched.class\" width=40 height=30>%1</applet>")
+                                  .arg(c.params)
+                                  .toUtf8()));
+        ASSERT_TRUE(writeFile(folder + "/script.txt", c.script.join('\n').toUtf8() + "\n"));
+        QProcess viewer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display.display());
+        env.insert("MORVANE_VIEWER_RECORD", record);
+        env.insert("MORVANE_VIEWER_SCRIPT", folder + "/script.txt");
+        viewer.setProcessEnvironment(env);
+        viewer.setWorkingDirectory(folder);
+        viewer.start(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer", {"page.html"});
+        ASSERT_TRUE(viewer.waitForFinished(60000)) << "the viewer did not end its script";
+        QFile f(record);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QList<int> painted;
+        bool counting = !c.script.join(' ').contains("call");
+        for (const QString& l : lines) {
+            if (l.contains(" script call "))
+                counting = true;
+            else if (counting && l.section(' ', 1, 2) == "status painted")
+                painted << l.section(' ', 3).toInt();
+        }
+        ASSERT_GE(painted.size(), c.painted.size()) << lines.join('\n').toStdString();
+        EXPECT_EQ(painted.mid(0, c.painted.size()), c.painted) << lines.join('\n').toStdString();
+    }
 }
