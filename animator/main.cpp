@@ -1,7 +1,9 @@
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
+#include "animoutput/CAnimationJava.h"
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
+#include "animoutput/ui/CDlgCompileWait.h"
 #include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtMessageService.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.
     CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+    CAnimationJava::SetCompileWaitFactory(&AnimOutputUi::CDlgCompileWait::Create);
     // Frames are exported as GIF, bitmaps or video through the Export dialog.
     CDocCommands::SetExportCommand(&CExportCommand::Execute);
 
