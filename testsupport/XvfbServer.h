@@ -15,7 +15,7 @@ public:
     ~XvfbServer() { stop(); }
 
     // True when the server runs; `error` says why not.
-    bool start(QString* error = nullptr, const QString& screen = QStringLiteral("1024x768x24"));
+    bool start(QString* error = nullptr, const QString& screen = QStringLiteral("1280x1024x24"));
     void stop();
     // ":N" while it runs.
     QString display() const { return m_display; }

@@ -147,11 +147,11 @@ protected:
             for (const QString& l : lines)
                 if (l.contains(" started ") && m_viewerPid == 0)
                     m_viewerPid = l.section(' ', -1).toLongLong();
-            if (!lines.isEmpty() && (lines.last().endsWith(" quit") || lines.last().contains(" failed ")))
+            if (!lines.isEmpty() && (lines.last().section(' ', 1) == "quit" || lines.last().contains(" failed ")))
                 break;
             pumpFor(100);
         }
-        if (!lines.isEmpty() && lines.last().endsWith(" quit"))
+        if (!lines.isEmpty() && lines.last().section(' ', 1) == "quit")
             m_viewerPid = 0;
         return lines;
     }
@@ -203,7 +203,7 @@ TEST_F(JavaPlayer, BuiltByJavaPreviewAndPlayedInOurViewer)
 
     const QStringList calls = waitForViewer(record);
     ASSERT_FALSE(calls.isEmpty()) << "the viewer never started";
-    ASSERT_TRUE(calls.last().endsWith(" quit")) << calls.join('\n').toStdString();
+    ASSERT_EQ(calls.last().section(' ', 1), "quit") << calls.join('\n').toStdString();
     const auto called = [&calls](const QString& what) {
         for (const QString& l : calls)
             if (l.section(' ', 1) == what)
@@ -211,7 +211,9 @@ TEST_F(JavaPlayer, BuiltByJavaPreviewAndPlayedInOurViewer)
         return false;
     };
     const QString base = "file:" + folder; // as Java writes a file address
-    EXPECT_TRUE(called("started PivraAnimator.Player 240x160 pid " + QString::number(m_viewerPid)) || m_viewerPid == 0);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const QString& l) {
+        return l.section(' ', 1, 3) == "started PivraAnimator.Player 240x160";
+    })) << "the page's class at the stage's size";
     EXPECT_TRUE(called("play " + base + "/audio/beep.au")) << "the audio object plays";
     EXPECT_FALSE(called("loop " + base + "/audio/beep.au")) << "its loop flag is off";
     EXPECT_TRUE(called("play " + base + "/audio/chime.au")) << "the timeline event plays its sound";
