@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -359,6 +361,34 @@ TEST_F(GeneratedFiles, PageNamesTheGeneratedClass)
                              "<applet code=PivraAnimator.My_Show width=320 height=200>\r\n</applet>\r\n"
                              "<!-- Pivra End -->\r\n"));
     EXPECT_EQ(CAnimationJava::PageText(QStringLiteral("a\"><script>"), 1, 2).count(QLatin1String("<script>")), 0);
+}
+
+// A new page replaces the old one whole: a viewer that opens it at any
+// moment finds a complete page, never a missing or half-written one.
+TEST_F(GeneratedFiles, PageIsNeverSeenHalfWritten)
+{
+    const QString text = readText(dataDir() + QStringLiteral("/golden.pva"));
+    ASSERT_TRUE(generate(text, QStringLiteral("golden")));
+    const QString page = QDir(m_dir).filePath(QStringLiteral("golden.html"));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            QFile f(page);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (!bytes.endsWith("<!-- Pivra End -->\r\n"))
+                ++bad;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        CAnimationJava::GenerateJava(text, QStringLiteral("golden"), QDir(m_dir).filePath(QStringLiteral("anim.qox")),
+                                     100 + i, 100);
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(bad.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files).size(), 3) << "no temporary file is left";
 }
 
 TEST_F(GeneratedFiles, MalformedTemplateIsRefused)
