@@ -178,10 +178,10 @@ TEST_F(JavaPlayer, BuiltByJavaPreviewAndPlayedInOurViewer)
     ASSERT_TRUE(convert({"-size", "10x10", "xc:#00ffff", "-size", "10x10", "xc:#ff00ff", "-size", "10x10", "xc:#000000",
                          "-size", "10x10", "xc:#ff8000", "+append", graphics + "strip.gif"}));
 
-    // The viewer plays the animation through once (2 s), then shows chosen
-    // frames for capture and clicks the red box in frame 1.
+    // The viewer plays the animation through once (2 s), then, stopped, shows
+    // chosen frames for capture and clicks the red box in frame 1.
     const QList<int> frames{1, 5, 10, 11, 16, 18};
-    QStringList script{"wait 3500"};
+    QStringList script{"wait 4000", "call Stop"};
     for (int f : frames)
         script << QString("call GotoFrame %1").arg(f) << "wait 400" << QString("capture %1/frame%2.png").arg(folder).arg(f);
     script << "call GotoFrame 1" << "wait 300" << "click 20 20" << "wait 800" << "quit";

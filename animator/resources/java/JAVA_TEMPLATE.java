@@ -45,14 +45,15 @@ $$DATA$$
 	Graphics offGraphics;
 #ENDIF
 	$$CLASSNAME$$Obj pressed = null;
-	Thread player = null;
+	volatile Thread player = null;
 	final Integer noJump = Integer.valueOf(-1);
-	Integer jump = noJump;
-	Integer saved = noJump;
+	// Set by the page's script calls, read by the player thread.
+	volatile Integer jump = noJump;
+	volatile Integer saved = noJump;
 #IF $$NOTAUTOSTART$$
 	boolean started = false;
 #ENDIF
-	boolean running = false;
+	volatile boolean running = false;
 	boolean initialised = false;
 	String frameActions[] = null;
 

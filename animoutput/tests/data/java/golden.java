@@ -223,12 +223,13 @@ public class golden extends Applet implements Runnable
 	Image offImage;
 	Graphics offGraphics;
 	goldenObj pressed = null;
-	Thread player = null;
+	volatile Thread player = null;
 	final Integer noJump = Integer.valueOf(-1);
-	Integer jump = noJump;
-	Integer saved = noJump;
+	// Set by the page's script calls, read by the player thread.
+	volatile Integer jump = noJump;
+	volatile Integer saved = noJump;
 	boolean started = false;
-	boolean running = false;
+	volatile boolean running = false;
 	boolean initialised = false;
 	String frameActions[] = null;
 
