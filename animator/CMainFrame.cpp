@@ -6,6 +6,7 @@
 #include "animator/AnimatorModal.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
+#include "animator/CEffectCommands.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
 #include "platform/KesFile.h"
@@ -85,10 +86,11 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     setAcceptDrops(true);
     ctrlKeyDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
     m_docCommands = new CDocCommands(document, *this);
+    m_effectCommands = new CEffectCommands(document);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
         if (m_pDocument && m_docCommands)
-            chain << m_docCommands;
+            chain << m_docCommands << m_effectCommands;
         chain << this << KesWinApp::instance();
         return chain;
     });
@@ -101,6 +103,7 @@ CMainFrame::~CMainFrame()
     qApp->removeEventFilter(this);
     DetachDocument();
     delete m_docCommands;
+    delete m_effectCommands;
 }
 
 void CMainFrame::DetachDocument()
@@ -127,6 +130,7 @@ bool CMainFrame::LoadFrame()
         if (popups.isEmpty())
             return false;
         m_menuSets.insert(id, popups);
+        CEffectCommands::WatchEffectPopups(popups, *m_pDocument, m_router);
         for (QMenu* popup : popups)
             for (QAction* a : popup->actions())
                 if (a->menu() && !a->menu()->actions().isEmpty()
