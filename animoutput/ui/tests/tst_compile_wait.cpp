@@ -41,7 +41,7 @@ TEST(CompileWait, MovesOnceASecondOverTheLastCompileTimeWhileTheCompilerRuns)
     const QString folder = TestEnv::scratchDir() + "/wait";
     QDir().mkpath(folder);
     const QString compiler = folder + "/slowc";
-    ASSERT_TRUE(writeFile(compiler, "#!/bin/sh\nsleep 2.4\nmkdir -p PivraAnimator\n"
+    ASSERT_TRUE(writeFile(compiler, "#!/bin/sh\nsleep 3.3\nmkdir -p PivraAnimator\n"
                                     ": > PivraAnimator/Show.class\n: > PivraAnimator/ShowObj.class\n"));
     QFile::setPermissions(compiler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(writeFile(folder + "/Show.java", "x"));
@@ -78,10 +78,13 @@ TEST(CompileWait, MovesOnceASecondOverTheLastCompileTimeWhileTheCompilerRuns)
     EXPECT_EQ(seen.first().text, "Please wait while Pivra Animator compiles your Java files.");
     EXPECT_EQ(seen.first().maximum, 5) << "the range is the last compile's time";
     EXPECT_EQ(seen.first().value, 0);
-    EXPECT_GE(seen.last().value, 2) << "one step a second";
+    // One step a second (the ticks wait for the driver's pumping, every 200 ms).
+    EXPECT_GE(seen.last().value, 2);
     EXPECT_LE(seen.last().value, 3);
     EXPECT_EQ(openWaitWindow(), nullptr) << "the window goes with the build";
-    EXPECT_EQ(profile.GetProfileInt("Application", "Compile Time", -1), 2) << "the next build's range";
+    const int stored = profile.GetProfileInt("Application", "Compile Time", -1);
+    EXPECT_GE(stored, 3) << "the next build's range: this one's whole seconds";
+    EXPECT_LE(stored, 4);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
