@@ -5,9 +5,8 @@
 // and opens from the viewer's record of its calls.
 #include "AnimatorFixture.h"
 
+#include "animator/AnimatorProgram.h"
 #include "animoutput/CAnimationJava.h"
-#include "animoutput/CAnimationTextFileIO.h"
-#include "animoutput/JavaBuildInstall.h"
 #include "testsupport/XvfbServer.h"
 
 #include <QImage>
@@ -120,9 +119,8 @@ protected:
                 GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
         if (!QFileInfo::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer"))
             GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
-        CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
-        // As the animator's start-up installs it.
-        CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+        // What the animator's start-up installs: the file layer, the Java build, the wait window.
+        AnimatorProgram::Install();
         QString error;
         ASSERT_TRUE(m_display.start(&error)) << error.toStdString();
     }
@@ -130,8 +128,8 @@ protected:
     {
         if (m_viewerPid > 0)
             ::kill(pid_t(m_viewerPid), SIGKILL);
-        CAnimatorApp::SetJavaBuild({});
         AnimatorTest::TearDown();
+        AnimatorProgram::Uninstall();
         for (const char* name : {"DISPLAY", "MORVANE_VIEWER_RECORD", "MORVANE_VIEWER_SCRIPT", "MORVANE_VIEWER_OPENER"})
             qunsetenv(name);
     }
