@@ -58,6 +58,10 @@ CPpgEditPropList::CPpgEditPropList(CPshEdit* sheet)
     onUpdate(ID_EDIT_VALUE, [this](CmdUI& ui) { ui.Enable(m_list->GetSelectedItem() >= 0); });
 }
 
+// The list outlives this part of the page while the page's children are
+// destroyed: it must not report to a page that is already gone.
+CPpgEditPropList::~CPpgEditPropList() { m_list->SetOwner(nullptr); }
+
 void CPpgEditPropList::OnSetActive() { CPpgEditListCtrl::OnSetActive(); }
 
 QString CPpgEditPropList::ShownValue(const CPropInfo& info)

@@ -15,6 +15,7 @@ class CPpgEditPropList : public CPpgEditListCtrl, public ObjectPropertySetter
 {
 public:
     explicit CPpgEditPropList(CPshEdit* sheet);
+    ~CPpgEditPropList() override;
 
     bool SaveToObject() override;
     void LoadFromObject() override;
