@@ -124,3 +124,11 @@ TEST_F(Lifetime, ClosingThePageOrTheProjectLetsGoOfWhatWasShown)
     workTheEditor();
     EXPECT_FALSE(sheet()->IsPageEnabled(sheet()->page(ObjectEditorWindow::Variables))) << "no project";
 }
+
+TEST_F(Lifetime, EndingTheProgramWithACellOpenAndANotePending)
+{
+    CDrawObj* obj = draw(view, "PushBtn", {20, 20}, {120, 60});
+    showBusy(obj);
+    ASSERT_TRUE(list()->helperShown());
+    // TearDown ends the program as a user would.
+}
