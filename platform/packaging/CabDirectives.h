@@ -37,8 +37,10 @@ namespace CabDirectiveReader {
 // cabinet, is an error. False with `error` naming the line on the first line
 // that is wrong; a second source with a stored name already taken is left
 // out with a warning.
+// Relative file lines are taken from `baseFolder` (the folder the cabinet is
+// built in), or from the current folder when it is empty.
 bool Read(const QString& text, const QMap<QString, QString>& defines, const QStringList& roots, CabDirectives& out,
-          QString* error);
+          QString* error, const QString& baseFolder = QString());
 
 // "%NAME%" replaced by the variable's value, the name without regard to
 // case; false (with the name in `missing`) for an undefined variable.
