@@ -269,8 +269,18 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
                 refused << line;
                 break;
             }
-            log << QLatin1Char('"') + source + QLatin1Char('"');
-            files.append(PackedFile{source, storedName(source, animation ? 3 : p.mode)});
+            QStringList sources{source};
+            if (KesString(source).GetFileName().contains(QLatin1Char('*'))) {
+                // A pattern packs every matching file of its folder, as the cabinet does.
+                const QString dir = KesString(source).GetPath();
+                sources.clear();
+                for (const QString& name : QDir(dir).entryList({KesString(source).GetFileName()}, QDir::Files, QDir::Name))
+                    sources << QDir::cleanPath(dir + QLatin1Char('/') + name);
+            }
+            for (const QString& s : sources) {
+                log << QLatin1Char('"') + s + QLatin1Char('"');
+                files.append(PackedFile{s, storedName(s, animation ? 3 : p.mode)});
+            }
             break;
         }
     }

@@ -221,24 +221,34 @@ bool Read(const QString& text, const QMap<QString, QString>& defines, const QStr
             return fail(lineNo, QStringLiteral("undefined variable \"%1\"").arg(missing));
         if (expanded.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))
             return fail(lineNo, QStringLiteral("\"%1\" reaches outside its folder").arg(expanded));
-        const QString source = cleanAbsolute(expanded, baseFolder);
-        if (!below(source, roots))
+        const QString pattern = cleanAbsolute(expanded, baseFolder);
+        if (!below(pattern, roots))
             return fail(lineNo, QStringLiteral("\"%1\" is not below the project or class folders").arg(expanded));
-        const QString fileName = KesString(source).GetFileName();
-        QStringList nameParts;
-        if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
-            return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
-        const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
-        const QString folded = stored.toCaseFolded();
-        if (storedAt.contains(folded)) {
-            out.warnings << QStringLiteral("line %1: \"%2\" is already stored from line %3; left out")
-                                .arg(lineNo)
-                                .arg(stored)
-                                .arg(storedAt.value(folded));
-            continue;
+        QStringList sources{pattern};
+        if (KesString(pattern).GetFileName().contains(QLatin1Char('*'))) {
+            const QString folder = KesString(pattern).GetPath();
+            sources.clear();
+            for (const QString& name :
+                 QDir(folder).entryList({KesString(pattern).GetFileName()}, QDir::Files | QDir::Hidden, QDir::Name))
+                sources << QDir::cleanPath(folder + QLatin1Char('/') + name);
         }
-        storedAt.insert(folded, lineNo);
-        out.files.append(CabFileEntry{source, stored, lineNo});
+        for (const QString& source : sources) {
+            const QString fileName = KesString(source).GetFileName();
+            QStringList nameParts;
+            if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
+                return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
+            const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
+            const QString folded = stored.toCaseFolded();
+            if (storedAt.contains(folded)) {
+                out.warnings << QStringLiteral("line %1: \"%2\" is already stored from line %3; left out")
+                                    .arg(lineNo)
+                                    .arg(stored)
+                                    .arg(storedAt.value(folded));
+                continue;
+            }
+            storedAt.insert(folded, lineNo);
+            out.files.append(CabFileEntry{source, stored, lineNo});
+        }
     }
     return true;
 }

@@ -10,7 +10,9 @@
 // EXPLICIT", ".Define", ".Set" of CabinetNameTemplate, DiskDirectoryTemplate,
 // Cabinet, Compress, CompressionType (MSZIP or none), MaxDiskSize (0 only),
 // InfFileName, RptFileName and DestinationDir, and file lines of one path,
-// quoted or not. "%NAME%" stands for a defined variable, its name compared
+// quoted or not. A "*" in a line's file name (not its folders) stands for
+// any text: the line packs every file of the folder that matches, in name
+// order, and none is no error (a generated class may have inner classes). "%NAME%" stands for a defined variable, its name compared
 // without regard to case. Lines end with CR LF or LF.
 struct CabFileEntry {
     QString source;     // the file on disk
