@@ -1,13 +1,17 @@
 #include "animator/AnimatorProgram.h"
 
 #include "animation/CAnimPath.h"
+#include "animation/CDocAnimator.h"
 #include "animation/CMediaImporter.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
 #include "animator/CMediaFileDialog.h"
+#include "animoutput/CAnimationJava.h"
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
+#include "animoutput/ui/CDlgCompileWait.h"
 #include "animoutput/ui/CExportCommand.h"
+#include "platform/KesString.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 
 #include <QApplication>
@@ -20,6 +24,8 @@ void Install()
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.
     CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+    // The wait window while javac runs.
+    CAnimationJava::SetCompileWaitFactory(&AnimOutputUi::CDlgCompileWait::Create);
     // Frames are exported as GIF, bitmaps or video through the Export dialog.
     CDocCommands::SetExportCommand(&CExportCommand::Execute);
     // Pictures and sounds are chosen in the media file dialog.
@@ -29,14 +35,14 @@ void Install()
     CAnimatorApp::SetDefaultDialogs(CAnimatorApp::ShellDialogs());
     // A path that refuses an edit says so with the system's beep.
     CAnimPath::SetBeepHandler([] { QApplication::beep(); });
-    // A stored procedure distributes the animation's page, media and classes.
+    // A stored procedure publishes the animation, which stays open.
     CAnimatorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& publishPath) {
         CAnimatorApp* app = CAnimatorApp::instance();
         if (!app)
             return;
-        DistributionJob job = DistributionJob::FromProfile(procedure, app->GetPublishFiles());
-        job.signedLibraryCabinet = false;
-        RunDistribution(job, publishPath, app->servers(), app->mainWindow());
+        const QString name = app->document() ? app->document()->GetName() : KesString(publishPath).GetFileBase();
+        RunAnimationDistribution(DistributionJob::FromProfile(procedure, app->GetPublishFiles()), publishPath,
+                                 KesString(name).GetJavaClassName(), app->servers(), app->mainWindow());
     });
 }
 
@@ -44,6 +50,7 @@ void Uninstall()
 {
     CAnimatorApp::SetFileIOFactory({});
     CAnimatorApp::SetJavaBuild({});
+    CAnimationJava::SetCompileWaitFactory({});
     CDocCommands::SetExportCommand({});
     CMediaFileChooser::install(nullptr);
     CAnimatorApp::SetDefaultDialogs({});

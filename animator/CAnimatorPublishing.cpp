@@ -3,6 +3,7 @@
 #include "animation/CDocAnimator.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CPshDistributionWizard.h"
 
 void CAnimatorApp::OnPublishingWizard()
@@ -18,6 +19,12 @@ void CAnimatorApp::OnPublishingWizard()
         if (m_pDocument && !KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
             m_pDocument->SetModifiedFlag();
         return BuildAndPreview(false);
+    };
+    // The animation is published by the animator's own run and stays open.
+    options.run = [this](const DistributionJob& job) {
+        const QString className = KesString(m_pDocument ? m_pDocument->GetName() : KesString(m_strPublishPath).GetFileBase())
+                                      .GetJavaClassName();
+        return RunAnimationDistribution(job, m_strPublishPath, className, m_servers, mainWindow());
     };
     RunPublishingWizard(mainWindow(), m_strPublishPath, m_procedures, m_servers, GetPublishFiles(), options);
 }

@@ -806,6 +806,8 @@ bool RunPublishingWizard(QWidget* parent, const QString& projectPath, CDistribut
         return false;
     if (automatic && options.collectFiles)
         job.files = options.collectFiles();
+    if (options.run)
+        return options.run(job);
     return RunDistribution(job, projectPath, servers, parent);
 }
 

@@ -33,6 +33,8 @@ struct PublishingWizardOptions {
     // The project's files once beforeRun has saved it, for a procedure that
     // takes them automatically; unset: the files the wizard was given.
     std::function<QStringList()> collectFiles;
+    // The distribution itself; unset: the project's run (RunDistribution).
+    std::function<bool(const DistributionJob&)> run;
 };
 
 // Page 1: the procedure's name and the kind of destination.
