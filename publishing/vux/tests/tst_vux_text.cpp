@@ -1,0 +1,3 @@
+#include "publishing/VuxText.h"
+
+#include <gtest/gtest.h>
