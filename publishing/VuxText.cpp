@@ -499,6 +499,9 @@ QString TagText(int tag, bool endTag) { return tagTexts(endTag).value(tag); }
 
 int FindTag(const QString& line, bool endTag)
 {
+    // Most lines hold no tag at all.
+    if (!line.contains(endTag ? QLatin1String("</") : QLatin1String("<")))
+        return NoTag;
     const QStringList& texts = tagTexts(endTag);
     for (int t = 1; t <= LastTag; ++t)
         if (line.contains(texts[t]))
