@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <memory>
 
@@ -442,8 +443,12 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
     // Backgrounds are named after every page exists, so that a page may use
     // a background that comes later in the text.
     QList<QPair<CProjItemPage*, QString>> backgroundLinks;
-    int rect[4] = {0, 0, 0, 0};
-    Q_UNUSED(rect)
+    QSet<QString> pageNames;
+    QList<quint32> ids;
+    CProjItem::GetAllIds(ids);
+    for (quint32 id : std::as_const(ids))
+        if (CProjItem* item = CProjItem::FindById(id); item && item->GetKind() == CProjItem::KindPage)
+            pageNames.insert(item->GetName().toCaseFolded());
 
     for (qsizetype i = 0; i < script.steps.size(); ++i) {
         const Vux::Step& s = script.steps[i];
@@ -478,7 +483,20 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
         case Vux::Step::BeginPage: {
             const QString name = pageNameOf(script, i);
             const bool background = !name.isEmpty() && backgrounds.contains(name, Qt::CaseInsensitive);
-            m_pPageItem = background ? m_pProject->AddNewBackground() : m_pProject->AddNewPage();
+            yieldPageName(name, pageNames);
+            // A page whose name is free is made under it at once, which saves
+            // looking for a default name among all the others.
+            if (!name.isEmpty() && !pageNames.contains(name.toCaseFolded()) && CheckObjectNameSyntax(name, nullptr)) {
+                m_pPageItem = background ? m_pProject->CreateBackground(name) : m_pProject->CreatePage(name, QString());
+                if (m_pPageItem) {
+                    m_pProject->UpdateAllViews(nullptr, UpdateHint::SelectionChanged, m_pPageItem);
+                    m_pProject->SetModifiedFlag(true);
+                }
+            } else {
+                m_pPageItem = background ? m_pProject->AddNewBackground() : m_pProject->AddNewPage();
+            }
+            if (m_pPageItem)
+                pageNames.insert(m_pPageItem->GetName().toCaseFolded());
             m_pPage = nullptr;
             m_pObject = nullptr;
             if (!m_pPageItem || !m_pProject->OpenPage(m_pPageItem->GetId(), false)) {
@@ -496,18 +514,13 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
                 m_namesRead << s.b;
                 // The page is new: nothing refers to its provisional name yet.
                 QString name = s.b;
-                // The empty start page of a project made for this import gives its name up.
-                CProjItem* holder = name.isEmpty() ? nullptr : CProjItem::FindByName(name);
-                if (holder && m_nYieldingPageId != 0 && holder->GetId() == m_nYieldingPageId) {
-                    QString other;
-                    m_pProject->MakeUniquePageName(QStringLiteral("Page"), other);
-                    holder->SetName(other);
-                    if (CDocPage* doc = static_cast<CProjItemPage*>(holder)->GetDocument())
-                        doc->SetTitle(other);
-                }
+                if (m_pPageItem->GetName() == name)
+                    break;
                 if (name.isEmpty() || (m_pProject->IsPageName(name) && m_pPageItem->GetName().compare(name, Qt::CaseInsensitive) != 0))
                     m_pProject->MakeUniquePageName(name.isEmpty() ? m_pPageItem->GetName() : name, name);
+                pageNames.remove(m_pPageItem->GetName().toCaseFolded());
                 m_pPageItem->SetName(name);
+                pageNames.insert(name.toCaseFolded());
                 if (m_pPage)
                     m_pPage->SetTitle(name);
                 break;
@@ -646,6 +659,23 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
         renameWizardNames();
     m_pProject->SetModifiedFlag(true);
     return true;
+}
+
+void CVuxFile::yieldPageName(const QString& name, QSet<QString>& pageNames)
+{
+    // The empty start page of a project made for this import gives its name up.
+    if (m_nYieldingPageId == 0 || name.isEmpty() || !pageNames.contains(name.toCaseFolded()))
+        return;
+    CProjItem* holder = CProjItem::FindById(m_nYieldingPageId);
+    if (!holder || holder->GetName().compare(name, Qt::CaseInsensitive) != 0)
+        return;
+    QString other;
+    m_pProject->MakeUniquePageName(QStringLiteral("Page"), other);
+    pageNames.remove(name.toCaseFolded());
+    holder->SetName(other);
+    pageNames.insert(other.toCaseFolded());
+    if (CDocPage* doc = static_cast<CProjItemPage*>(holder)->GetDocument())
+        doc->SetTitle(other);
 }
 
 void CVuxFile::renameWizardNames()

@@ -2,6 +2,7 @@
 
 #include "publishing/VuxText.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ private:
     bool importFile(const QString& file, bool refresh);
     bool apply(const Vux::Script& script, const QString& file, bool rename);
     void renameWizardNames();
+    void yieldPageName(const QString& name, QSet<QString>& pageNames);
 
     QString m_strPath;
     QString m_strFirstPage;
