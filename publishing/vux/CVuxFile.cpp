@@ -58,6 +58,21 @@ QString findFirstPage(const CProjItem& item)
     return QString();
 }
 
+QString subfolderOf(const QString& typeName);
+
+// A file name below the project's folder for that kind of file is written
+// relative to it, the way the reader joins it below the importing project's.
+QString writtenFileName(const QString& value, const QString& projectFolder, const QString& subfolder)
+{
+    if (value.isEmpty() || subfolder.isEmpty() || projectFolder.isEmpty() || !QFileInfo(value).isAbsolute())
+        return value;
+    const QString base = QDir::cleanPath(KesString(projectFolder).AppendDir(subfolder));
+    const QString file = QDir::cleanPath(value);
+    if (!file.startsWith(base + QLatin1Char('/')))
+        return value;
+    return file.mid(base.size() + 1);
+}
+
 int countEnabled(const CToDoList* list) { return list ? list->CountEnabled() : 0; }
 
 // Builds the text of the whole project; the first value the format cannot
@@ -73,12 +88,14 @@ public:
         const CDrawObjList& objects = page->objects();
         if (!objects.isEmpty()) {
             m_object.clear();
+            m_subfolder = QStringLiteral("graphics");
             members(objects.first(), 1, false);
         }
         w.line(0, QStringLiteral("#ENDIF"));
         for (qsizetype i = 1; i < objects.size() && m_refusal.isEmpty(); ++i) {
             CDrawObj* obj = objects[i];
             m_object = obj->GetName();
+            m_subfolder = subfolderOf(obj->GetTypeName());
             w.tag(1, Vux::Object, false);
             field(2, QStringLiteral("Object"), obj->GetTypeName(), QStringLiteral("Object"));
             field(2, QStringLiteral("Guid"), obj->GetClassIdText(), QStringLiteral("Guid"));
@@ -128,6 +145,8 @@ public:
             if (continued) {
                 if (check(info->m_strName, info->m_strValue, true))
                     w.continuedField(level, info->m_strName, info->m_strValue);
+            } else if (info->m_strName.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0) {
+                field(level, info->m_strName, writtenFileName(info->m_strValue, m_projectFolder, m_subfolder), info->m_strName);
             } else {
                 field(level, info->m_strName, info->m_strValue, info->m_strName);
             }
@@ -223,6 +242,8 @@ public:
     }
 
     Vux::LineWriter w;
+    QString m_projectFolder;
+    QString m_subfolder;
     QString m_refusal;
     QString m_page;
     QString m_object;
@@ -309,6 +330,7 @@ bool CVuxFile::BuildText(QByteArray& text, QString& refusal)
     if (!m_pProject)
         return false;
     TextBuilder b;
+    b.m_projectFolder = KesString(m_pProject->GetPathName()).GetPath();
     const ProjectSettingsValues& s = ProjectHost::current().projectSettings();
     b.m_page = m_strFirstPage;
     b.w.line(0, QStringLiteral("#IF $$INCLUDE_PROJECT=True$$"));

@@ -259,6 +259,8 @@ TEST_F(VuxFile, ContentAndFileNamesStayWithinTheirFolders)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(textProperty(page->FindObject(QStringLiteral("Good")), QStringLiteral("FileName")), file(QStringLiteral("graphics/sun.gif")));
     EXPECT_EQ(textProperty(page->FindObject(QStringLiteral("Bad")), QStringLiteral("FileName")), QString());
+    // Written again, the name is relative to the folder it was joined below.
+    EXPECT_TRUE(writeVux(QStringLiteral("Again.plv")).contains("        FileName = sun.gif\r\n"));
 }
 
 struct RenameCase {
