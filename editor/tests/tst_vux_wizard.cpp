@@ -2,7 +2,9 @@
 #include "editor/CDlgSaveProjectAs.h"
 #include "editor/CVuxWizardImport.h"
 #include "platform/ui/CommandIds.h"
+#include "project/CDocPage.h"
 #include "project/CDocProject.h"
+#include "project/CDrawObj.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
 #include "project/CVariableList.h"
@@ -154,4 +156,55 @@ TEST_F(VuxThroughTheEditor, SaveAsVuxThenTheWizardImportsItIntoANewProject)
     EXPECT_TRUE(layout.contains("\"Intro\"")) << layout.left(400).constData();
     EXPECT_TRUE(layout.contains("\"Back\""));
     EXPECT_TRUE(layout.contains("Score|42|"));
+}
+
+// With a page window active, the wizard's objects land on that page; only a
+// finished wizard has its provisional names renamed and its objects selected.
+TEST_F(VuxThroughTheEditor, WizardAnswersForAnOpenPage)
+{
+    struct Case {
+        int result;
+        const char* name; // of the new object, or null when nothing is imported
+        bool selected;
+    };
+    const Case cases[] = {{CVuxWizardImport::kWizardFinish, "Go", true},
+                          {CVuxWizardImport::kWizardForDocument, "wz__Go", false},
+                          {1, nullptr, false}};
+    CDocProject* project = CDocProject::GetCurrent();
+    auto* intro = static_cast<CProjItemPage*>(CProjItem::FindByName(QStringLiteral("Intro")));
+    ASSERT_TRUE(project->OpenPage(intro->GetId(), false));
+    CDocPage* page = intro->GetDocument();
+    ASSERT_NE(page, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        const int before = int(page->objects().size());
+        const QString exchange = folder + QStringLiteral("/wiz0002.vux");
+        const QString temp = folder + QStringLiteral("/temp.gif");
+        QFile(temp).open(QIODevice::WriteOnly);
+        QFile f(exchange);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<OBJECT>\r\n    Object = PushBtn\r\n    Guid = {5A6B000E-6D72-11D0-B1A4-00A0C9E6F100}\r\n    Name = wz__Go\r\n"
+                "    X = 5\r\n    Y = 6\r\n    Width = 60\r\n    Height = 20\r\n</OBJECT>\r\n"
+                "<DELETE CONTENT>\r\n    temp.gif\r\n</DELETE CONTENT>\r\n");
+        f.close();
+        const bool imported = CVuxWizardImport::Run(*m_app, c.result, exchange, 2, page, QString());
+        EXPECT_EQ(imported, c.name != nullptr);
+        EXPECT_FALSE(QFile::exists(exchange));
+        EXPECT_EQ(QFile::exists(temp), c.name == nullptr);
+        if (!c.name) {
+            EXPECT_EQ(page->objects().size(), before);
+            continue;
+        }
+        ASSERT_EQ(page->objects().size(), before + 1);
+        CDrawObj* made = page->objects().last();
+        EXPECT_EQ(made->GetName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(made->m_rect.left, 5);
+        EXPECT_EQ(made->m_rect.bottom, 26);
+        EXPECT_EQ(page->IsSelected(made), c.selected);
+        EXPECT_TRUE(messages.shown.isEmpty()) << (messages.shown.isEmpty() ? "" : messages.shown.first().text.toStdString());
+        // Each answer starts from the page as it was.
+        page->DeselectAll(nullptr, true);
+        page->RemoveObject(made);
+        made->Delete();
+    }
 }

@@ -303,3 +303,13 @@ INSTANTIATE_TEST_SUITE_P(Vux, WizardNames,
                                            RenameCase{"page", "page:Button", "Button1"},
                                            RenameCase{"numbered", "object:Button1", "Button"}),
                          [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(VuxFile, AFileThatCannotBeWrittenGetsTheReadOnlyMessage)
+{
+    newProject();
+    CVuxFile vux(file(QStringLiteral("missing/folder/Tour.plv")));
+    EXPECT_FALSE(vux.Write());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("not read-only"))) << messages.shown.first().text.toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("missing/folder/Tour.vux"))));
+}
