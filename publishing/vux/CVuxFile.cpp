@@ -5,6 +5,8 @@
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/storage/Guid.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
@@ -395,6 +397,30 @@ bool CVuxFile::Write()
     return true;
 }
 
+// Objects of a class no control is registered for are found before anything
+// is applied, reported with the other problems, and left out with their lines.
+void CVuxFile::dropUnknownClasses(Vux::Script& script)
+{
+    QList<Vux::Step> kept;
+    int skipping = 0;
+    for (const Vux::Step& s : std::as_const(script.steps)) {
+        if (skipping > 0) {
+            if (s.kind == Vux::Step::BeginObject)
+                ++skipping;
+            else if (s.kind == Vux::Step::EndObject)
+                --skipping;
+            continue;
+        }
+        if (s.kind == Vux::Step::BeginObject && !ClassRegistry::hasFactory(Guid::fromString(s.b))) {
+            script.problems << Vux::Problem{s.line, QStringLiteral("No control is registered for the class %1.").arg(s.b)};
+            skipping = 1;
+            continue;
+        }
+        kept << s;
+    }
+    script.steps = kept;
+}
+
 bool CVuxFile::ImportAndRefresh(const QString& file) { return importFile(file, true); }
 bool CVuxFile::Import(const QString& file) { return importFile(file, false); }
 
@@ -412,7 +438,8 @@ bool CVuxFile::importFile(const QString& file, bool refresh)
     // One byte more than allowed tells a file that is too large.
     const QByteArray bytes = in.read(Vux::kMaxTextBytes + 1);
     in.close();
-    const Vux::Script script = Vux::Read(bytes);
+    Vux::Script script = Vux::Read(bytes);
+    dropUnknownClasses(script);
     if (script.fatal) {
         Messages::boxText(QStringLiteral("The Vux text %1 was not imported:\n").arg(file) + script.ProblemReport(),
                           MB_OK | MB_ICONEXCLAMATION);

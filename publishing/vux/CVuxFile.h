@@ -57,6 +57,7 @@ private:
     bool importFile(const QString& file, bool refresh);
     bool apply(const Vux::Script& script, const QString& file, bool rename);
     void renameWizardNames();
+    static void dropUnknownClasses(Vux::Script& script);
     void yieldPageName(const QString& name, QSet<QString>& pageNames);
 
     QString m_strPath;

@@ -304,6 +304,29 @@ INSTANTIATE_TEST_SUITE_P(Vux, WizardNames,
                                            RenameCase{"numbered", "object:Button1", "Button"}),
                          [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
 
+// Lines that cannot be used are reported together, once, and the rest is imported.
+TEST_F(VuxFile, UnusableLinesAreReportedInOneMessage)
+{
+    newProject();
+    project->SetPathName(file(QStringLiteral("Target.plv")), false);
+    const QString vux = file(QStringLiteral("exchange.vux"));
+    writeBytes(vux, "<VARIABLES>\n    Kept = 1\n</PAGE>\n<PAGE>\n    Name = Shown\n"
+                    "    <OBJECT>\n        Object = Gadget\n        Guid = {00000000-0000-0000-0000-0000000000AB}\n"
+                    "        <EVENT>\n            name = Click\n            T;T;F;-9;Kept.=2\n            {}\n        </EVENT>\n"
+                    "    </OBJECT>\n    <OBJECT>\n        Object = PushBtn\n        Name = NoGuid\n    </OBJECT>\n</PAGE>\n");
+    CVuxFile reader(vux);
+    EXPECT_TRUE(reader.Import(vux));
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString text = messages.shown.first().text;
+    for (const char* part : {"Line 3: Malformed end tag", "Line 6: No control is registered", "Line 17: Missing Guid Identifier"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
+    ASSERT_EQ(project->m_variables.size(), 1);
+    CDocPage* page = static_cast<CProjItemPage*>(CProjItem::FindByName(QStringLiteral("Shown")))->GetDocument();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objects().size(), 1) << "only the page's own object";
+    EXPECT_FALSE(page->pageObject()->FindEvents(QStringLiteral("Click")));
+}
+
 TEST_F(VuxFile, AFileThatCannotBeWrittenGetsTheReadOnlyMessage)
 {
     newProject();
