@@ -397,6 +397,29 @@ bool CVuxFile::Write()
     return true;
 }
 
+namespace {
+// Messages the project model would show one by one while the steps are
+// applied (a value that does not compile, say) are gathered for the one
+// report, answered as if the user pressed Enter.
+class GatheredMessages : public MessageService
+{
+public:
+    GatheredMessages() : m_previous(MessageService::current()) { MessageService::install(this); }
+    ~GatheredMessages() override { MessageService::install(m_previous); }
+    GatheredMessages(const GatheredMessages&) = delete;
+    GatheredMessages& operator=(const GatheredMessages&) = delete;
+    int show(const QString& text, unsigned style, const QString&) override
+    {
+        texts << text;
+        return Messages::defaultAnswer(style);
+    }
+    QStringList texts;
+
+private:
+    MessageService* m_previous;
+};
+}
+
 // Objects of a class no control is registered for are found before anything
 // is applied, reported with the other problems, and left out with their lines.
 void CVuxFile::dropUnknownClasses(Vux::Script& script)
@@ -445,10 +468,19 @@ bool CVuxFile::importFile(const QString& file, bool refresh)
                           MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const bool applied = apply(script, file, refresh);
-    if (!script.problems.isEmpty())
-        Messages::boxText(QStringLiteral("Some lines of the Vux text %1 were passed over:\n").arg(file) + script.ProblemReport(),
-                          MB_OK | MB_ICONEXCLAMATION);
+    bool applied = false;
+    QStringList gathered;
+    {
+        GatheredMessages messages;
+        applied = apply(script, file, refresh);
+        gathered = messages.texts;
+    }
+    if (!script.problems.isEmpty() || !gathered.isEmpty()) {
+        QString report = QStringLiteral("Some lines of the Vux text %1 were passed over:\n").arg(file) + script.ProblemReport();
+        for (const QString& text : std::as_const(gathered))
+            report += QStringLiteral("\n") + text;
+        Messages::boxText(report.trimmed(), MB_OK | MB_ICONEXCLAMATION);
+    }
     if (!applied)
         return false;
 

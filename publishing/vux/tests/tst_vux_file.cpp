@@ -313,7 +313,9 @@ TEST_F(VuxFile, UnusableLinesAreReportedInOneMessage)
     writeBytes(vux, "<VARIABLES>\n    Kept = 1\n</PAGE>\n<PAGE>\n    Name = Shown\n"
                     "    <OBJECT>\n        Object = Gadget\n        Guid = {00000000-0000-0000-0000-0000000000AB}\n"
                     "        <EVENT>\n            name = Click\n            T;T;F;-9;Kept.=2\n            {}\n        </EVENT>\n"
-                    "    </OBJECT>\n    <OBJECT>\n        Object = PushBtn\n        Name = NoGuid\n    </OBJECT>\n</PAGE>\n");
+                    "    </OBJECT>\n    <OBJECT>\n        Object = PushBtn\n        Name = NoGuid\n    </OBJECT>\n"
+                    "    <EVENT>\n        name = Enter\n        <CONDITION>\n            Condition = Kept = \"x\n        </CONDITION>\n"
+                    "    </EVENT>\n</PAGE>\n");
     CVuxFile reader(vux);
     EXPECT_TRUE(reader.Import(vux));
     ASSERT_EQ(messages.shown.size(), 1);
@@ -325,6 +327,8 @@ TEST_F(VuxFile, UnusableLinesAreReportedInOneMessage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objects().size(), 1) << "only the page's own object";
     EXPECT_FALSE(page->pageObject()->FindEvents(QStringLiteral("Click")));
+    // The condition that does not compile is told in the same message.
+    EXPECT_GT(text.count(QLatin1Char('\n')), 3) << text.toStdString();
 }
 
 TEST_F(VuxFile, AFileThatCannotBeWrittenGetsTheReadOnlyMessage)
