@@ -589,7 +589,8 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
             break;
         }
         case Vux::Step::PageProperty: {
-            if (!m_pPageItem || !m_pObject)
+            CDrawObj* pageObject = m_pPage ? m_pPage->pageObject() : nullptr;
+            if (!m_pPageItem || !pageObject)
                 break;
             if (s.a.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
                 m_namesRead << s.b;
@@ -597,7 +598,8 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
                 QString name = s.b;
                 if (m_pPageItem->GetName() == name)
                     break;
-                if (name.isEmpty() || (m_pProject->IsPageName(name) && m_pPageItem->GetName().compare(name, Qt::CaseInsensitive) != 0))
+                if (name.isEmpty() || !CheckObjectNameSyntax(name, nullptr)
+                    || (m_pProject->IsPageName(name) && m_pPageItem->GetName().compare(name, Qt::CaseInsensitive) != 0))
                     m_pProject->MakeUniquePageName(name.isEmpty() ? m_pPageItem->GetName() : name, name);
                 pageNames.remove(m_pPageItem->GetName().toCaseFolded());
                 m_pPageItem->SetName(name);
@@ -611,7 +613,7 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
                 break;
             }
             CPropInfo info;
-            if (!m_pObject->GetPropertyInfoByName(s.a, info))
+            if (!pageObject->GetPropertyInfoByName(s.a, info))
                 break;
             QString value = mappedValue(info, s.b);
             if (s.a.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
@@ -620,7 +622,7 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
                     break;
                 value = joined;
             }
-            m_pObject->SetProperty(info, value);
+            pageObject->SetProperty(info, value);
             break;
         }
         case Vux::Step::BeginObject: {

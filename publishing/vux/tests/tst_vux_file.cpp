@@ -340,3 +340,21 @@ TEST_F(VuxFile, AFileThatCannotBeWrittenGetsTheReadOnlyMessage)
     EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("not read-only"))) << messages.shown.first().text.toStdString();
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("missing/folder/Tour.vux"))));
 }
+
+// A page keeps the name the text gives it while that name is free and valid.
+TEST_F(VuxFile, ImportedPagesTakeTheirNamesWhenFree)
+{
+    newProject();
+    project->SetPathName(file(QStringLiteral("Target.plv")), false);
+    const QString vux = file(QStringLiteral("exchange.vux"));
+    writeBytes(vux, "<PAGE>\n Name = Intro\n</PAGE>\n<PAGE>\n Name = intro\n</PAGE>\n<PAGE>\n Name = Page1\n</PAGE>\n"
+                    "<PAGE>\n Name = Bad name!\n</PAGE>\n<PAGE>\n Name = Menu\n</PAGE>\n");
+    CVuxFile reader(vux);
+    ASSERT_TRUE(reader.Import(vux));
+    QStringList names;
+    for (int i = 0; i < project->pagesFolder()->GetPageCount(); ++i)
+        names << project->pagesFolder()->GetPage(i)->GetName();
+    // Taken or unusable names give way to free ones made from them.
+    EXPECT_EQ(names, QStringList({QStringLiteral("StartPage"), QStringLiteral("Page1"), QStringLiteral("Intro"), QStringLiteral("intro1"),
+                                  QStringLiteral("Page3"), QStringLiteral("BadName1"), QStringLiteral("Menu")}));
+}
