@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 #include "editor/CDlgSaveProjectAs.h"
+#include "editor/CMDIPage.h"
+#include "editor/CViewObjectTree.h"
 #include "editor/CVuxWizardImport.h"
 #include "platform/ui/CommandIds.h"
 #include "project/CDocPage.h"
@@ -201,6 +203,14 @@ TEST_F(VuxThroughTheEditor, WizardAnswersForAnOpenPage)
         EXPECT_EQ(made->m_rect.left, 5);
         EXPECT_EQ(made->m_rect.bottom, 26);
         EXPECT_EQ(page->IsSelected(made), c.selected);
+        if (c.result == CVuxWizardImport::kWizardFinish) {
+            // The page window's object tree shows the new object, all expanded.
+            auto* window = dynamic_cast<CMDIPage*>(frame().activeChildFrame());
+            ASSERT_NE(window, nullptr);
+            QTreeWidgetItem* item = window->treeView()->FindObjectItem(made);
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(!item->parent() || item->parent()->isExpanded());
+        }
         EXPECT_TRUE(messages.shown.isEmpty()) << (messages.shown.isEmpty() ? "" : messages.shown.first().text.toStdString());
         // Each answer starts from the page as it was.
         page->DeselectAll(nullptr, true);
