@@ -224,6 +224,7 @@ TEST_F(VuxFile, DeleteContentRemovesOnlyFilesInTheExchangeFilesFolder)
                             "    ..\\Target.plv.bak\n"
                             "    ../wizard/keep2.txt\n"
                             "    link.txt/../../keep.txt\n"
+                            "    link.txt\n"
                             "</DELETE CONTENT>\n";
     writeBytes(vux, text);
     CVuxFile reader(vux);
