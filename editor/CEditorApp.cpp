@@ -6,6 +6,7 @@
 #include "editor/CDlgCustomizePalette.h"
 #include "editor/CDlgStartup.h"
 #include "editor/CDlgTipOfTheDay.h"
+#include "editor/CEditorHooks.h"
 #include "editor/CEditorProjectHost.h"
 #include "editor/CProjectControls.h"
 #include "editor/CShellCommands.h"
@@ -56,6 +57,7 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
     // The project model and the frame reach the editor's parts through these.
     m_projectHost = std::make_unique<CEditorProjectHost>(*this);
     ProjectHost::install(m_projectHost.get());
+    m_hooks = std::make_unique<CEditorHooks>(*this);
     ProjectControlList::setFactory([] { return std::make_unique<CProjectControls>(); });
     SetProjectObjectManagerProvider([]() -> KesObjectManager* {
         CProjectControls* controls = CProjectControls::OfCurrentProject();
@@ -77,6 +79,7 @@ CEditorApp::~CEditorApp()
     m_mainFrame.reset();
     CMainFrame::SetDefaultControlsFactory({});
     CDrawObj::SetPaletteChoiceProvider({});
+    m_hooks.reset();
     KesObjectManager::SetDialogRunner({});
     SetProjectObjectManagerProvider({});
     ProjectControlList::setFactory({});
@@ -133,6 +136,7 @@ bool CEditorApp::InitInstance()
             choice.clsid = classes->classAt(choice.index).clsid;
         return choice;
     });
+    m_hooks->InstallFrame(*m_mainFrame);
     CMainFrame* frame = m_mainFrame.get();
     m_pTemplateProject = new CTemplateProject([frame](Document* doc) -> QWidget* {
         auto* child = new CMDIProject(doc);
@@ -304,15 +308,6 @@ void CEditorApp::SetMaximumMRU(int n)
     LoadStdProfileSettings(n);
 }
 
-void CEditorApp::OnNewProject()
-{
-    if (!SaveAndCloseAll())
-        return;
-    // The New Project dialog and the project's file come with the project commands;
-    // until then File/New opens an empty, untitled project.
-    m_pTemplateProject->OpenDocumentFile(QString());
-}
-
 void CEditorApp::OnFileNew() { OnNewProject(); }
 
 void CEditorApp::OnFileOpen()
@@ -392,10 +387,9 @@ void CEditorApp::registerCommands()
         if (!CDocProject::GetCurrent())
             m_projectSettings.SaveProfile(profile());
     });
-    // Wizards and publishing come with their own dialogs; until then their
-    // commands stay disabled.
-    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD})
-        onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
+    onCommand(ID_FILE_PIVRA_WIZARD, [this] { OnPivraWizard(); });
+    // The Publishing Wizard comes with its own dialogs; until then it stays disabled.
+    onUpdate(ID_PROJECT_PUBLISHING_WIZARD, [](CmdUI& ui) { ui.Enable(false); });
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
     // Shell dialogs and the commands on the whole project.

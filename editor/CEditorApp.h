@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDocProject;
+class CEditorHooks;
 class CEditorProjectHost;
 class CMainFrame;
 class CTemplatePage;
@@ -49,7 +50,28 @@ public:
     void DeferredStartup();
     static QString GetDistributionFileName();
     void SetMaximumMRU(int n);
+    // File/New: the New Project dialog, then the new project's start page.
     void OnNewProject();
+    // Closes everything and makes an empty project of that page size whose
+    // file will be `name` (with the project extension) in `folder`; false
+    // when the open documents stayed open or the folder cannot be made.
+    bool CreateNewProject(int height, int width, const QString& folder, const QString& name);
+    static bool CreateProjectFolder(const QString& path);
+    // Opens the project a publishing run worked on again.
+    void ReopenProject();
+    // The default files to publish: the applet data file, the page, the files
+    // of every sub-folder except the player classes, and the project's own classes.
+    void GetDistributionFiles(QStringList& files) const;
+    // The installed class library folder; empty when it is not recorded.
+    static QString GetClassDir();
+    // Brings the player classes into the project folder when they are missing
+    // or older than the installed ones; true when they were copied.
+    bool CopyPlayerClasses(const QString& projectFolder);
+    // File/Pivra Wizard: runs the wizard library named by "Wizard Path".
+    void OnPivraWizard();
+    // The project a publishing run works on.
+    QString publishingPath() const { return m_publishingPath; }
+    void setPublishingPath(const QString& path) { m_publishingPath = path; }
     void OnFileOpen();
     bool AnyDocumentOpen() const;
     bool AnyDocumentModified() const;
@@ -100,6 +122,7 @@ private:
     bool m_bStartupDialogPending = false;
     int m_nPreviousRecentCount = 0;
     std::unique_ptr<CEditorProjectHost> m_projectHost;
+    std::unique_ptr<CEditorHooks> m_hooks;
     std::unique_ptr<CMainFrame> m_mainFrame;
     Dialogs m_dialogs;
     int m_deferredRuns = 0;

@@ -310,9 +310,15 @@ void CPageToolSelect::OnLButtonUp(CViewPage* view, Qt::KeyboardModifiers flags, 
 
 void CPageToolSelect::OnLButtonDblClk(CViewPage* view, Qt::KeyboardModifiers flags, const QPoint& point)
 {
-    // Opening the animator or the default property's editor belongs to the
-    // object; the view only commits pending edits here.
     CPageTool::OnLButtonDblClk(view, flags, point);
+    CDocPage* doc = view->GetDocPage();
+    if (!doc || doc->selection().size() != 1)
+        return;
+    CDrawObj* obj = doc->selection().first();
+    if (obj->IsAnimationObject())
+        obj->EditAnimation();
+    else
+        obj->OnDoubleClick(false);
 }
 
 void CPageToolSelect::OnCancel()

@@ -370,6 +370,11 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
         break;
     case UpdateHint::RedrawNow: viewport()->update(); break;
     case UpdateHint::ObjectLoaded: bindHost(obj); break;
+    case UpdateHint::ObjectCreated:
+        // A new object opens in the animator or on its default property.
+        if (obj)
+            obj->OnDoubleClick(true);
+        break;
     case UpdateHint::ObjectAdded:
         bindHost(obj);
         InvalidateObject(obj);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 // What the main frame needs of the floating Object Editor: its window, its
@@ -21,4 +23,12 @@ public:
     virtual bool UpdateTab(Page page) = 0;
     // Shows the no-selection state with the text of a string id.
     virtual void ShowNoSelection(int stringId) = 0;
+    // Selects a property's row on the Properties page (no fallback to the first
+    // row); with `openValueEditor` also opens its value helper. False when the
+    // row is not there.
+    virtual bool SelectProperty(const QString& property, bool openValueEditor)
+    {
+        Q_UNUSED(property) Q_UNUSED(openValueEditor)
+        return false;
+    }
 };
