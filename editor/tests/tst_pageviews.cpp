@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "editor/CDlgGridSettings.h"
 #include "editor/CEditorApp.h"
 #include "editor/EditorModal.h"
@@ -72,6 +73,7 @@ protected:
         ASSERT_TRUE(app->InitInstance());
         frame = app->mainFrame();
         frame->resize(1100, 800);
+        answerNewProject();
         ASSERT_TRUE(frame->router()->execute(ID_FILE_NEW));
         project = CDocProject::GetCurrent();
         ASSERT_NE(project, nullptr);
@@ -587,6 +589,7 @@ TEST_F(PageWindow, FindDragHighlightsAndReportsObjectsOfTheActivePageWindow)
 {
     RecordingFindBar bar;
     bar.show();
+    frame->ActivateProjectFrame();
     bar.BeginFindObject(false);
     EXPECT_FALSE(bar.dragging()) << "the project window is active: nothing to pick from";
     EXPECT_EQ(bar.starts, 0);
