@@ -158,6 +158,7 @@ bool CEditorHooks::askFamilyName(const QStringList& families, QString& name)
 {
     CDlgFamilyName dlg(m_app.mainWindow());
     dlg.m_families = families;
+    dlg.m_strName = name;
     if (dlg.DoModal() != IDOK)
         return false;
     name = dlg.m_strName;
