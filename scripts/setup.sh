@@ -15,6 +15,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless unzip cabextract imagemagick
   fontconfig fonts-dejavu-core
+  xvfb xdotool qt6-qpa-plugins
 "
 
 missing=""

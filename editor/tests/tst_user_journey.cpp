@@ -1,6 +1,7 @@
 // The editor started exactly as its program starts it, driven as a user
 // drives it: commands and mouse events on the real main frame and page
 // views; only modal dialogs are answered and messages recorded.
+#include "editor/CAnimatorLink.h"
 #include "editor/CDlgFamilyName.h"
 #include "editor/CDlgNewProject.h"
 #include "editor/CEditorApp.h"
@@ -22,6 +23,7 @@
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
+#include "project/CPageTask.h"
 #include "project/CProjItem.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
@@ -31,6 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -38,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -60,6 +66,88 @@ void drag(CViewPage* view, QPoint from, QPoint to)
     mouse(vp, QEvent::MouseMove, to);
     mouse(vp, QEvent::MouseButtonRelease, to);
 }
+
+void doubleClick(CViewPage* view, QPoint at)
+{
+    QWidget* vp = view->viewport();
+    mouse(vp, QEvent::MouseButtonPress, at);
+    mouse(vp, QEvent::MouseButtonRelease, at);
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+    mouse(vp, QEvent::MouseButtonRelease, at);
+}
+
+template <typename Done>
+bool pumpUntil(Done done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QString fileNameOf(CDrawObj* obj)
+{
+    CPropInfo info;
+    return obj->GetPropertyInfoByName("Filename", info) ? info.m_strValue : QString();
+}
+
+// An X server of the test's own, for the animator it has the editor start.
+class XServer
+{
+public:
+    XServer()
+    {
+        m_server.setProgram("Xvfb");
+        m_server.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        m_server.start();
+        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
+            m_display = ":" + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~XServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    QString display() const { return m_display.size() > 1 ? m_display : QString(); }
+    // Runs xdotool on this display; its output.
+    QString xdotool(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        p.waitForFinished(20000);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// Programs the editor starts see this display instead of the tests' offscreen screen.
+class ChildDisplay
+{
+public:
+    explicit ChildDisplay(const QString& display)
+        : m_display(qgetenv("DISPLAY")), m_platform(qgetenv("QT_QPA_PLATFORM"))
+    {
+        qputenv("DISPLAY", display.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    ~ChildDisplay()
+    {
+        qputenv("DISPLAY", m_display);
+        qputenv("QT_QPA_PLATFORM", m_platform);
+    }
+
+private:
+    QByteArray m_display;
+    QByteArray m_platform;
+};
 
 struct ObjectState {
     QString name;
@@ -265,6 +353,119 @@ TEST_F(UserJourney, NewProjectPagesObjectsSummaryAndFamilySurviveSaveAndReopen)
     EXPECT_EQ(summary->GetComments(), "two lines\nof comment");
     EXPECT_EQ(summary->GetNumPages(), 3);
     EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+}
+
+// Double-clicking an animation object starts the real animator; saving there
+// names the animation in the editor, gives the object the stage's size and
+// has the compile helper build it.
+TEST_F(UserJourney, DoubleClickedAnimationIsEditedInTheAnimator)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed to drive the animator";
+    if (!QFile::exists(TestEnv::binaryDir() + "/animator/animator"))
+        GTEST_SKIP() << "the animator program is not built";
+    XServer x;
+    ASSERT_FALSE(x.display().isEmpty());
+    // The compile helper: a script that notes what it was asked to build.
+    const QString install = TestEnv::scratchDir() + "/install";
+    QDir().mkpath(install + "/compiler");
+    QFile helper(install + "/compiler/zenkc");
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/built.txt\"\n");
+    helper.close();
+    helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Installation Directory", install);
+    // Placing the object should not start the animator yet; the double click does.
+    RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
+
+    start({});
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    CMDIPage* window = activePageWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CViewPage* view = window->pageView();
+    CDocPage* page = view->GetDocPage();
+    ASSERT_TRUE(router().execute(paletteCommand("Animator")));
+    drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({240, 190}));
+    ASSERT_EQ(objectsOf(page).size(), 1);
+    CDrawObj* anim = page->FindObject(objectsOf(page).first().name);
+    ASSERT_TRUE(anim->IsAnimationObject());
+    const PageRect placed = anim->m_rect;
+    EXPECT_TRUE(fileNameOf(anim).isEmpty());
+
+    {
+        ChildDisplay display(x.display());
+        doubleClick(view, view->LogicalToClient({100, 100}));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return frame->animatorLink()->records().size() == 1; }, 20000))
+        << "the animator reports itself open";
+    // While it runs, the object is made smaller on the page.
+    PageRect smaller = placed;
+    smaller.right -= 50;
+    smaller.bottom -= 30;
+    page->SetObjectRect(anim, smaller);
+
+    const QString animatorWindow = x.xdotool({"search", "--sync", "--onlyvisible", "--name", "Pivra Animator"});
+    ASSERT_FALSE(animatorWindow.isEmpty());
+    x.xdotool({"windowfocus", "--sync", animatorWindow.section('\n', 0, 0)});
+    x.xdotool({"key", "ctrl+s"});
+
+    const QString expected = QDir(folder).filePath(anim->GetName() + ".pva");
+    ASSERT_TRUE(pumpUntil([&] { return !fileNameOf(anim).isEmpty(); }, 20000)) << "the save notice arrives";
+    EXPECT_EQ(fileNameOf(anim), expected);
+    EXPECT_TRUE(QFile::exists(expected)) << "the animator wrote the animation";
+    EXPECT_EQ(anim->m_rect, placed) << "the object takes the stage's size again";
+    EXPECT_TRUE(page->IsModified());
+    ASSERT_TRUE(pumpUntil([&] { return frame->animatorLink()->records().empty(); }, 20000)) << "a linked save closes it";
+    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(install + "/compiler/built.txt"); }, 10000));
+    QFile built(install + "/compiler/built.txt");
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(built.readAll()).trimmed(), expected);
+}
+
+// A project moved to another folder and opened from the command line: its
+// animation keeps its own file name beside the project, other content files
+// keep their sub-folder.
+TEST_F(UserJourney, MovedProjectPointsAnimationsBesideIt)
+{
+    RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
+    start({});
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    CMDIPage* window = activePageWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CViewPage* view = window->pageView();
+    CDocPage* page = view->GetDocPage();
+    ASSERT_TRUE(router().execute(paletteCommand("Animator")));
+    drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({240, 190}));
+    ASSERT_TRUE(router().execute(paletteCommand("Graphic")));
+    drag(view, view->LogicalToClient({300, 40}), view->LogicalToClient({400, 140}));
+    const QList<ObjectState> made = objectsOf(page);
+    ASSERT_EQ(made.size(), 2);
+    page->taskList().AddTask(new CPageTaskSetProperty(nullptr, page->FindObject(made[0].name)->GetId(), "FileName",
+                                                      folder + "/anim/walk.ani", QString()),
+                             true);
+    page->taskList().AddTask(new CPageTaskSetProperty(nullptr, page->FindObject(made[1].name)->GetId(), "FileName",
+                                                      folder + "/graphics/sun.gif", QString()),
+                             true);
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    const QString path = QDir(folder).filePath("Journey.PLV");
+    quit();
+
+    const QString moved = TestEnv::scratchDir() + "/moved";
+    QDir().mkpath(moved);
+    ASSERT_TRUE(QFile::copy(path, moved + "/Journey.PLV"));
+    start({moved + "/Journey.PLV"});
+    CDocProject* project = CDocProject::GetCurrent();
+    ASSERT_NE(project, nullptr);
+    CProjItemPage* item = project->pagesFolder()->GetPage(0);
+    ASSERT_TRUE(project->OpenPage(item->GetId(), false));
+    CDocPage* reopened = project->GetPageDoc(item->GetId());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), moved + "/walk.ani");
+    EXPECT_EQ(fileNameOf(reopened->FindObject(made[1].name)), moved + "/graphics/sun.gif");
 }
 
 } // namespace
