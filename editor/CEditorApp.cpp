@@ -8,6 +8,7 @@
 #include "editor/CDlgTipOfTheDay.h"
 #include "editor/CEditorHooks.h"
 #include "editor/CEditorProjectHost.h"
+#include "editor/CImportPageDialog.h"
 #include "editor/CProjectControls.h"
 #include "editor/CShellCommands.h"
 #include "editor/CMDIProject.h"
@@ -402,6 +403,6 @@ void CEditorApp::registerCommands()
     onUpdate(ID_PROJECT_RUN, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
     onCommand(ID_FILE_SAVE_AS, [this] { CShellCommands::SaveProjectAs(*this); });
     onUpdate(ID_FILE_SAVE_AS, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
-    // Importing needs the page transfer of the project model.
-    onUpdate(ID_PROJECT_IMPORT_PAGE, [](CmdUI& ui) { ui.Enable(false); });
+    onCommand(ID_PROJECT_IMPORT_PAGE, [this] { ImportPageCommand::Run(*this); });
+    onUpdate(ID_PROJECT_IMPORT_PAGE, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
 }

@@ -5,6 +5,7 @@
 #include "editor/CDlgFamilyName.h"
 #include "editor/CDlgNewProject.h"
 #include "editor/CEditorApp.h"
+#include "editor/CImportPageDialog.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPageTool.h"
@@ -34,6 +35,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QComboBox>
@@ -178,7 +184,7 @@ protected:
     {
         asked << d.windowTitle();
         if (auto* dlg = dynamic_cast<CDlgNewProject*>(&d)) {
-            dlg->nameEdit()->setText("Journey");
+            dlg->nameEdit()->setText(newName);
             dlg->folderEdit()->setText(folder);
             dlg->accept();
         } else if (auto* sheet = dynamic_cast<CPshFileSummary*>(&d)) {
@@ -186,6 +192,15 @@ protected:
             sheet->m_summary.authorEdit()->setText("R. Ilve");
             sheet->m_summary.commentsEdit()->setPlainText("two lines\nof comment");
             sheet->accept();
+        } else if (auto* import = dynamic_cast<CImportPageDialog*>(&d)) {
+            import->fileChooser()->selectFile(importFrom);
+            QCoreApplication::processEvents();
+            import->OnSelChange(importFrom);
+            EXPECT_EQ(import->pageList()->count(), importPages);
+            if (import->importButton())
+                import->importButton()->click();
+            else
+                import->accept();
         } else if (auto* family = dynamic_cast<CDlgFamilyName*>(&d)) {
             family->combo()->setEditText("Buttons");
             family->accept();
@@ -234,6 +249,9 @@ protected:
     }
 
     QString folder;
+    QString newName = "Journey";
+    QString importFrom;
+    int importPages = 0;
     QStringList asked;
     std::unique_ptr<EditorProgram> program;
     std::unique_ptr<RecordingMessageService> messages;
@@ -466,6 +484,107 @@ TEST_F(UserJourney, MovedProjectPointsAnimationsBesideIt)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), moved + "/walk.ani");
     EXPECT_EQ(fileNameOf(reopened->FindObject(made[1].name)), moved + "/graphics/sun.gif");
+}
+
+// Import Page between two real projects: the page arrives under a name of
+// its own with fresh object ids, and the files it names come along.
+TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
+{
+    RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
+    start({});
+    // The source project: its start page holds a picture whose file is in its folder.
+    newName = "Source";
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    const QString source = QDir(folder).filePath("Source.PLV");
+    QDir().mkpath(folder + "/graphics");
+    QFile sun(folder + "/graphics/sun.gif");
+    ASSERT_TRUE(sun.open(QIODevice::WriteOnly));
+    sun.write("GIF89a sun");
+    sun.close();
+    CMDIPage* window = activePageWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CViewPage* view = window->pageView();
+    CDocPage* page = view->GetDocPage();
+    const QString sourcePageName = page->pageItem()->GetName();
+    ASSERT_TRUE(router().execute(paletteCommand("Graphic")));
+    drag(view, view->LogicalToClient({300, 40}), view->LogicalToClient({400, 140}));
+    ASSERT_TRUE(router().execute(paletteCommand("PushBtn")));
+    drag(view, view->LogicalToClient({20, 20}), view->LogicalToClient({120, 60}));
+    const QList<ObjectState> made = objectsOf(page);
+    ASSERT_EQ(made.size(), 2);
+    QList<quint32> sourceIds;
+    for (CDrawObj* obj : page->objects())
+        if (obj != page->pageObject())
+            sourceIds << obj->GetId();
+    page->taskList().AddTask(new CPageTaskSetProperty(nullptr, sourceIds[0], "FileName", folder + "/graphics/sun.gif", QString()),
+                             true);
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    const int sourcePages = CDocProject::GetCurrent()->pagesFolder()->GetPageCount()
+                            + CDocProject::GetCurrent()->backgroundsFolder()->GetPageCount();
+
+    // The target, in a folder of its own; its start page has the same name.
+    const QString sourceFolder = folder;
+    folder = TestEnv::scratchDir() + "/target";
+    newName = "Target";
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    CDocProject* target = CDocProject::GetCurrent();
+    ASSERT_TRUE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
+    importFrom = source;
+    importPages = sourcePages;
+    ASSERT_TRUE(router().execute(ID_PROJECT_IMPORT_PAGE));
+    ASSERT_TRUE(asked.contains("Import Pivra Page"));
+    ASSERT_EQ(target->pagesFolder()->GetPageCount(), 2);
+    CProjItemPage* imported = target->pagesFolder()->GetPage(1);
+    EXPECT_NE(imported->GetName(), sourcePageName) << "the start page already has that name";
+    EXPECT_TRUE(imported->GetName().startsWith(sourcePageName));
+    const QString importedName = imported->GetName();
+    const quint32 importedId = imported->GetId();
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    const QString targetPath = QDir(folder).filePath("Target.PLV");
+    EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+    quit();
+
+    // Read back by an outside reader.
+    const QString script = QStringLiteral(R"(
+import json, sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+page = sys.argv[2]
+objects = sorted(int(e[2]) for e in ole.listdir(storages=True, streams=False)
+                 if len(e) == 3 and e[0] == "Page Root" and e[1] == page)
+name = ole.getproperties("Page Root/%s/Contents" % page)[3].decode()
+print(json.dumps({"objects": objects, "name": name}))
+)");
+    QProcess python;
+    python.start(TestEnv::systemPython(), {"-c", script, targetPath, QString::number(importedId)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(o["name"].toString(), importedName);
+    const QJsonArray ids = o["objects"].toArray();
+    ASSERT_EQ(ids.size(), 2);
+    for (const QJsonValue& id : ids) {
+        EXPECT_FALSE(sourceIds.contains(quint32(id.toInt()))) << "renumbered: " << id.toInt();
+        EXPECT_GT(quint32(id.toInt()), importedId);
+    }
+    QFile copied(folder + "/graphics/sun.gif");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the picture was copied into the target's folder";
+    EXPECT_EQ(copied.readAll(), QByteArray("GIF89a sun"));
+
+    // Reopened, the page shows its objects with the picture pointing into the target.
+    start({targetPath});
+    target = CDocProject::GetCurrent();
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->OpenPage(importedId, false));
+    CDocPage* reopened = target->GetPageDoc(importedId);
+    ASSERT_NE(reopened, nullptr);
+    const QList<ObjectState> back = objectsOf(reopened);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].name, made[0].name);
+    EXPECT_EQ(back[1].rect, made[1].rect);
+    EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), folder + "/graphics/sun.gif");
+    Q_UNUSED(sourceFolder)
 }
 
 } // namespace
