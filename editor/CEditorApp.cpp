@@ -347,7 +347,9 @@ bool CEditorApp::AnyDocumentModified() const
 
 void CEditorApp::StartCompileHelper(const QString& file, const QString* extra)
 {
-    const QString folder = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Installation Directory"));
+    // Without a recorded installation the helper is looked for beside the program.
+    const QString folder = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Installation Directory"),
+                                                      QCoreApplication::applicationDirPath());
     const QString program = KesString(folder).AppendFile(QStringLiteral("compiler/zenkc"));
     if (!KesFile::IsFile(program)) {
         Messages::boxText(QStringLiteral("%1 not found").arg(program));

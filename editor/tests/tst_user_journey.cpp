@@ -15,6 +15,7 @@
 #include "editor/EditorModal.h"
 #include "editor/EditorProgram.h"
 #include "editor/ObjectPaletteSource.h"
+#include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
 #include "platform/storage/KesSummaryInfo.h"
@@ -50,6 +51,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 
@@ -384,15 +386,13 @@ TEST_F(UserJourney, DoubleClickedAnimationIsEditedInTheAnimator)
         GTEST_SKIP() << "the animator program is not built";
     XServer x;
     ASSERT_FALSE(x.display().isEmpty());
-    // The compile helper: a script that notes what it was asked to build.
-    const QString install = TestEnv::scratchDir() + "/install";
-    QDir().mkpath(install + "/compiler");
-    QFile helper(install + "/compiler/zenkc");
-    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
-    helper.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/built.txt\"\n");
-    helper.close();
-    helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    RegistryStore::instance().writeString(kProfile + "\\Application", "Installation Directory", install);
+    // The compile helper is the real one beside the editor, building with javac.
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (javac.isEmpty())
+        GTEST_SKIP() << "javac is needed to build the animation";
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Installation Directory",
+                                          QDir(TestEnv::binaryDir() + "/editor").absolutePath());
+    RegistryStore::instance().writeString("HKEY_CURRENT_USER\\Software\\Morvane\\Animator\\Application", "Compiler Path", javac);
     // Placing the object should not start the animator yet; the double click does.
     RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
 
@@ -436,10 +436,9 @@ TEST_F(UserJourney, DoubleClickedAnimationIsEditedInTheAnimator)
     EXPECT_EQ(anim->m_rect, placed) << "the object takes the stage's size again";
     EXPECT_TRUE(page->IsModified());
     ASSERT_TRUE(pumpUntil([&] { return frame->animatorLink()->records().empty(); }, 20000)) << "a linked save closes it";
-    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(install + "/compiler/built.txt"); }, 10000));
-    QFile built(install + "/compiler/built.txt");
-    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(built.readAll()).trimmed(), expected);
+    EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+    const QString built = QDir(folder).filePath("PivraAnimator/" + KesString(anim->GetName()).GetJavaClassName() + ".class");
+    EXPECT_TRUE(pumpUntil([&] { return QFile::exists(built); }, 120000)) << "the helper built " << built.toStdString();
 }
 
 // A project moved to another folder and opened from the command line: its
@@ -585,6 +584,76 @@ print(json.dumps({"objects": objects, "name": name}))
     EXPECT_EQ(back[1].rect, made[1].rect);
     EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), folder + "/graphics/sun.gif");
     Q_UNUSED(sourceFolder)
+}
+
+// Answers the wizard library's own window (it is not one of the editor's
+// dialogs) once it is up.
+void answerWizard(const QString& name, const QString& folder)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, folder] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "PivraWizard")
+            return;
+        modal->findChild<QLineEdit*>("name")->setText(name);
+        modal->findChild<QLineEdit*>("folder")->setText(folder);
+        static_cast<QDialog*>(modal)->accept();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+// File/Pivra Wizard runs the wizard library named in the settings; the project
+// it names is made like a typed one, and never over an existing one unasked.
+TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
+{
+    const QString library = QDir(TestEnv::binaryDir()).absoluteFilePath("tools/wizard/libpivrawizard.so");
+    if (!QFile::exists(library))
+        GTEST_SKIP() << "the wizard library is not built";
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
+    const QString base = TestEnv::scratchDir() + "/wizard";
+    QDir().mkpath(base);
+    start({});
+
+    // A name that climbs out of its folder is refused like a typed one.
+    answerWizard("../Up", base);
+    ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(messages->texts(), QStringList{"This is not a valid project name."});
+
+    // An existing project is kept when the user says No.
+    QFile old(base + "/Old.PLV");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older project");
+    old.close();
+    messages->shown.clear();
+    messages->answers = {IDNO};
+    answerWizard("Old", base);
+    ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
+    EXPECT_EQ(messages->texts(), QStringList{"A project file with this name already exists. Overwrite file?"});
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an older project"));
+
+    // Without a library the command does nothing.
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", base + "/missing.so");
+    messages->shown.clear();
+    EXPECT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
+
+    // With no project open the wizard's project is made and named as it said.
+    messages->shown.clear();
+    answerWizard("Fair", base + "/Fair");
+    ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
+    CDocProject* project = CDocProject::GetCurrent();
+    EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetPathName(), base + "/Fair/Fair.PLV");
+    EXPECT_EQ(program->app().projectSettings().m_nWidth, 10);
+    EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Base Directory", "File New"), base);
 }
 
 } // namespace
