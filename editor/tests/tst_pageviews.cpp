@@ -786,3 +786,31 @@ TEST_F(PageWindow, CtrlDragMovesACopyAndLeavesTheOriginal)
     EXPECT_EQ(copy->m_rect, rectOf(120, 20, 40, 40));
     EXPECT_EQ(window->treeView()->topLevelItemCount(), 3);
 }
+
+TEST_F(PageWindow, ExpandCommandsOpenTheTreeToEventsConditionsOrEverything)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    ASSERT_NE(obj, nullptr);
+    // An event below the object, a condition below it and an action below that.
+    QTreeWidgetItem* item = window->treeView()->FindObjectItem(obj);
+    ASSERT_NE(item, nullptr);
+    auto* event = new QTreeWidgetItem(item, QStringList("Click"));
+    auto* condition = new QTreeWidgetItem(event, QStringList("Do Always"));
+    new QTreeWidgetItem(condition, QStringList("Text = \"hi\""));
+
+    struct Case {
+        int command;
+        bool object, event, condition;
+    };
+    for (const Case& c : {Case{ID_VIEW_TREE_EXPAND_ALL, true, true, true}, Case{ID_VIEW_TREE_EXPAND_ALL + 1, true, false, false},
+                          Case{ID_VIEW_TREE_EXPAND_ALL + 2, true, true, false},
+                          Case{ID_VIEW_TREE_COLLAPSE_ALL, false, false, false}}) {
+        ASSERT_TRUE(frame->router()->execute(c.command)) << c.command;
+        EXPECT_EQ(item->isExpanded(), c.object) << c.command;
+        EXPECT_EQ(event->isExpanded(), c.event) << c.command;
+        EXPECT_EQ(condition->isExpanded(), c.condition) << c.command;
+    }
+}
