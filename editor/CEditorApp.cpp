@@ -394,7 +394,9 @@ void CEditorApp::registerCommands()
     // The Publishing Wizard comes with its own dialogs; until then it stays disabled.
     onUpdate(ID_PROJECT_PUBLISHING_WIZARD, [](CmdUI& ui) { ui.Enable(false); });
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
-    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
+    onCommandRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [this](int id) { OnPublishingProcedure(id); });
+    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                  [this](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() && m_procedures.GetCount() > 0); });
     // Shell dialogs and the commands on the whole project.
     onCommand(ID_APP_ABOUT, [this] {
         CAboutDlg dlg(mainWindow());

@@ -17,6 +17,7 @@ class CMainFrame;
 class CTemplatePage;
 class CTemplateProject;
 class ProcessHandle;
+class QMenu;
 
 // The project editor's application object: starts and stops the editor in a
 // fixed order, owns the templates, the options, the project defaults and the
@@ -69,6 +70,13 @@ public:
     bool CopyPlayerClasses(const QString& projectFolder);
     // File/Pivra Wizard: runs the wizard library named by "Wizard Path".
     void OnPivraWizard();
+    // The Publishing Procedures sub-menu, rebuilt whenever it opens, and its items.
+    void RebuildProcedureMenu(QMenu* menu);
+    void OnPublishingProcedure(int id);
+    // The distribution run with a stored procedure (copying or uploading the
+    // project, then reopening it); the publishing layer installs it.
+    using DistributionRun = std::function<void(const CDistributionProfile& procedure, const QString& projectPath)>;
+    static void SetDistributionRun(DistributionRun run);
     // The project a publishing run works on.
     QString publishingPath() const { return m_publishingPath; }
     void setPublishingPath(const QString& path) { m_publishingPath = path; }

@@ -205,6 +205,12 @@ void CMainFrame::buildMenus()
                 if (a->data().toInt() == ID_FILE_MRU_FILE1) {
                     a->setProperty("recentAnchor", true);
                     connect(popup, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFileMenu);
+                } else if (QMenu* sub = a->menu(); sub && !sub->actions().isEmpty()
+                                                   && sub->actions().first()->data().toInt() == ID_PUBLISHING_PROCEDURE_FIRST) {
+                    connect(sub, &QMenu::aboutToShow, this, [sub] {
+                        if (CEditorApp* app = CEditorApp::instance())
+                            app->RebuildProcedureMenu(sub);
+                    });
                 }
             }
         }

@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -312,6 +313,48 @@ TEST_F(Services, ClosingProjectLeavesItsControlsOnThePaletteAndRebuildsTellOpenP
     app->CloseAllDocuments();
     ASSERT_EQ(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(app->mainFrame()->defaultControls()->classCount(), remaining);
+}
+
+TEST_F(Services, PublishingProceduresAreListedAndFoundByTheirPlace)
+{
+    answerNewProject();
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_FILE_NEW));
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    for (const char* name : {"R&D", "r&d"}) {
+        auto* p = new CDistributionProfile;
+        p->m_name = name;
+        app->procedures().AddTail(p);
+    }
+    QMenu* projectMenu = app->mainFrame()->menuNamed("&Project");
+    ASSERT_NE(projectMenu, nullptr);
+    QMenu* procedures = nullptr;
+    for (QAction* a : projectMenu->actions())
+        if (a->menu() && a->text() == "&Publishing Procedures")
+            procedures = a->menu();
+    ASSERT_NE(procedures, nullptr);
+    emit procedures->aboutToShow();
+    QStringList texts;
+    for (QAction* a : procedures->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&1 R&&D", "&2 r&&d"}));
+    EXPECT_TRUE(app->mainFrame()->router()->query(ID_PUBLISHING_PROCEDURE_FIRST + 1).enabled());
+
+    QStringList runs;
+    CEditorApp::SetDistributionRun([&](const CDistributionProfile& procedure, const QString& project) {
+        runs << procedure.m_name + "|" + project;
+        EXPECT_EQ(CDocProject::GetCurrent(), nullptr) << "the project is saved and closed first";
+        app->ReopenProject();
+    });
+    messages.answers = {IDNO, IDYES};
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_PUBLISHING_PROCEDURE_FIRST + 1));
+    EXPECT_TRUE(runs.isEmpty()) << "No keeps everything as it was";
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_PUBLISHING_PROCEDURE_FIRST + 1));
+    CEditorApp::SetDistributionRun({});
+    EXPECT_EQ(runs, QStringList{"r&d|" + path}) << "the second item is the second procedure";
+    ASSERT_GE(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().first(), "Do you want to distribute using procedure \"r&d\"?");
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), path) << "reopened after the run";
 }
 
 } // namespace
