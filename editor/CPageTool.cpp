@@ -376,9 +376,15 @@ void CPageToolCreate::OnLButtonUp(CViewPage* view, Qt::KeyboardModifiers flags, 
         CPageTool::OnLButtonUp(view, flags, point);
         return;
     }
+    s_pCreatingView = nullptr;
+    if (point == s_ptDown) {
+        // A click without a drag draws nothing and leaves the tool armed.
+        t.Cancel();
+        view->viewport()->update();
+        return;
+    }
     t.MouseMove(point);
     t.Finish();
-    s_pCreatingView = nullptr;
     PageRect r = NormalizedRect(view->ClientRectToLogical(t.m_rect));
     view->SnapRect(r, CPageTracker::HitMiddle);
     if (!IsRectEmpty(r) && r.width() > 0 && r.height() > 0 && !createObject(view, r)) {

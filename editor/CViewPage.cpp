@@ -658,11 +658,11 @@ void CViewPage::mouseReleaseEvent(QMouseEvent* e)
         tool->OnLButtonUp(this, e->modifiers(), e->position().toPoint());
     else
         return;
+    // A tool that fell back to selection shows so on the palette.
     CMainFrame* frame = mainFrame();
-    if (frame && frame->returnToSelection() && CPageTool::s_nCurrentKind != CPageTool::KindSelect) {
-        CPageTool::s_nCurrentKind = CPageTool::KindSelect;
+    if (frame && CPageTool::s_nCurrentKind == CPageTool::KindSelect && frame->currentTool() >= ID_PALETTE_FIRST
+        && frame->currentTool() <= ID_PALETTE_LAST)
         frame->SelectTool(ID_TOOL_SELECT);
-    }
 }
 
 void CViewPage::mouseDoubleClickEvent(QMouseEvent* e)

@@ -216,13 +216,17 @@ TEST_F(PageWindow, CreationToolPlacesASnappedControlThatUndoRemoves)
     EXPECT_EQ(doc->objects().size(), 1);
     EXPECT_EQ(window->treeView()->topLevelItemCount(), 1) << "the tree follows the removal";
 
-    // A click without dragging creates nothing.
+    // A click without dragging creates nothing and leaves the tool armed for a drag.
     ASSERT_TRUE(frame->router()->execute(command));
     QWidget* vp = view->viewport();
     const QPoint at = view->LogicalToClient({300, 300});
     mouse(vp, QEvent::MouseButtonPress, at);
     mouse(vp, QEvent::MouseButtonRelease, at);
     EXPECT_EQ(doc->objects().size(), 1);
+    EXPECT_EQ(CPageTool::s_nCurrentKind, int(CPageTool::KindCreate));
+    EXPECT_EQ(frame->currentTool(), command);
+    EXPECT_NE(draw(view, command, {300, 300}, {360, 340}), nullptr);
+    EXPECT_EQ(frame->currentTool(), int(ID_TOOL_SELECT)) << "one object, then the selection tool";
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
 }
 
