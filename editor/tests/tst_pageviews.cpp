@@ -818,3 +818,47 @@ TEST_F(PageWindow, ExpandCommandsOpenTheTreeToEventsConditionsOrEverything)
         EXPECT_EQ(condition->isExpanded(), c.condition) << c.command;
     }
 }
+
+// Undo puts a dragged object back exactly where it was, whatever the zoom
+// rounded its frame to on screen.
+TEST_F(PageWindow, UndoOfADragRestoresTheExactRectangleAtAnyZoom)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    CDrawObj* a = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, paletteCommand("PushBtn"), {200, 20}, {300, 60});
+    ASSERT_TRUE(a && b);
+    view->SetGridSettings(10, 10, 0, 0, 0);
+    QWidget* vp = view->viewport();
+    for (int zoom : {50, 75, 200}) {
+        for (bool live : {false, true}) {
+            for (bool both : {false, true}) {
+                app->options().m_bDragSolid = live;
+                view->SetAutoZoom(false);
+                view->SetZoom(zoom);
+                doc->SetObjectRect(a, rectOf(21, 23, 61, 31));
+                doc->SetObjectRect(b, rectOf(203, 25, 57, 29));
+                // Select a (and b), then drag a by 30 client pixels.
+                const QPoint onA = view->LogicalToClient({40, 35});
+                mouse(vp, QEvent::MouseButtonPress, onA);
+                mouse(vp, QEvent::MouseButtonRelease, onA);
+                if (both) {
+                    const QPoint onB = view->LogicalToClient({220, 35});
+                    mouse(vp, QEvent::MouseButtonPress, onB, Qt::ShiftModifier);
+                    mouse(vp, QEvent::MouseButtonRelease, onB, Qt::ShiftModifier);
+                }
+                mouse(vp, QEvent::MouseButtonPress, onA);
+                mouse(vp, QEvent::MouseMove, onA + QPoint(10, 10));
+                mouse(vp, QEvent::MouseMove, onA + QPoint(30, 30));
+                mouse(vp, QEvent::MouseButtonRelease, onA + QPoint(30, 30));
+                const std::string what = "zoom " + std::to_string(zoom) + (live ? " live" : "") + (both ? " both" : "");
+                ASSERT_NE(a->m_rect.left, 21) << what << ": it moved";
+                doc->taskList().Undo();
+                EXPECT_EQ(a->m_rect, rectOf(21, 23, 61, 31)) << what;
+                EXPECT_EQ(b->m_rect, rectOf(203, 25, 57, 29)) << what;
+            }
+        }
+    }
+}
