@@ -38,7 +38,9 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include <memory>
 
@@ -861,4 +863,96 @@ TEST_F(PageWindow, UndoOfADragRestoresTheExactRectangleAtAnyZoom)
             }
         }
     }
+}
+
+// The page's picture in its draw style, on screen, in print and in the thumbnail.
+TEST_F(PageWindow, BackgroundPictureIsDrawnInItsStyleEverywhere)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    CProjItemPage* item = doc->pageItem();
+    const QString picture = TestEnv::scratchDir() + "/red.png";
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    item->m_backgroundColor = 0x00FF00; // green page (0x00BBGGRR)
+    item->m_strFileName = picture;
+    view->SetAutoZoom(false);
+    view->SetZoom(100);
+
+    struct Case {
+        int style;
+        QPoint red, green;
+    };
+    const int w = item->m_nWidth, h = item->m_nHeight;
+    for (const Case& c : {Case{0, {5, 5}, {40, 25}}, Case{1, {43, 25}, {-1, -1}},
+                          Case{3, {w / 2 + 3, h / 2 + 3}, {5, 5}}}) {
+        item->m_nDrawStyle = c.style;
+        QImage printed(w, h, QImage::Format_RGB32);
+        printed.fill(Qt::black);
+        {
+            QPainter p(&printed);
+            view->DrawForPrint(&p, QRect(0, 0, w, h));
+        }
+        EXPECT_EQ(QColor(printed.pixel(c.red)), QColor(Qt::red)) << "print, style " << c.style;
+        if (c.green.x() >= 0) {
+            EXPECT_EQ(QColor(printed.pixel(c.green)), QColor(Qt::green)) << "print, style " << c.style;
+        }
+
+        view->viewport()->repaint();
+        const QImage screen = view->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(screen.pixel(view->LogicalToClient(c.red))), QColor(Qt::red)) << "screen, style " << c.style;
+    }
+    doc->UpdateAllViews(nullptr, UpdateHint::RenderThumbnail);
+    ASSERT_FALSE(item->m_thumbnail.isNull());
+    const QImage thumb = item->m_thumbnail;
+    EXPECT_EQ(QColor(thumb.pixel(thumb.width() / 2, thumb.height() / 2)), QColor(Qt::red)) << "thumbnail, centred";
+    EXPECT_EQ(QColor(thumb.pixel(1, 1)), QColor(Qt::green)) << "thumbnail, centred";
+}
+
+TEST_F(PageWindow, CursorShowsSizeMoveOrCrossOverWhatIsUnderIt)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {100, 100}, {200, 160});
+    ASSERT_NE(obj, nullptr);
+    const QRect client = view->LogicalRectToClient(obj->m_rect);
+    EXPECT_EQ(view->OnSetCursor(client.bottomRight() + QPoint(3, 3)), Qt::SizeFDiagCursor);
+    EXPECT_EQ(view->OnSetCursor(QPoint(client.right() + 3, client.center().y())), Qt::SizeHorCursor);
+    EXPECT_EQ(view->OnSetCursor(client.center()), Qt::SizeAllCursor);
+    EXPECT_EQ(view->OnSetCursor(client.bottomRight() + QPoint(60, 60)), Qt::ArrowCursor);
+    obj->m_bResizable = false;
+    EXPECT_EQ(view->OnSetCursor(client.center()), Qt::SizeAllCursor) << "a fixed-size object only moves";
+    ASSERT_TRUE(frame->router()->execute(paletteCommand("PushBtn")));
+    const QPoint hover = client.bottomRight() + QPoint(60, 60);
+    QMouseEvent move(QEvent::MouseMove, QPointF(hover), QPointF(view->viewport()->mapToGlobal(hover)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::CrossCursor) << "placing an object";
+    ASSERT_TRUE(frame->router()->execute(ID_TOOL_SELECT));
+}
+
+TEST_F(PageWindow, ActivatingAPageWindowReopensACollapsedPageAndResynchronises)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    window->splitter()->setSizes({window->width(), 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->pageView()->width(), 0);
+    struct Spy : View {
+        void OnUpdate(View*, int hint, void*) override { hints << hint; }
+        QList<int> hints;
+    } spy;
+    CDocPage* doc = window->pageView()->GetDocPage();
+    doc->AddView(&spy);
+    frame->ActivateProjectFrame();
+    QCoreApplication::processEvents();
+    frame->mdiArea()->setActiveSubWindow(window);
+    QCoreApplication::processEvents();
+    doc->RemoveView(&spy);
+    EXPECT_TRUE(spy.hints.contains(UpdateHint::Resynchronise));
+    EXPECT_GT(window->splitter()->sizes().value(1), 0) << "the page pane is back";
 }
