@@ -172,7 +172,7 @@ protected:
         RegistryStore::instance().deleteKey(kProfile);
         RegistryStore::instance().writeInteger(kProfile + "\\Application", "Show splash screen", 0);
         RegistryStore::instance().writeInteger(kProfile + "\\Settings", "Show Startup Dialog", 0);
-        folder = TestEnv::scratchDir() + "/journey";
+        folder = TestEnv::scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         EditorModal::setRunner([this](QDialog& d) { return answer(d); });
     }
     void TearDown() override
@@ -525,7 +525,7 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
 
     // The target, in a folder of its own; its start page has the same name.
     const QString sourceFolder = folder;
-    folder = TestEnv::scratchDir() + "/target";
+    folder = TestEnv::scratchDir() + "/ImportTarget";
     newName = "Target";
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
     CDocProject* target = CDocProject::GetCurrent();
