@@ -130,6 +130,9 @@ TEST_F(Services, NewProjectFileAndTheFolderRememberedForTheNext)
 TEST_F(Services, FileNewOpensTheStartPageOfTheProjectTheDialogNames)
 {
     const QString root = fresh("filenew");
+    const QString installed = fresh("filenew-classes");
+    writeFile(installed + "/Pivra/player/PivraPlayer.class", "player");
+    RegistryStore::instance().writeString(kClassesKey, "Morvane Classes", installed);
     app->profile().WriteProfileString("Base Directory", "File New", root);
     QString offered;
     EditorModal::setRunner([&](QDialog& d) {
@@ -148,6 +151,7 @@ TEST_F(Services, FileNewOpensTheStartPageOfTheProjectTheDialogNames)
     });
     ASSERT_TRUE(app->mainFrame()->router()->execute(ID_FILE_NEW));
     EXPECT_TRUE(offered.startsWith(root)) << offered.toStdString();
+    EXPECT_TRUE(QFile::exists(root + "/Fair/Pivra/player/PivraPlayer.class")) << "the new folder has the player";
     CDocProject* project = CDocProject::GetCurrent();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->GetPathName(), root + "/Fair/Fair.PLV");
@@ -320,6 +324,7 @@ TEST_F(Services, PublishingProceduresAreListedAndFoundByTheirPlace)
     answerNewProject();
     ASSERT_TRUE(app->mainFrame()->router()->execute(ID_FILE_NEW));
     const QString path = CDocProject::GetCurrent()->GetPathName();
+    app->procedures().RemoveAll(); // whatever an earlier run left in the settings file
     for (const char* name : {"R&D", "r&d"}) {
         auto* p = new CDistributionProfile;
         p->m_name = name;
@@ -355,6 +360,7 @@ TEST_F(Services, PublishingProceduresAreListedAndFoundByTheirPlace)
     EXPECT_EQ(messages.texts().first(), "Do you want to distribute using procedure \"r&d\"?");
     ASSERT_NE(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), path) << "reopened after the run";
+    app->procedures().RemoveAll();
 }
 
 } // namespace
