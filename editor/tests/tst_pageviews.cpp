@@ -13,6 +13,7 @@
 #include "editor/EditorIds.h"
 #include "editor/ObjectPaletteSource.h"
 #include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
@@ -955,4 +956,51 @@ TEST_F(PageWindow, ActivatingAPageWindowReopensACollapsedPageAndResynchronises)
     doc->RemoveView(&spy);
     EXPECT_TRUE(spy.hints.contains(UpdateHint::Resynchronise));
     EXPECT_GT(window->splitter()->sizes().value(1), 0) << "the page pane is back";
+}
+
+// A new object follows the options: an animation opens in the animator
+// ("Launch Animator", inverted by Ctrl), anything else shows its default
+// property in the Object Editor ("Show Default Property").
+TEST_F(PageWindow, PlacingAnObjectOpensTheAnimatorOrTheObjectEditorAsTheOptionsSay)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    RecordingProcessLauncher launcher;
+    bool ctrl = false;
+    frame->ctrlKeyDown = [&ctrl] { return ctrl; };
+    struct Case {
+        const char* kind;
+        bool launch, showProperty, ctrlHeld;
+        bool animatorStarts, editorShown;
+    };
+    const Case cases[] = {
+        {"Animator", true, true, false, true, false},
+        {"Animator", false, true, false, false, true},
+        {"Animator", false, false, true, true, false},
+        {"PushBtn", true, true, false, false, true},
+        {"PushBtn", true, false, false, false, false},
+    };
+    int at = 0;
+    for (const Case& c : cases) {
+        app->options().m_bLaunchAnimator = c.launch;
+        app->options().m_bShowDefaultProperty = c.showProperty;
+        frame->GetObjectEditor()->window()->hide();
+        launcher.started.clear();
+        ASSERT_TRUE(frame->router()->execute(paletteCommand(c.kind)));
+        ctrl = c.ctrlHeld;
+        const QPoint from(20 + 40 * at, 300), to(50 + 40 * at, 330);
+        ++at;
+        QWidget* vp = view->viewport();
+        mouse(vp, QEvent::MouseButtonPress, view->LogicalToClient(from));
+        mouse(vp, QEvent::MouseMove, view->LogicalToClient(to));
+        mouse(vp, QEvent::MouseButtonRelease, view->LogicalToClient(to));
+        ctrl = false;
+        const std::string what = std::string(c.kind) + (c.launch ? " launch" : "") + (c.showProperty ? " property" : "")
+                                 + (c.ctrlHeld ? " ctrl" : "");
+        const bool animator = !launcher.started.isEmpty() && launcher.started.first().program.contains("animator");
+        EXPECT_EQ(animator, c.animatorStarts) << what;
+        EXPECT_EQ(frame->GetObjectEditor()->window()->isVisible(), c.editorShown) << what;
+    }
+    frame->ctrlKeyDown = [] { return false; };
 }
