@@ -14,6 +14,7 @@
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
+#include "project/CToDoItem.h"
 #include "project/CObjectPropSet.h"
 #include "project/CPagePropSet.h"
 #include "project/CPageSummary.h"
@@ -349,14 +350,18 @@ bool CProjectStorage::copyControlFiles(KesPropertySection& state, Storage& objec
 
 bool CProjectStorage::takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath)
 {
-    const QStringList files = PageCommandHooks::current().toDoContentFiles(toDo);
-    if (files.isEmpty())
+    if (toDo.isEmpty())
         return false;
     auto* temp = new CDrawRect(CProjItem::NextProjectId());
     temp->ReadToDoList(toDo);
     bool any = false;
-    for (const QString& file : files)
-        any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+    if (CToDoItem::HasContentFileCopier()) {
+        // Each action's file goes where its target control keeps its content.
+        any = temp->CopyActionContentFiles(sourcePath);
+    } else {
+        for (const QString& file : PageCommandHooks::current().toDoContentFiles(toDo))
+            any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+    }
     temp->Delete();
     return any;
 }

@@ -1,6 +1,7 @@
 // The editor started exactly as its program starts it, driven as a user
 // drives it: commands and mouse events on the real main frame and page
 // views; only modal dialogs are answered and messages recorded.
+#include "controls/BuiltinClassIds.h"
 #include "editor/CAnimatorLink.h"
 #include "editor/CDlgFamilyName.h"
 #include "editor/CDlgNewProject.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,6 +158,14 @@ private:
     QByteArray m_display;
     QByteArray m_platform;
 };
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
 
 struct ObjectState {
     QString name;
@@ -519,6 +529,13 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
             sourceIds << obj->GetId();
     page->taskList().AddTask(new CPageTaskSetProperty(nullptr, sourceIds[0], "FileName", folder + "/graphics/sun.gif", QString()),
                              true);
+    // The button's click gives a sound object its file: that file comes along
+    // into the sound's own folder.
+    writeBytes(folder + "/sounds/ding.au", "ding");
+    CDrawObj* button = page->FindObject(made[1].name);
+    button->AddEvent("Click");
+    button->AddDefaultAction("Click", "Bell", "FileName", "\"" + folder + "/sounds/ding.au\"", QString::fromLatin1(BuiltinClassIds::Audio));
+    page->SetModifiedFlag(true);
     ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
     const int sourcePages = CDocProject::GetCurrent()->pagesFolder()->GetPageCount()
                             + CDocProject::GetCurrent()->backgroundsFolder()->GetPageCount();
@@ -567,6 +584,9 @@ print(json.dumps({"objects": objects, "name": name}))
         EXPECT_FALSE(sourceIds.contains(quint32(id.toInt()))) << "renumbered: " << id.toInt();
         EXPECT_GT(quint32(id.toInt()), importedId);
     }
+    QFile sound(folder + "/audio/ding.au");
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly)) << "the action's sound went to the sound objects' folder";
+    EXPECT_EQ(sound.readAll(), QByteArray("ding"));
     QFile copied(folder + "/graphics/sun.gif");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the picture was copied into the target's folder";
     EXPECT_EQ(copied.readAll(), QByteArray("GIF89a sun"));
