@@ -231,7 +231,7 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
     router().updateAll();
     EXPECT_FALSE(router().action(ID_VIEW_TOOLBAR)->isChecked());
     EXPECT_TRUE(router().action(ID_PROJECT_RUN)->isEnabled()) << "a project is open";
-    EXPECT_FALSE(router().action(ID_PROJECT_IMPORT_PAGE)->isEnabled());
+    EXPECT_TRUE(router().action(ID_PROJECT_IMPORT_PAGE)->isEnabled()) << "a project is open";
 }
 
 TEST_F(EditorTest, FullScreenHidesTheBarsAndDisablesTheStatusBarCommand)
