@@ -18,6 +18,8 @@
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
+#include "project/CExprCompiler.h"
+#include "project/CExprValidator.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
 #include "project/UpdateHints.h"
@@ -317,6 +319,29 @@ TEST_F(Services, ClosingProjectLeavesItsControlsOnThePaletteAndRebuildsTellOpenP
     app->CloseAllDocuments();
     ASSERT_EQ(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(app->mainFrame()->defaultControls()->classCount(), remaining);
+}
+
+// Expressions are compiled against the page window the user works in: a name
+// that no object of that page has is text.
+TEST_F(Services, ExpressionsAreCompiledAgainstTheActivePageWindow)
+{
+    answerNewProject();
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_FILE_NEW));
+    ASSERT_EQ(CDocProject::GetCurrent()->openPages().size(), 1);
+    CDocPage* page = CDocProject::GetCurrent()->openPages().first();
+    EXPECT_EQ(CExprCompiler::ActivePage(), page);
+    page->AddFamilyName("Choices");
+    const struct {
+        const char* text;
+        const char* compiled;
+    } cases[] = {{"pic.gif", "{S7 pic.gif }"}, {"Choices.Anything == 1", "{=I1 V10 Choices.Anything }"}};
+    for (const auto& c : cases) {
+        CExprValidator validator;
+        validator.Check(QString::fromLatin1(c.text));
+        QString compiled;
+        validator.GetCompiledText(compiled);
+        EXPECT_EQ(compiled, QString::fromLatin1(c.compiled)) << c.text;
+    }
 }
 
 TEST_F(Services, PublishingProceduresAreListedAndFoundByTheirPlace)
