@@ -500,6 +500,8 @@ TEST_F(UserJourney, MovedProjectPointsAnimationsBesideIt)
 TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
 {
     RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Installation Directory",
+                                          QDir(TestEnv::binaryDir() + "/editor").absolutePath());
     start({});
     // The source project: its start page holds a picture whose file is in its folder.
     newName = "Source";
@@ -517,12 +519,21 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
     CViewPage* view = window->pageView();
     CDocPage* page = view->GetDocPage();
     const QString sourcePageName = page->pageItem()->GetName();
+    // The source's objects get ids the new target will not reach by itself.
+    for (int i = 0; i < 50; ++i)
+        CDocProject::GetCurrent()->TakeNextId();
     ASSERT_TRUE(router().execute(paletteCommand("Graphic")));
     drag(view, view->LogicalToClient({300, 40}), view->LogicalToClient({400, 140}));
     ASSERT_TRUE(router().execute(paletteCommand("PushBtn")));
     drag(view, view->LogicalToClient({20, 20}), view->LogicalToClient({120, 60}));
+    ASSERT_TRUE(router().execute(paletteCommand("Animator")));
+    drag(view, view->LogicalToClient({20, 200}), view->LogicalToClient({220, 350}));
     const QList<ObjectState> made = objectsOf(page);
-    ASSERT_EQ(made.size(), 2);
+    ASSERT_EQ(made.size(), 3);
+    writeBytes(folder + "/walk.pva", "QOX 1.1");
+    page->taskList().AddTask(new CPageTaskSetProperty(nullptr, page->FindObject(made[2].name)->GetId(), "FileName",
+                                                      folder + "/walk.pva", QString()),
+                             true);
     QList<quint32> sourceIds;
     for (CDrawObj* obj : page->objects())
         if (obj != page->pageObject())
@@ -549,8 +560,12 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
     ASSERT_TRUE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
     importFrom = source;
     importPages = sourcePages;
+    const int helpers = program->app().compileHelperCount();
+    const quint32 firstFree = target->PeekNextId();
     ASSERT_TRUE(router().execute(ID_PROJECT_IMPORT_PAGE));
     ASSERT_TRUE(asked.contains("Import Pivra Page"));
+    EXPECT_EQ(program->app().compileHelperCount(), helpers + 1) << "the imported animation is built in the background";
+    EXPECT_TRUE(QFile::exists(folder + "/walk.pva"));
     ASSERT_EQ(target->pagesFolder()->GetPageCount(), 2);
     CProjItemPage* imported = target->pagesFolder()->GetPage(1);
     EXPECT_NE(imported->GetName(), sourcePageName) << "the start page already has that name";
@@ -579,10 +594,11 @@ print(json.dumps({"objects": objects, "name": name}))
     const QJsonObject o = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     EXPECT_EQ(o["name"].toString(), importedName);
     const QJsonArray ids = o["objects"].toArray();
-    ASSERT_EQ(ids.size(), 2);
+    ASSERT_EQ(ids.size(), 3);
+    // Fresh ids of this project, after the page's own.
     for (const QJsonValue& id : ids) {
         EXPECT_FALSE(sourceIds.contains(quint32(id.toInt()))) << "renumbered: " << id.toInt();
-        EXPECT_GT(quint32(id.toInt()), importedId);
+        EXPECT_GT(quint32(id.toInt()), importedId) << "renumbered from " << firstFree;
     }
     QFile sound(folder + "/audio/ding.au");
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly)) << "the action's sound went to the sound objects' folder";
@@ -599,7 +615,7 @@ print(json.dumps({"objects": objects, "name": name}))
     CDocPage* reopened = target->GetPageDoc(importedId);
     ASSERT_NE(reopened, nullptr);
     const QList<ObjectState> back = objectsOf(reopened);
-    ASSERT_EQ(back.size(), 2);
+    ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(back[0].name, made[0].name);
     EXPECT_EQ(back[1].rect, made[1].rect);
     EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), folder + "/graphics/sun.gif");
