@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <memory>
 
@@ -276,6 +277,38 @@ TEST_F(Services, FailedImportRemovesItsPageAndSaysSo)
     EXPECT_EQ(project->pagesFolder()->GetPageCount(), pages);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.first().text.startsWith("The page \"")) << messages.texts().join("|").toStdString();
+}
+
+TEST_F(Services, ImportDialogListsThePagesOfTheChosenFileAndKeepsThePreviewSwitch)
+{
+    const QString dir = fresh("importdialog");
+    {
+        CDocProject source;
+        source.OnNewDocument();
+        source.pagesFolder()->AddNewPage("Second");
+        ASSERT_TRUE(source.OnSaveDocument(dir + "/Source.plv"));
+    }
+    writeFile(dir + "/notes.txt", "not a project");
+    {
+        CImportPageDialog dlg(dir + "/Open.plv", app->profile());
+        EXPECT_EQ(dlg.windowTitle(), "Import Pivra Page");
+        EXPECT_FALSE(dlg.previewOn());
+        dlg.OnSelChange(dir + "/Source.plv");
+        ASSERT_GE(dlg.pageList()->count(), 2);
+        EXPECT_EQ(dlg.pageList()->itemText(1), "Second");
+        EXPECT_FALSE(dlg.LoadImportPageList(dir + "/Source.plv")) << "the same file is not read again";
+        dlg.OnSelChange(dir + "/notes.txt");
+        EXPECT_EQ(dlg.pageList()->count(), 0) << "not a project file";
+        dlg.OnSelChange(dir + "/Open.plv");
+        ASSERT_NE(dlg.importButton(), nullptr);
+        EXPECT_FALSE(dlg.importButton()->isEnabled()) << "the open project cannot import from itself";
+        dlg.OnPreviewToggled();
+        EXPECT_TRUE(dlg.previewOn());
+        dlg.reject();
+    }
+    EXPECT_EQ(app->profile().GetProfileInt("Settings", "Preview Page", 0), 1);
+    CImportPageDialog again(QString(), app->profile());
+    EXPECT_TRUE(again.previewOn());
 }
 
 TEST(ImportPageDialog, TheOpenProjectIsRecognisedByItsCanonicalPath)
