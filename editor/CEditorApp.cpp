@@ -391,8 +391,10 @@ void CEditorApp::registerCommands()
             m_projectSettings.SaveProfile(profile());
     });
     onCommand(ID_FILE_PIVRA_WIZARD, [this] { OnPivraWizard(); });
-    // The Publishing Wizard comes with its own dialogs; until then it stays disabled.
-    onUpdate(ID_PROJECT_PUBLISHING_WIZARD, [](CmdUI& ui) { ui.Enable(false); });
+    // The wizard itself comes with the publishing layer; without it the command is disabled.
+    onCommand(ID_PROJECT_PUBLISHING_WIZARD, [this] { OnPublishingWizard(); });
+    onUpdate(ID_PROJECT_PUBLISHING_WIZARD,
+             [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr && HasPublishingWizard()); });
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onCommandRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [this](int id) { OnPublishingProcedure(id); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,

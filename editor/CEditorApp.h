@@ -77,6 +77,13 @@ public:
     // project, then reopening it); the publishing layer installs it.
     using DistributionRun = std::function<void(const CDistributionProfile& procedure, const QString& projectPath)>;
     static void SetDistributionRun(DistributionRun run);
+    // Project/Publishing Wizard: the publishing layer's wizard runs modally
+    // and, when finished, hands back the distribution to run once the
+    // project is saved and closed (it reopens the project); empty on Cancel.
+    using PublishingWizard = std::function<std::function<void()>(QWidget* parent, const QString& projectPath)>;
+    static void SetPublishingWizard(PublishingWizard wizard);
+    static bool HasPublishingWizard();
+    void OnPublishingWizard();
     // The project a publishing run works on.
     QString publishingPath() const { return m_publishingPath; }
     void setPublishingPath(const QString& path) { m_publishingPath = path; }

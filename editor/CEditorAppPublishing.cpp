@@ -21,9 +21,43 @@ CEditorApp::DistributionRun& distributionRun()
     static CEditorApp::DistributionRun run;
     return run;
 }
+
+CEditorApp::PublishingWizard& publishingWizard()
+{
+    static CEditorApp::PublishingWizard wizard;
+    return wizard;
+}
+
+// Without its directive file the next save writes it again.
+void markForDirectiveFile(CDocProject* project, const QString& path)
+{
+    if (project && !KesFile::IsFile(KesString(path).ReplaceExt(QStringLiteral("DDF"))))
+        project->SetModifiedFlag(true);
+}
 }
 
 void CEditorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
+void CEditorApp::SetPublishingWizard(PublishingWizard wizard) { publishingWizard() = std::move(wizard); }
+bool CEditorApp::HasPublishingWizard() { return bool(publishingWizard()); }
+
+void CEditorApp::OnPublishingWizard()
+{
+    CDocProject* project = CDocProject::GetCurrent();
+    if (!project || !publishingWizard())
+        return;
+    m_publishingPath = project->GetPathName();
+    const std::function<void()> distribute = publishingWizard()(mainWindow(), m_publishingPath);
+    if (!distribute)
+        return;
+    markForDirectiveFile(project, m_publishingPath);
+    if (!KesFile::IsFile(m_publishingPath) || project->m_bUpgradePending) {
+        project->SetModifiedFlag(true);
+        project->m_bUpgradePending = false;
+        SaveAllNoPrompt();
+    }
+    if (SaveAndCloseAll())
+        distribute();
+}
 
 void CEditorApp::RebuildProcedureMenu(QMenu* menu)
 {
@@ -69,9 +103,7 @@ void CEditorApp::OnPublishingProcedure(int id)
         return;
     if (CDocProject* project = CDocProject::GetCurrent()) {
         m_publishingPath = project->GetPathName();
-        // Without its directive file the next save writes it again.
-        if (!KesFile::IsFile(KesString(m_publishingPath).ReplaceExt(QStringLiteral("DDF"))))
-            project->SetModifiedFlag(true);
+        markForDirectiveFile(project, m_publishingPath);
     }
     if (!SaveAndCloseAll())
         return;

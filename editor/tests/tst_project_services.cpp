@@ -354,6 +354,37 @@ TEST_F(Services, ClosingProjectLeavesItsControlsOnThePaletteAndRebuildsTellOpenP
     EXPECT_EQ(app->mainFrame()->defaultControls()->classCount(), remaining);
 }
 
+TEST_F(Services, PublishingWizardSavesClosesThenDistributes)
+{
+    answerNewProject();
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_FILE_NEW));
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    EXPECT_FALSE(app->mainFrame()->router()->query(ID_PROJECT_PUBLISHING_WIZARD).enabled()) << "no wizard installed";
+    bool finish = false;
+    QStringList events;
+    CEditorApp::SetPublishingWizard([&](QWidget*, const QString& project) -> std::function<void()> {
+        events << "wizard " + project;
+        if (!finish)
+            return {};
+        return [&] {
+            events << QString("distribute, project open: %1, file saved: %2")
+                          .arg(CDocProject::GetCurrent() != nullptr)
+                          .arg(QFile::exists(path));
+            app->ReopenProject();
+        };
+    });
+    ASSERT_TRUE(app->mainFrame()->router()->query(ID_PROJECT_PUBLISHING_WIZARD).enabled());
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_PROJECT_PUBLISHING_WIZARD));
+    EXPECT_EQ(events, QStringList{"wizard " + path}) << "cancelled: nothing else";
+    EXPECT_FALSE(QFile::exists(path));
+    finish = true;
+    ASSERT_TRUE(app->mainFrame()->router()->execute(ID_PROJECT_PUBLISHING_WIZARD));
+    CEditorApp::SetPublishingWizard({});
+    EXPECT_EQ(events.value(2), "distribute, project open: 0, file saved: 1");
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), path);
+}
+
 // Expressions are compiled against the page window the user works in: a name
 // that no object of that page has is text.
 TEST_F(Services, ExpressionsAreCompiledAgainstTheActivePageWindow)
