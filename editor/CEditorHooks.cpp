@@ -197,8 +197,8 @@ void CEditorHooks::showDefaultProperty(CDrawObj& obj, const QString& property, b
         return;
     ObjectEditorWindow* editor = f->GetObjectEditor();
     editor->ActivatePage(ObjectEditorWindow::Properties);
-    const bool found = editor->SelectProperty(property, false);
+    const bool found = !property.isEmpty() && editor->SelectProperty(property, false);
     f->ShowObjectEditor(true);
     if (found && openValueEditor && m_app.options().m_bQuickHelpers)
-        editor->SelectProperty(property, true);
+        editor->EditSelectedValue();
 }

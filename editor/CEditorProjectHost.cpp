@@ -51,3 +51,9 @@ bool CEditorProjectHost::editSummary(KesSummaryInfo& info) { return CPshFileSumm
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void CEditorProjectHost::projectDestroyed(CDocProject*)
+{
+    if (CMainFrame* frame = m_app.mainFrame(); frame && frame->GetObjectEditor())
+        frame->GetObjectEditor()->UpdateTab(ObjectEditorWindow::Variables);
+}

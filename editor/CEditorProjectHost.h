@@ -22,6 +22,8 @@ public:
     bool editSummary(KesSummaryInfo& info) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
+    // The Object Editor's Variables tab follows the open project.
+    void projectDestroyed(CDocProject* project) override;
 
 private:
     CEditorApp& m_app;

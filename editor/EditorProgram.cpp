@@ -2,7 +2,9 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
+#include "objecteditor/ObjectEditorInstall.h"
 #include "platform/ui/QtMessageService.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
 
@@ -24,7 +26,19 @@ EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::mak
     MessageService::install(&m_services->messages);
     YesToAllPrompt::install(&m_services->yesToAll);
     FtpLoginPrompt::install(&m_services->ftpLogin);
+    // The main frame builds its floating Object Editor from the objecteditor library.
+    ObjectEditor::Install();
     m_app = std::make_unique<CEditorApp>();
+    // A stored procedure distributes the saved project, which is opened again afterwards.
+    CEditorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& projectPath) {
+        CEditorApp* app = CEditorApp::instance();
+        if (!app)
+            return;
+        QStringList defaults;
+        app->GetDistributionFiles(defaults);
+        RunDistribution(DistributionJob::FromProfile(procedure, defaults), projectPath, app->servers(), app->mainWindow());
+        app->ReopenProject();
+    });
     m_app->setArguments(arguments);
     qApp->installEventFilter(&m_services->splashFilter);
 }
@@ -34,6 +48,8 @@ EditorProgram::~EditorProgram()
     if (!m_finished)
         Finish();
     m_app.reset();
+    CEditorApp::SetDistributionRun({});
+    ObjectEditor::Uninstall();
     qApp->removeEventFilter(&m_services->splashFilter);
     if (MessageService::current() == &m_services->messages)
         MessageService::install(nullptr);

@@ -8,6 +8,7 @@
 #include "editor/CEditorApp.h"
 #include "editor/CImportPageDialog.h"
 #include "editor/CMDIPage.h"
+#include "editor/CAppOptions.h"
 #include "editor/CMainFrame.h"
 #include "editor/CPageTool.h"
 #include "editor/CPshFileSummary.h"
@@ -18,6 +19,7 @@
 #include "editor/ObjectPaletteSource.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "platform/ui/CommandIds.h"
@@ -620,6 +622,59 @@ print(json.dumps({"objects": objects, "name": name}))
     EXPECT_EQ(back[1].rect, made[1].rect);
     EXPECT_EQ(fileNameOf(reopened->FindObject(made[0].name)), folder + "/graphics/sun.gif");
     Q_UNUSED(sourceFolder)
+}
+
+// A new object follows the options: an animation opens in the animator
+// ("Launch Animator", inverted by Ctrl), anything else shows its default
+// property in the Object Editor ("Show Default Property").
+TEST_F(UserJourney, PlacingAnObjectOpensTheAnimatorOrTheObjectEditorAsTheOptionsSay)
+{
+    start({});
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    CMDIPage* window = activePageWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CViewPage* view = window->pageView();
+    ObjectEditorWindow* editor = frame->GetObjectEditor();
+    ASSERT_NE(editor, nullptr) << "the program installs the Object Editor";
+    RecordingProcessLauncher launcher;
+    bool ctrl = false;
+    frame->ctrlKeyDown = [&ctrl] { return ctrl; };
+    struct Case {
+        const char* kind;
+        bool launch, showProperty, ctrlHeld;
+        bool animatorStarts, editorShown;
+    };
+    const Case cases[] = {
+        {"Animator", true, true, false, true, false},
+        {"Animator", false, true, false, false, true},
+        {"Animator", false, false, true, true, false},
+        {"PushBtn", true, true, false, false, true},
+        {"PushBtn", true, false, false, false, false},
+    };
+    CAppOptions& options = program->app().options();
+    int at = 0;
+    for (const Case& c : cases) {
+        options.m_bLaunchAnimator = c.launch;
+        options.m_bShowDefaultProperty = c.showProperty;
+        editor->window()->hide();
+        launcher.started.clear();
+        ASSERT_TRUE(router().execute(paletteCommand(c.kind)));
+        ctrl = c.ctrlHeld;
+        drag(view, view->LogicalToClient({20 + 45 * at, 300}), view->LogicalToClient({55 + 45 * at, 330}));
+        ctrl = false;
+        ++at;
+        const std::string what = std::string(c.kind) + (c.launch ? " launch" : "") + (c.showProperty ? " property" : "")
+                                 + (c.ctrlHeld ? " ctrl" : "");
+        const bool animator = !launcher.started.isEmpty() && launcher.started.first().program.contains("animator");
+        EXPECT_EQ(animator, c.animatorStarts) << what;
+        EXPECT_EQ(editor->window()->isVisible(), c.editorShown) << what;
+        if (c.editorShown) {
+            EXPECT_EQ(editor->activePage(), ObjectEditorWindow::Properties) << what;
+        }
+    }
+    frame->ctrlKeyDown = [] { return false; };
 }
 
 // Answers the wizard library's own window (it is not one of the editor's
