@@ -23,6 +23,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "platform/ui/CommandIds.h"
+#include "publishing/CDistributionProfile.h"
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
@@ -675,6 +676,39 @@ TEST_F(UserJourney, PlacingAnObjectOpensTheAnimatorOrTheObjectEditorAsTheOptions
         }
     }
     frame->ctrlKeyDown = [] { return false; };
+}
+
+// A stored procedure chosen from Project/Publishing Procedures copies the
+// saved project's published files to its folder and opens the project again.
+TEST_F(UserJourney, StoredProcedurePublishesTheProjectToItsFolder)
+{
+    start({});
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    const QString destination = TestEnv::scratchDir() + "/published";
+    QDir(destination).removeRecursively();
+    QDir().mkpath(destination);
+    program->app().procedures().RemoveAll();
+    auto* procedure = new CDistributionProfile;
+    procedure->m_name = "To the folder";
+    procedure->m_destinationKind = 1;
+    procedure->m_destination = destination;
+    procedure->m_allClassesUncompressed = 0;
+    procedure->m_signedLibraryCabinet = 0;
+    procedure->m_cabinetOfUsedClasses = 0;
+    procedure->m_zipOfUsedClasses = 0;
+    program->app().procedures().AddTail(procedure);
+
+    messages->answers = {IDYES};
+    ASSERT_TRUE(router().query(ID_PUBLISHING_PROCEDURE_FIRST).enabled());
+    ASSERT_TRUE(router().execute(ID_PUBLISHING_PROCEDURE_FIRST));
+    EXPECT_EQ(messages->texts().value(0), "Do you want to distribute using procedure \"To the folder\"?");
+    EXPECT_TRUE(QFile::exists(destination + "/Journey.VQS")) << messages->texts().join(" | ").toStdString();
+    EXPECT_TRUE(QFile::exists(destination + "/Journey.html"));
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), path) << "opened again";
+    program->app().procedures().RemoveAll();
 }
 
 // Answers the wizard library's own window (it is not one of the editor's
