@@ -47,14 +47,6 @@ namespace {
 const QString kProfile = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
 const QString kClassesKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Morvane\\Pivra\\Application");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QString fresh(const QString& name)
 {
     const QString dir = TestEnv::scratchDir() + "/" + name;
@@ -123,7 +115,7 @@ TEST_F(Services, NewProjectFileAndTheFolderRememberedForTheNext)
     }
 
     // A folder that cannot be made leaves everything closed and says so.
-    writeFile(root + "/blocker", "a file where the folder should be");
+    TestEnv::writeFile(root + "/blocker", "a file where the folder should be");
     app->CloseAllDocuments();
     EXPECT_FALSE(app->CreateNewProject(300, 400, root + "/blocker/sub", "X"));
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
@@ -134,7 +126,7 @@ TEST_F(Services, FileNewOpensTheStartPageOfTheProjectTheDialogNames)
 {
     const QString root = fresh("filenew");
     const QString installed = fresh("filenew-classes");
-    writeFile(installed + "/Pivra/player/PivraPlayer.class", "player");
+    TestEnv::writeFile(installed + "/Pivra/player/PivraPlayer.class", "player");
     RegistryStore::instance().writeString(kClassesKey, "Morvane Classes", installed);
     app->profile().WriteProfileString("Base Directory", "File New", root);
     QString offered;
@@ -179,8 +171,8 @@ TEST_F(Services, PlayerClassesAreCopiedWhenMissingOrOlder)
     // Recorded but without the classes: a failed copy is no copy.
     EXPECT_FALSE(app->CopyPlayerClasses(project));
 
-    writeFile(installed + "/Pivra/player/PivraPlayer.class", "player v1");
-    writeFile(installed + "/Pivra/util/Helper.class", "helper");
+    TestEnv::writeFile(installed + "/Pivra/player/PivraPlayer.class", "player v1");
+    TestEnv::writeFile(installed + "/Pivra/util/Helper.class", "helper");
     EXPECT_TRUE(app->CopyPlayerClasses(project));
     QFile copied(project + "/Pivra/util/Helper.class");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "sub-folders come along";
@@ -188,7 +180,7 @@ TEST_F(Services, PlayerClassesAreCopiedWhenMissingOrOlder)
     EXPECT_FALSE(app->CopyPlayerClasses(project)) << "up to date";
 
     // A newer installed player is copied again.
-    writeFile(installed + "/Pivra/player/PivraPlayer.class", "player v2");
+    TestEnv::writeFile(installed + "/Pivra/player/PivraPlayer.class", "player v2");
     QFile source(installed + "/Pivra/player/PivraPlayer.class");
     ASSERT_TRUE(source.open(QIODevice::ReadWrite));
     source.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
@@ -204,7 +196,7 @@ TEST_F(Services, DistributionFilesLeaveThePlayerClassesOut)
     const QString dir = fresh("distribution");
     for (const char* f : {"Demo.html", "Demo.htm", "Main.class", "Pivra/a.class", "Pivra/player/b.class", "images/sun.gif",
                           "PivraOld/old.gif", "notes.txt"})
-        writeFile(dir + "/" + f, "x");
+        TestEnv::writeFile(dir + "/" + f, "x");
     app->setPublishingPath(dir + "/Demo.plv");
     QStringList files;
     app->GetDistributionFiles(files);
@@ -269,7 +261,7 @@ TEST_F(Services, FailedImportRemovesItsPageAndSaysSo)
         dlg->fileChooser()->selectFile(dir + "/Source.plv");
         dlg->OnSelChange(dir + "/Source.plv");
         EXPECT_GT(dlg->pageList()->count(), 0);
-        writeFile(dir + "/Source.plv", "no longer a project");
+        TestEnv::writeFile(dir + "/Source.plv", "no longer a project");
         dlg->accept();
         return dlg->result();
     });
@@ -288,7 +280,7 @@ TEST_F(Services, ImportDialogListsThePagesOfTheChosenFileAndKeepsThePreviewSwitc
         source.pagesFolder()->AddNewPage("Second");
         ASSERT_TRUE(source.OnSaveDocument(dir + "/Source.plv"));
     }
-    writeFile(dir + "/notes.txt", "not a project");
+    TestEnv::writeFile(dir + "/notes.txt", "not a project");
     {
         CImportPageDialog dlg(dir + "/Open.plv", app->profile());
         EXPECT_EQ(dlg.windowTitle(), "Import Pivra Page");
@@ -314,11 +306,11 @@ TEST_F(Services, ImportDialogListsThePagesOfTheChosenFileAndKeepsThePreviewSwitc
 TEST(ImportPageDialog, TheOpenProjectIsRecognisedByItsCanonicalPath)
 {
     const QString dir = fresh("canonical");
-    writeFile(dir + "/Real.plv", "x");
+    TestEnv::writeFile(dir + "/Real.plv", "x");
     ASSERT_TRUE(QFile::link(dir + "/Real.plv", dir + "/Link.plv"));
     EXPECT_TRUE(CImportPageDialog::SameFile(dir + "/Link.plv", dir + "/Real.plv"));
     EXPECT_TRUE(CImportPageDialog::SameFile(dir + "/./Real.plv", dir + "/Real.plv"));
-    writeFile(dir + "/real.plv", "y");
+    TestEnv::writeFile(dir + "/real.plv", "y");
     EXPECT_FALSE(CImportPageDialog::SameFile(dir + "/real.plv", dir + "/Real.plv")) << "letter case makes another file here";
 }
 

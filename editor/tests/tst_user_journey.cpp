@@ -162,14 +162,6 @@ private:
     QByteArray m_platform;
 };
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
 struct ObjectState {
     QString name;
     QString family;
@@ -533,7 +525,7 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
     drag(view, view->LogicalToClient({20, 200}), view->LogicalToClient({220, 350}));
     const QList<ObjectState> made = objectsOf(page);
     ASSERT_EQ(made.size(), 3);
-    writeBytes(folder + "/walk.pva", "QOX 1.1");
+    TestEnv::writeFile(folder + "/walk.pva", "QOX 1.1");
     page->taskList().AddTask(new CPageTaskSetProperty(nullptr, page->FindObject(made[2].name)->GetId(), "FileName",
                                                       folder + "/walk.pva", QString()),
                              true);
@@ -545,7 +537,7 @@ TEST_F(UserJourney, ImportedPageGetsItsOwnNameFreshIdsAndItsFiles)
                              true);
     // The button's click gives a sound object its file: that file comes along
     // into the sound's own folder.
-    writeBytes(folder + "/sounds/ding.au", "ding");
+    TestEnv::writeFile(folder + "/sounds/ding.au", "ding");
     CDrawObj* button = page->FindObject(made[1].name);
     button->AddEvent("Click");
     button->AddDefaultAction("Click", "Bell", "FileName", "\"" + folder + "/sounds/ding.au\"", QString::fromLatin1(BuiltinClassIds::Audio));
