@@ -130,6 +130,7 @@ void CShellCommands::RunProject(CEditorApp& app)
     // A project that has never been written has no page to show.
     if (!project || project->GetPathName().isEmpty())
         return;
+    app.CopyPlayerClasses(KesString(project->GetPathName()).GetPath());
 
     RunInputs in;
     in.projectPath = project->GetPathName();
