@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QStringList>
-
 class CEditorApp;
 
-// The editor's Publishing Wizard and server maintenance commands.
-void InstallPublishingCommands(CEditorApp& app);
+// The Publishing Wizard the program installs (Project/Publishing Wizard):
+// the wizard, then, once the application has saved and closed the project,
+// the distribution and the project opened again.
+void InstallPublishingWizard();
+void UninstallPublishingWizard();
 
-// The files a project publishes when the wizard chooses them automatically:
-// the applet data file, the page, the files of its sub-folders except the
-// player classes (they go in their own package) and its own class files.
-QStringList DefaultDistributionFiles(const QString& projectPath);
+// Tools: the FTP and web server lists.
+void InstallServerCommands(CEditorApp& app);

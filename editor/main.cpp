@@ -1,9 +1,4 @@
-#include "editor/CEditorApp.h"
-#include "editor/CWndSplash.h"
-#include "objecteditor/ObjectEditorInstall.h"
-#include "platform/ui/QtMessageService.h"
-#include "publishing/ui/CDlgFtpLogin.h"
-#include "publishing/ui/CDlgYesToAll.h"
+#include "editor/EditorProgram.h"
 
 #include <QApplication>
 
@@ -13,36 +8,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("korvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra"));
 
-    QtMessageService messages;
-    MessageService::install(&messages);
-    // Publishing asks its questions through these windows.
-    QtYesToAllPrompt yesToAll(YesToAll::Layout::Editor);
-    YesToAllPrompt::install(&yesToAll);
-    QtFtpLoginPrompt ftpLogin;
-    FtpLoginPrompt::install(&ftpLogin);
-
-    // The main frame builds its floating Object Editor from the objecteditor library.
-    ObjectEditor::Install();
-    CEditorApp app;
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    app.setArguments(args);
-
-    // The splash is dismissed by any key or click in the program.
-    struct SplashFilter : QObject {
-        bool eventFilter(QObject*, QEvent* e) override { return CWndSplash::HandleAppMessage(e); }
-    } splashFilter;
-    qapp.installEventFilter(&splashFilter);
-
-    if (!app.InitInstance()) {
-        app.ExitInstance();
+    EditorProgram program(args);
+    if (!program.Start())
         return 1;
-    }
     const int loop = QApplication::exec();
-    const int code = app.ExitInstance();
-    MessageService::install(nullptr);
-    YesToAllPrompt::install(nullptr);
-    FtpLoginPrompt::install(nullptr);
-    ObjectEditor::Uninstall();
+    const int code = program.Finish();
     return loop ? loop : code;
 }

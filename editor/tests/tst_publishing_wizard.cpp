@@ -1,4 +1,13 @@
-#include "EditorFixture.h"
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "editor/EditorProgram.h"
+#include "platform/MessageService.h"
+#include "platform/RegistryStore.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/CommandRouter.h"
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
 
 #include "editor/EditorIds.h"
 #include "platform/net/tests/LoopbackFtpServer.h"
@@ -108,12 +117,56 @@ void savedProcedures(CDistributionProfileList& list, const QString& folder)
     add("Zeta", 1, folder + "/zeta");
 }
 
-class PublishingWizardTest : public EditorTest, public ::testing::WithParamInterface<WizardCase>
+// The editor started as its program starts it, without splash or start-up
+// dialog; modal dialogs are answered by each test, messages recorded.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    static inline const QString kProfile = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
+
+    void SetUp() override
+    {
+        RegistryStore::instance().deleteKey(kProfile);
+        setOption("Application", "Show splash screen", 0);
+        setOption("Settings", "Show Startup Dialog", 0);
+        setOption("Tip", "StartUp", 1);
+    }
+    void TearDown() override
+    {
+        program.reset();
+        messages.reset();
+        KesModal::setRunner({});
+    }
+    void setOption(const QString& section, const QString& key, int value)
+    {
+        RegistryStore::instance().writeInteger(kProfile + "\\" + section, key, quint32(value));
+    }
+    void start()
+    {
+        program = std::make_unique<EditorProgram>(QStringList());
+        // After the program's own message service, which this replaces.
+        messages = std::make_unique<RecordingMessageService>();
+        ASSERT_TRUE(program->Start());
+    }
+    void quit()
+    {
+        router().execute(ID_APP_EXIT);
+        program->Finish();
+        program.reset();
+    }
+    CEditorApp& app() { return program->app(); }
+    CommandRouter& router() { return *app().mainFrame()->router(); }
+
+    std::unique_ptr<EditorProgram> program;
+    std::unique_ptr<RecordingMessageService> messages;
+};
+
+class PublishingWizardTest : public ProgramTest, public ::testing::WithParamInterface<WizardCase>
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        ProgramTest::SetUp();
         base = TestEnv::scratchDir() + "/wizard-" + QString::fromLatin1(GetParam().label);
         QDir(base).removeRecursively();
         QDir().mkpath(base + "/Demo/graphics");
@@ -165,7 +218,7 @@ protected:
             ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Save(settings));
         }
         start();
-        ASSERT_TRUE(m_app->OpenDocumentFile(project));
+        ASSERT_TRUE(app().OpenDocumentFile(project));
         // Saved once by the editor, which writes its page and data file.
         ASSERT_TRUE(CDocProject::GetCurrent()->DoFileSave());
         ASSERT_TRUE(QFile::exists(base + "/Demo/Demo.html"));
@@ -173,7 +226,7 @@ protected:
     void TearDown() override
     {
         RegistryStore::instance().deleteKey(kDistributionKey);
-        EditorTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     QString destination() const
@@ -278,7 +331,7 @@ TEST_P(PublishingWizardTest, FinishSavesTheProcedureAndPublishes)
     ASSERT_TRUE(router().query(ID_PROJECT_PUBLISHING_WIZARD).enabled());
     router().execute(ID_PROJECT_PUBLISHING_WIZARD);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(messages.texts(), QStringList()) << "the run reports no failure";
+    EXPECT_EQ(messages->texts(), QStringList()) << "the run reports no failure";
     // The destination holds the project's page, data file and content, and the copy list.
     const QStringList copied = filesBelow(destination());
     for (const char* f : {"Filelist.lst", "Demo.VQS", "Demo.html", "graphics/sun.gif"})
@@ -287,7 +340,7 @@ TEST_P(PublishingWizardTest, FinishSavesTheProcedureAndPublishes)
     ASSERT_NE(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), project);
 
-    EXPECT_EQ(describe(m_app->procedures()), expand(GetParam().expected, base));
+    EXPECT_EQ(describe(app().procedures()), expand(GetParam().expected, base));
     quit();
     EXPECT_EQ(readBackInFreshProcess(settings), expand(GetParam().expected, base));
 }
@@ -372,12 +425,12 @@ const QString kFtpA = "Alpha|0|ftp://a.example|ann|pw|/pub|01";
 const QString kFtpB = "Beta|0|ftp://b.example|bob|pw2|/site|01";
 const QString kWeb = "Webby|2|http://w.example||||00";
 
-class ServerMaintenanceTest : public EditorTest, public ::testing::WithParamInterface<MaintenanceCase>
+class ServerMaintenanceTest : public ProgramTest, public ::testing::WithParamInterface<MaintenanceCase>
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        ProgramTest::SetUp();
         settings = TestEnv::scratchDir() + "/servers-" + QString::fromLatin1(GetParam().label) + ".dsd";
         QFile::remove(settings);
         RegistryStore::instance().writeString(kDistributionKey, "Database Filename", settings);
@@ -405,7 +458,7 @@ protected:
     void TearDown() override
     {
         RegistryStore::instance().deleteKey(kDistributionKey);
-        EditorTest::TearDown();
+        ProgramTest::TearDown();
     }
     QString settings;
 };
@@ -415,7 +468,7 @@ protected:
 TEST_P(ServerMaintenanceTest, ToolsCommandEditsTheServerList)
 {
     const MaintenanceCase c = GetParam();
-    messages.answers = c.answers;
+    messages->answers = c.answers;
     QStringList prompts = c.prompts;
     bool shown = false;
     KesModal::setRunner([&](QDialog& d) {
@@ -441,8 +494,8 @@ TEST_P(ServerMaintenanceTest, ToolsCommandEditsTheServerList)
     });
     router().execute(c.command);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(messages.texts(), c.shown);
-    EXPECT_EQ(describeServers(m_app->servers()), c.expected);
+    EXPECT_EQ(messages->texts(), c.shown);
+    EXPECT_EQ(describeServers(app().servers()), c.expected);
     quit();
     EXPECT_EQ(readBackInFreshProcess(settings, QStringLiteral("server: ")), c.expected);
 }

@@ -790,25 +790,31 @@ void CDlgSelectDistributeFiles::done(int result)
 
 // --- what the programs call ---
 
+bool ShowPublishingWizard(QWidget* parent, CDistributionProfileList& procedures, CServerList& servers,
+                          const QStringList& defaultFiles, const PublishingWizardOptions& options,
+                          PublishingWizardResult& result)
+{
+    CPshDistributionWizard wizard(procedures, servers, defaultFiles, options, parent);
+    if (wizard.DoModal() != KesWizardSheet::ID_WIZFINISH)
+        return false;
+    result.job = wizard.Job();
+    result.automaticFiles = wizard.working()->m_automaticFileList != 0;
+    return true;
+}
+
 bool RunPublishingWizard(QWidget* parent, const QString& projectPath, CDistributionProfileList& procedures,
                          CServerList& servers, const QStringList& defaultFiles, const PublishingWizardOptions& options)
 {
-    DistributionJob job;
-    bool automatic = false;
-    {
-        CPshDistributionWizard wizard(procedures, servers, defaultFiles, options, parent);
-        if (wizard.DoModal() != KesWizardSheet::ID_WIZFINISH)
-            return false;
-        job = wizard.Job();
-        automatic = wizard.working()->m_automaticFileList != 0;
-    }
+    PublishingWizardResult result;
+    if (!ShowPublishingWizard(parent, procedures, servers, defaultFiles, options, result))
+        return false;
     if (options.beforeRun && !options.beforeRun())
         return false;
-    if (automatic && options.collectFiles)
-        job.files = options.collectFiles();
+    if (result.automaticFiles && options.collectFiles)
+        result.job.files = options.collectFiles();
     if (options.run)
-        return options.run(job);
-    return RunDistribution(job, projectPath, servers, parent);
+        return options.run(result.job);
+    return RunDistribution(result.job, projectPath, servers, parent);
 }
 
 void RunServerMaintenance(QWidget* parent, CServerList& servers, int kind)

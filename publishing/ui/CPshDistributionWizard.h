@@ -252,9 +252,22 @@ private:
     QPushButton* m_remove;
 };
 
-// What both programs' Publishing Wizard command does: shows the wizard and,
-// on Finish, saves the procedure as chosen and runs the distribution. True
-// when the wizard was finished and the distribution succeeded.
+// A finished wizard: what to distribute, and whether its files are the
+// project's own (to be collected again once the project is saved).
+struct PublishingWizardResult {
+    DistributionJob job;
+    bool automaticFiles = false;
+};
+
+// Shows the wizard; on Finish saves the procedure as chosen and fills
+// `result`. False when the wizard was cancelled.
+bool ShowPublishingWizard(QWidget* parent, CDistributionProfileList& procedures, CServerList& servers,
+                          const QStringList& defaultFiles, const PublishingWizardOptions& options,
+                          PublishingWizardResult& result);
+
+// The whole Publishing Wizard command: the wizard, then (after the caller's
+// beforeRun) the distribution. True when the wizard was finished and the
+// distribution succeeded.
 bool RunPublishingWizard(QWidget* parent, const QString& projectPath, CDistributionProfileList& procedures,
                          CServerList& servers, const QStringList& defaultFiles,
                          const PublishingWizardOptions& options = {});
