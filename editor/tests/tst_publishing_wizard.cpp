@@ -171,10 +171,7 @@ protected:
         QDir(base).removeRecursively();
         QDir().mkpath(base + "/Demo/graphics");
         project = base + "/Demo/Demo.plv";
-        QFile pic(base + "/Demo/graphics/sun.gif");
-        ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
-        pic.write("GIF89a");
-        pic.close();
+        ASSERT_TRUE(TestEnv::writeFile(base + "/Demo/graphics/sun.gif", "GIF89a"));
         {
             CDocProject doc;
             doc.OnNewDocument();

@@ -21,14 +21,6 @@
 
 namespace {
 
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("x");
-}
-
 QStringList childTexts(const QTreeWidgetItem* item)
 {
     QStringList out;
@@ -68,7 +60,7 @@ protected:
         root = TestEnv::scratchDir() + "/ftp-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         QDir(root).removeRecursively();
         for (const char* f : {"pub/a/deep/page.html", "pub/b/x.gif", "pub/file.txt", "pub/.hidden/secret", "pub/.dotfile"})
-            touch(root + "/" + f);
+            TestEnv::writeFile(root + "/" + f, "x");
         ASSERT_TRUE(ftp.start(root, "anna", "pw"));
         auto* s = new CServerInfo;
         s->m_name = "Site";
@@ -188,7 +180,7 @@ TEST(SelectWeb, ListsTheServersWebsAndCreatesANewOne)
     const QString root = TestEnv::scratchDir() + "/webs";
     QDir(root).removeRecursively();
     for (const char* f : {"alpha/index.html", "Beta/index.html", ".hidden/x"})
-        touch(root + "/" + f);
+        TestEnv::writeFile(root + "/" + f, "x");
     LoopbackWebDavServer dav;
     ASSERT_TRUE(dav.start(root));
     CServerList servers;

@@ -170,9 +170,7 @@ TEST_F(WizardPages, ContentChoiceReloadsTheProjectFilesAndTheChooserEditsThem)
     p5->choiceButton(1)->click();
     EXPECT_EQ(p5->m_fileList, QStringList({"/p/a.html", "/p/b.gif"}));
     const QString file = folder + "/extra.au";
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ASSERT_TRUE(TestEnv::writeFile(file, ""));
     ModalRunner runner([&](QDialog& d) {
         auto* chooser = dynamic_cast<CDlgSelectDistributeFiles*>(&d);
         if (!chooser)
