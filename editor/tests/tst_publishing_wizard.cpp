@@ -351,6 +351,7 @@ const WizardCase kWizardCases[] = {
     // An unchanged saved procedure, typed in another letter case, stays where it is.
     {"FolderSaved", Dest::Folder, Proc::Saved, "alpha", true, nullptr, kSaved},
     {"FtpSaved", Dest::Ftp, Proc::Saved, "FTPSITE", true, nullptr, kSaved},
+    {"WebSaved", Dest::Web, Proc::Saved, "website", true, nullptr, kSaved},
     // A changed one saved under its name moves to the end.
     {"FolderChanged", Dest::Folder, Proc::Changed, "Alpha", true, nullptr,
      {kSaved[1], kSaved[2], kSaved[3], "Alpha|1|%1/site|0000|0|3"}},
@@ -367,6 +368,7 @@ const WizardCase kWizardCases[] = {
     // With the save box off nothing is saved, but the run uses the changes.
     {"FolderChangedNotSaved", Dest::Folder, Proc::Changed, "Alpha", false, nullptr, kSaved},
     {"WebChangedNotSaved", Dest::Web, Proc::Changed, "WebSite", false, nullptr, kSaved},
+    {"FtpChangedNotSaved", Dest::Ftp, Proc::Changed, "FtpSite", false, nullptr, kSaved},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, PublishingWizardTest, ::testing::ValuesIn(kWizardCases),
