@@ -445,7 +445,11 @@ bool CDocAnimator::EditPathEffectAtFrame(CAnimObject* object)
     for (CEffect* e : object->GetTracks().GetTrackAt(CEffect::TrackPath))
         if (e->GetStartFrame() <= frame && (!best || e->GetEndFrame() > best->GetEndFrame()))
             best = e;
-    return best && best->Edit();
+    if (!best)
+        return false;
+    if (m_pathMoveNotice)
+        m_pathMoveNotice();
+    return best->Edit();
 }
 
 void CDocAnimator::MoveLayer(CAnimObject* object, LayerMove move)
@@ -712,6 +716,17 @@ CPathDialogLink* CDocAnimator::GetPathDialog()
     if (!m_pathDialog && m_pathDialogFactory)
         m_pathDialog.reset(m_pathDialogFactory(*this));
     return m_pathDialog.get();
+}
+
+bool CDocAnimator::BeginPathEffectEdit(CAnimObject* object, CEffect* effect)
+{
+    CPathDialogLink* dialog = GetPathDialog();
+    if (!dialog || !object || !effect)
+        return false;
+    m_pathEditMode = true;
+    UpdateAllViews(UpdateHint::PathEditBegins, nullptr);
+    dialog->EditPathEffect(object, effect);
+    return true;
 }
 
 CAnimObject* CDocAnimator::NewEditPath(int classId)

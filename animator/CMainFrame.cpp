@@ -7,7 +7,10 @@
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
 #include "animator/CFlatToolBar.h"
+#include "animator/CStageCommands.h"
+#include "animator/CStageTool.h"
 #include "animator/CViewPlaceholder.h"
+#include "animator/CViewStage.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -85,6 +88,7 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     setAcceptDrops(true);
     ctrlKeyDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
     m_docCommands = new CDocCommands(document, *this);
+    CStageCommands::Register(*m_docCommands, document, *this);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
         if (m_pDocument && m_docCommands)
@@ -105,9 +109,10 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::DetachDocument()
 {
-    for (CViewPlaceholder* v : {m_stageView, m_timelineView})
-        if (v)
-            v->Detach();
+    if (m_stageView)
+        m_stageView->Detach();
+    if (m_timelineView)
+        m_timelineView->Detach();
     // The commands stay until the frame goes (a command may be running now);
     // without a document they are no longer routed to.
     m_pDocument = nullptr;
@@ -153,6 +158,7 @@ bool CMainFrame::LoadFrame()
         return false;
     createStatusBar();
     createClient();
+    SetCurrentStageTool(ToolSelect);
     SelectPaletteTool(ID_TOOL_SELECT);
     showMenu(IDR_MAINFRAME);
     m_bFrontPageEnabled = true;
@@ -232,7 +238,7 @@ void CMainFrame::createClient()
     CAnimatorApp* app = CAnimatorApp::instance();
     const int timelineSize = app ? app->options().m_timelineViewSize : 0;
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_stageView = new CViewPlaceholder(*m_pDocument, CViewPlaceholder::Stage, m_splitter);
+    m_stageView = new CViewStage(*m_pDocument, this, m_splitter);
     m_timelineView = new CViewPlaceholder(*m_pDocument, CViewPlaceholder::Timeline, m_splitter);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int e = (screen ? screen->size().height() : 768) / 10;
@@ -277,12 +283,12 @@ void CMainFrame::registerCommands()
     onUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(m_statusBar && !m_statusBar->isHidden()); });
 
     onCommand(ID_TOOL_SELECT, [this] {
-        m_nStageTool = ToolSelect;
+        SetCurrentStageTool(ToolSelect);
         SelectPaletteTool(ID_TOOL_SELECT);
     });
-    onUpdate(ID_TOOL_SELECT, [this](CmdUI& ui) { ui.SetRadio(m_nStageTool == ToolSelect); });
+    onUpdate(ID_TOOL_SELECT, [this](CmdUI& ui) { ui.SetRadio(currentStageTool() == ToolSelect); });
     onCommandRange(ID_INSERT_TEXT, ID_INSERT_AUDIO, [this](int id) {
-        m_nStageTool = ToolCreate;
+        SetCurrentStageTool(ToolCreate);
         SelectPaletteTool(id);
     });
     onUpdateRange(ID_INSERT_TEXT, ID_INSERT_AUDIO, [this](CmdUI& ui) {
@@ -414,6 +420,9 @@ bool CMainFrame::SelectPaletteTool(int commandId)
     }
     return true;
 }
+
+int CMainFrame::currentStageTool() const { return CStageTool::State().currentTool; }
+void CMainFrame::SetCurrentStageTool(int tool) { CStageTool::State().currentTool = tool; }
 
 int CMainFrame::GetCurrentToolIndex() const
 {

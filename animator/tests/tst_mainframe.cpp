@@ -1,7 +1,7 @@
 #include "AnimatorFixture.h"
 #include "animator/CDocCommands.h"
 #include "animator/CFlatToolBar.h"
-#include "animator/CViewPlaceholder.h"
+#include "animator/CViewStage.h"
 #include "platform/ui/PaneStatusBar.h"
 
 #include <QAction>
@@ -212,16 +212,16 @@ TEST_F(AnimatorTest, StatusPanesShowFramePositionSizeAndTime)
     EXPECT_EQ(frame().paneText(CMainFrame::PaneClock), QString("09:41  AM "));
 }
 
-TEST_F(AnimatorTest, PlaceholderViewHearsTheDocumentsHints)
+TEST_F(AnimatorTest, StageViewFollowsTheDocument)
 {
     start({animationFile("Hints.pva")});
-    CViewPlaceholder* view = frame().stageView();
-    const int before = view->hintCount();
+    CViewStage* view = frame().stageView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isEnabled());
     frame().router()->execute(ID_NEXT_FRAME);
-    doc().UpdateAllViews(UpdateHint::RepaintNow, nullptr);
-    EXPECT_GT(view->hintCount(), before);
-    EXPECT_EQ(view->lastHint(), int(UpdateHint::RepaintNow));
     EXPECT_EQ(doc().GetTimeline().GetCurrentFrame(), 2);
+    frame().router()->execute(ID_FILE_CLOSE);
+    EXPECT_FALSE(view->isEnabled()) << "nothing to edit without an animation";
 }
 
 TEST_F(AnimatorTest, SaveAsToTheSamePathInOtherCaseSavesInPlace)
