@@ -42,22 +42,6 @@ bool isResizable(const CAnimObject* o)
     return o->IsResizable() && !o->IsZoomed() && !o->IsRotated();
 }
 
-// The tracker of an object hit-tested in view pixels, its rest rectangle kept.
-int trackerHit(CViewStage& view, CAnimObject* o, const CPoint& point, bool handles)
-{
-    CStageTracker& t = o->GetTracker();
-    const CRect rest = t.m_rect;
-    const bool resizable = t.IsResizable();
-    CRect r = view.StageToView(o->GetRect());
-    r.NormalizeRect();
-    t.m_rect = r;
-    t.SetResizable(handles);
-    const int hit = t.HitTest(point);
-    t.SetResizable(resizable);
-    t.m_rect = rest;
-    return hit;
-}
-
 bool liveDragging() { return AnimObjectOptions::current().dragObjectOnMove; }
 
 void selectTool(CViewStage& view)
@@ -104,6 +88,33 @@ void CStageTool::CreateTools()
     static CStageToolFreehand freehand;
     static CStageToolEllipse ellipse;
     static CStageToolPolyline polyline;
+}
+
+int CStageTool::HandleStyle(const CAnimObject* o)
+{
+    switch (o->GetTrackerHandles()) {
+    case CAnimObject::HandlesOutside: return CRectTracker::ResizeOutside;
+    case CAnimObject::HandlesInside: return CRectTracker::ResizeInside;
+    default: return 0;
+    }
+}
+
+int CStageTool::HitTestTracker(CViewStage& view, CAnimObject* o, const CPoint& point, bool handles)
+{
+    CStageTracker& t = o->GetTracker();
+    const CRect rest = t.m_rect;
+    const int style = t.m_nStyle;
+    const bool resizable = t.IsResizable();
+    CRect r = view.StageToView(o->GetRect());
+    r.NormalizeRect();
+    t.m_rect = r;
+    t.m_nStyle = style | HandleStyle(o);
+    t.SetResizable(handles);
+    const int hit = t.HitTest(point);
+    t.SetResizable(resizable);
+    t.m_nStyle = style;
+    t.m_rect = rest;
+    return hit;
 }
 
 void CStageTool::ForgetAllObjects()
@@ -245,7 +256,7 @@ void CStageToolSelect::OnLButtonDown(CViewStage& view, unsigned flags, const CPo
     if (selection.GetCount() == 1) {
         CAnimObject* o = selection.GetHead();
         m_pressRect = o->GetRect();
-        const int hit = o == d.GetStage() ? -1 : trackerHit(view, o, point, isResizable(o));
+        const int hit = o == d.GetStage() ? -1 : CStageTool::HitTestTracker(view, o, point, isResizable(o));
         if (hit >= CRectTracker::HitTopLeft && hit <= CRectTracker::HitLeft) {
             s.hitCode = hit;
             s.dragMode = isResizable(o) ? DragResize : DragMove;
@@ -256,7 +267,7 @@ void CStageToolSelect::OnLButtonDown(CViewStage& view, unsigned flags, const CPo
 
     if (s.dragMode == DragNone) {
         if (CAnimObject* o = objectAt(d, p)) {
-            s.hitCode = trackerHit(view, o, point, false);
+            s.hitCode = CStageTool::HitTestTracker(view, o, point, false);
             s.dragMode = DragMove;
             const bool copy = (flags & KeyControl) && !pathEdit;
             if (d.IsObjectSelected(o)) {
@@ -322,9 +333,12 @@ void CStageToolSelect::TrackOne(CViewStage& view, CAnimObject* object, const CPo
     tracker.m_rect = r;
     tracker.SetView(&view);
     tracker.SetResizable(isResizable(object));
+    const int style = tracker.m_nStyle;
+    tracker.m_nStyle = style | HandleStyle(object);
     d.EnableBorderAdjust(false);
     const bool live = liveDragging();
-    view.BeginTracking(tracker, press, false, false, [this, &view, &tracker, old, id, mode, live](bool changed) {
+    view.BeginTracking(tracker, press, false, false, [this, &view, &tracker, old, id, mode, live, style](bool changed) {
+        tracker.m_nStyle = style;
         CDocAnimator& d = view.doc();
         CAnimObject* o = d.GetLayerList().FindObjectById(id);
         if (o && changed) {

@@ -66,6 +66,11 @@ public:
     static void CreateTools();
     // Every tool forgets its objects (close, open, undo, a new animation).
     static void ForgetAllObjects();
+    // The object's tracker hit-tested at a view point as it is drawn there,
+    // with its handles when `handles` is set; its rest state is kept.
+    static int HitTestTracker(CViewStage& view, CAnimObject* object, const CPoint& point, bool handles);
+    // The tracker style that gives an object's handles.
+    static int HandleStyle(const CAnimObject* object);
 
 protected:
     int m_id;

@@ -836,15 +836,7 @@ void CViewStage::OnSetCursor(const CPoint& point)
     CDocAnimator& d = *m_pDocument;
     bool set = false;
     const auto hitsTracker = [this, &point](CAnimObject* o, bool handles) {
-        CStageTracker& t = o->GetTracker();
-        const CRect rest = t.m_rect;
-        const bool resizable = t.IsResizable();
-        t.m_rect = StageRectToView(o->GetRect());
-        t.SetResizable(handles);
-        const int hit = t.HitTest(point);
-        t.SetResizable(resizable);
-        t.m_rect = rest;
-        return hit;
+        return CStageTool::HitTestTracker(*this, o, point, handles);
     };
     if (!m_capture) {
         CObjectList& selection = d.GetSelection();
