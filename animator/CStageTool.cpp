@@ -5,6 +5,7 @@
 #include "animation/CAnimPath.h"
 #include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
+#include "animation/CEffect.h"
 #include "animation/CEffectPath.h"
 #include "animation/CPageTaskCreateObj.h"
 #include "animation/CPageTaskMoveMultipleObj.h"
@@ -40,6 +41,15 @@ CAnimObject* objectAt(CDocAnimator& d, const CPoint& p)
 bool isResizable(const CAnimObject* o)
 {
     return o->IsResizable() && !o->IsZoomed() && !o->IsRotated();
+}
+
+bool followsPathNow(const CDocAnimator& d, const CAnimObject* o)
+{
+    const int frame = d.GetTimeline().GetCurrentFrame();
+    for (const CEffect* e : o->GetTracks().GetTrackAt(CEffect::TrackPath))
+        if (e->Covers(frame))
+            return true;
+    return false;
 }
 
 bool liveDragging() { return AnimObjectOptions::current().dragObjectOnMove; }
@@ -180,13 +190,15 @@ void CStageTool::OnKeyDown(CViewStage& view, int key, int repeat, unsigned flags
             r.bottom += dy;
             if (r.Width() > 0 && r.Height() > 0 && isResizable(o))
                 changed |= d.SetObjectRect(o, r, true);
-        } else if (o->CanMoveFreely()) {
+        } else if (followsPathNow(d, o)) {
+            // The path holds the object: the first press opens the path for
+            // editing, and its repeats neither open it again nor move the
+            // object off its path.
+            if (!d.IsPathEditMode())
+                d.EditPathEffectAtFrame(o);
+        } else {
             r.OffsetRect(dx, dy);
             changed |= d.SetObjectRect(o, r, true);
-        } else if (!d.IsPathEditMode()) {
-            // Once the key has opened the path for editing, its repeats
-            // must not open it again.
-            d.EditPathEffectAtFrame(o);
         }
     }
     // Nudges are no undo steps, but the animation did change.
