@@ -17,7 +17,6 @@
 #include "platform/ui/CommandTarget.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 
 #include <memory>
@@ -25,34 +24,27 @@
 namespace {
 
 // Whether the clipboard holds our formats, asked again only after the
-// clipboard says it changed (or we put something there ourselves), not at
-// every idle update of the commands.
+// clipboard reports a change, not at every idle update of the commands.
 struct ClipboardCache
 {
-    bool valid = false;
+    quint64 seen = ~quint64(0);
     bool objects = false;
     bool effects = false;
 
     void Refresh()
     {
-        if (valid)
-            return;
         const ClipboardService& clipboard = ClipboardService::current();
+        if (seen == ClipboardService::ChangeCount())
+            return;
+        seen = ClipboardService::ChangeCount();
         objects = clipboard.HasFormat(QLatin1String(CAnimClipboard::kObjectFormat));
         effects = clipboard.HasFormat(QLatin1String(CAnimClipboard::kEffectFormat));
-        valid = true;
     }
 };
 
 ClipboardCache& clipboardCache()
 {
     static ClipboardCache cache;
-    static bool connected = false;
-    if (!connected && qApp) {
-        connected = true;
-        if (QClipboard* c = QGuiApplication::clipboard())
-            QObject::connect(c, &QClipboard::dataChanged, [] { clipboardCache().valid = false; });
-    }
     return cache;
 }
 
@@ -95,7 +87,6 @@ void CStageCommands::Register(CommandTarget& target, CDocAnimator& doc, CMainFra
     // --- clipboard ---
     target.onCommand(ID_EDIT_COPY, [d] {
         CAnimClipboard::Copy(*d);
-        clipboardCache().valid = false;
     });
     target.onUpdate(ID_EDIT_COPY, [d, editable](CmdUI& ui) {
         ui.Enable((d->GetSelection().CanCopy() || !d->GetEffectSelection().isEmpty()) && editable());
@@ -104,7 +95,6 @@ void CStageCommands::Register(CommandTarget& target, CDocAnimator& doc, CMainFra
         if (CViewStage* view = f->stageView())
             view->CancelTracking();
         wait([d] { CAnimClipboard::Cut(*d); });
-        clipboardCache().valid = false;
     });
     target.onUpdate(ID_EDIT_CUT, [d, openEditable](CmdUI& ui) {
         ui.Enable(openEditable() && (d->GetSelection().CanCut() || !d->GetEffectSelection().isEmpty()));

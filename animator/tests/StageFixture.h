@@ -40,11 +40,21 @@ public:
     {
         m_data.clear();
         m_data.insert(format, data);
+        NotifyChanged();
         return true;
     }
-    bool HasFormat(const QString& format) const override { return m_data.contains(format); }
+    bool HasFormat(const QString& format) const override
+    {
+        ++const_cast<MemoryClipboard*>(this)->reads;
+        return m_data.contains(format);
+    }
     QByteArray Data(const QString& format) const override { return m_data.value(format); }
-    void Clear() { m_data.clear(); }
+    void Clear()
+    {
+        m_data.clear();
+        NotifyChanged();
+    }
+    int reads = 0;
 
 private:
     QHash<QString, QByteArray> m_data;
@@ -79,7 +89,8 @@ protected:
 
     // An animation of text objects with these rectangles, written by the
     // animation text file layer.
-    static QString WriteAnimation(const QString& name, const QList<CRect>& rects, int width = 400, int height = 300)
+    static QString WriteAnimation(const QString& name, const QList<CRect>& rects, int width = 400, int height = 300,
+                                  const std::function<void(CDocAnimator&)>& extra = {})
     {
         const QString folder = TestEnv::scratchDir() + "/" + name;
         QDir().mkpath(folder);
@@ -90,6 +101,8 @@ protected:
             d.AddObject(o);
             o->PlaceAt(r);
         }
+        if (extra)
+            extra(d);
         const QString path = folder + "/" + name + ".pva";
         CAnimationTextFileIO io;
         EXPECT_TRUE(io.WriteAnimation(d, path));
@@ -100,7 +113,7 @@ protected:
     CAnimatorApp& Start(const QString& path)
     {
         m_app = std::make_unique<CAnimatorApp>();
-        m_app->setArguments({path});
+        m_app->setArguments(path.isEmpty() ? QStringList() : QStringList{path});
         EXPECT_TRUE(m_app->InitInstance());
         frame().resize(900, 700);
         frame().show();
