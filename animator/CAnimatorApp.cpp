@@ -1,6 +1,7 @@
 #include "animator/CAnimatorApp.h"
 
 #include "animation/AnimObjectOptions.h"
+#include "animation/CAnimPath.h"
 #include "animator/CDlgGridSettings.h"
 #include "animator/CDlgPath.h"
 #include "animation/CAnimStage.h"
@@ -191,6 +192,7 @@ bool CAnimatorApp::createDocumentAndFrame()
     // Paths are drawn and edited with the Path dialog; an object held by a
     // path tells the user once why it does not simply move.
     m_pDocument->SetPathDialogFactory(&CDlgPath::Create);
+    CAnimPath::SetBeepHandler([] { QApplication::beep(); });
     m_pDocument->SetPathMoveNotice([this] {
         m_options.ShowPathMoveWarning([this] { return CDlgMoveObjectNotice::Show(m_mainFrame.get()); });
     });

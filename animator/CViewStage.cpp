@@ -52,6 +52,18 @@ QList<CViewStage*>& allViews()
     return views;
 }
 
+// The tools' key number of an arrow key, 0 for any other key.
+int arrowKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return CStageTool::KeyLeft;
+    case Qt::Key_Up: return CStageTool::KeyUp;
+    case Qt::Key_Right: return CStageTool::KeyRight;
+    case Qt::Key_Down: return CStageTool::KeyDown;
+    default: return 0;
+    }
+}
+
 QColor buttonFace() { return QColor(192, 192, 192); }
 QColor buttonShadow() { return QColor(128, 128, 128); }
 QColor buttonHighlight() { return QColor(255, 255, 255); }
@@ -757,19 +769,15 @@ void CViewStage::keyPressEvent(QKeyEvent* e)
 {
     m_modifiers = e->modifiers();
     CStageTool* tool = m_pDocument ? CStageTool::FindCurrentTool() : nullptr;
-    int vk = 0;
-    switch (e->key()) {
-    case Qt::Key_Escape:
+    if (e->key() == Qt::Key_Escape) {
         CancelTracking();
         if (tool)
             tool->OnCancel(*this);
         e->accept();
         return;
-    case Qt::Key_Left: vk = CStageTool::KeyLeft; break;
-    case Qt::Key_Up: vk = CStageTool::KeyUp; break;
-    case Qt::Key_Right: vk = CStageTool::KeyRight; break;
-    case Qt::Key_Down: vk = CStageTool::KeyDown; break;
-    default:
+    }
+    const int vk = arrowKey(e->key());
+    if (!vk) {
         QAbstractScrollArea::keyPressEvent(e);
         return;
     }
@@ -789,18 +797,14 @@ void CViewStage::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     CStageTool* tool = m_pDocument ? CStageTool::FindCurrentTool() : nullptr;
-    int vk = 0;
-    switch (e->key()) {
-    case Qt::Key_Escape:
+    if (e->key() == Qt::Key_Escape) {
         if (tool)
             tool->OnCancel(*this);
         e->accept();
         return;
-    case Qt::Key_Left: vk = CStageTool::KeyLeft; break;
-    case Qt::Key_Up: vk = CStageTool::KeyUp; break;
-    case Qt::Key_Right: vk = CStageTool::KeyRight; break;
-    case Qt::Key_Down: vk = CStageTool::KeyDown; break;
-    default:
+    }
+    const int vk = arrowKey(e->key());
+    if (!vk) {
         QAbstractScrollArea::keyReleaseEvent(e);
         return;
     }
