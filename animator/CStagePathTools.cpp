@@ -2,6 +2,7 @@
 
 #include "animation/CAnimObject.h"
 #include "animation/CAnimPath.h"
+#include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/CDlgPath.h"
@@ -34,8 +35,11 @@ CAnimPath* CStagePathTool::StartPath(CViewStage& view, int classId, const CPoint
     CDocAnimator& d = view.doc();
     if (!m_followed)
         m_followed = d.GetSelection().GetHead();
-    if (!m_followed)
+    // Only an object that takes effects can follow a path.
+    if (!m_followed || m_followed == d.GetStage() || !m_followed->SupportsEffects()) {
+        m_followed = nullptr;
         return nullptr;
+    }
     m_path = dynamic_cast<CAnimPath*>(d.NewEditPath(classId));
     if (!m_path)
         return nullptr;

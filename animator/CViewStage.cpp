@@ -532,8 +532,16 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
     default:
         break;
     }
-    if (hint == UpdateHint::NewAnimation || hint == UpdateHint::Closed || hint == UpdateHint::Opened)
+    if (hint == UpdateHint::NewAnimation || hint == UpdateHint::Closed || hint == UpdateHint::Opened) {
+        // The objects the tools pointed to may be gone; a path tool left
+        // current without a path edit would draw for nothing.
         CStageTool::ForgetAllObjects();
+        StageToolState& state = CStageTool::State();
+        if (state.currentTool >= CStageTool::IdFreehand && !m_pDocument->IsPathEditMode()) {
+            state.currentTool = CStageTool::IdSelect;
+            ReleaseCapture();
+        }
+    }
 }
 
 // --- drawing ---

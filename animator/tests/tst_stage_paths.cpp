@@ -6,9 +6,11 @@
 #include "animator/CDlgGridSettings.h"
 #include "animator/CAnimatorOptions.h"
 #include "animator/CDlgPath.h"
+#include "animator/CStagePathTools.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -265,4 +267,129 @@ TEST_F(StageTest, BorderFollowsTheObjectsAndFarPositionsStayBounded)
     EXPECT_EQ(border[2], StageSettings::kMaxBorder);
     EXPECT_LE(view().GetTotalSize().width(), 1 << 20);
     EXPECT_GT(view().StageToView(CPoint(0, 0)).x, -(1 << 21));
+}
+
+TEST_F(PathEdit, PointsAreDraggedInsertedAndReversedInThePathList)
+{
+    Start(WriteAnimation("Points", {kA}));
+    SelectA();
+    Run(ID_PATH_POLYLINE);
+    Click(150, 130);
+    Move(250, 130, {}, false);
+    Click(250, 130);
+    Move(250, 230, {}, false);
+    Press(250, 230);
+    Release(250, 230);
+    DoubleClick(250, 230);
+    CAnimPath* path = dynamic_cast<CAnimPath*>(doc().GetEditPath());
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetPoints(), (QList<CPoint>{{150, 130}, {250, 130}, {250, 230}}));
+
+    // A point under the cursor is dragged; leaving it rebuilds the effect as one path step.
+    Move(250, 230, {}, false);
+    ASSERT_EQ(doc().GetActivePoint(), 3);
+    Press(250, 230);
+    Move(260, 240);
+    Move(280, 250);
+    Release(280, 250);
+    EXPECT_EQ(path->GetPoints().last(), CPoint(280, 250));
+    Move(390, 290, {}, false);
+    EXPECT_EQ(doc().GetPathTaskList().GetCount(), 1);
+    const CEffectPath* effect = dynamic_cast<const CEffectPath*>(*PathTrack(Object(1)).begin());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetDrawnPoints().last(), CPoint(280, 250));
+
+    // A click on a line inserts a point there.
+    Move(200, 130, {}, false);
+    ASSERT_EQ(doc().GetInsertIndex(), 1);
+    Click(200, 130);
+    EXPECT_EQ(path->GetPoints(), (QList<CPoint>{{150, 130}, {200, 130}, {250, 130}, {280, 250}}));
+
+    // The same through the path menu: right-click a line, Add Point.
+    Move(265, 190, {}, false);
+    ASSERT_NE(doc().GetInsertIndex(), 0);
+    menuAnswer = [](QMenu& menu) { return ItemOf(menu, ID_PATH_ADD_POINT); };
+    QContextMenuEvent e(QContextMenuEvent::Mouse, At(265, 190).toPoint(), port()->mapToGlobal(At(265, 190).toPoint()));
+    QApplication::sendEvent(port(), &e);
+    EXPECT_EQ(menus.value(0), int(IDR_MENU_PATH_POINT));
+    EXPECT_EQ(path->GetPointCount(), 5);
+
+    // Reverse turns the points round at once.
+    const QList<CPoint> before = path->GetPoints();
+    Dialog()->reverseButton()->click();
+    QList<CPoint> reversed = before;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(path->GetPoints(), reversed);
+    Dialog()->okButton()->click();
+    EXPECT_EQ(doc().GetMainTaskList().GetCount(), 1);
+    effect = dynamic_cast<const CEffectPath*>(*PathTrack(Object(1)).begin());
+    EXPECT_EQ(effect->GetDrawnPoints(), reversed);
+}
+
+TEST_F(PathEdit, OkRefusesABadNameOrRangeAndKeepsTheDialogOpen)
+{
+    Start(WriteAnimation("Names", {kA}));
+    SelectA();
+    DrawFreehand();
+    Dialog()->nameEdit()->setText("two words");
+    Dialog()->okButton()->click();
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_TRUE(doc().IsPathEditMode());
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.shown.last().text.startsWith("This is not a valid effect name")) << messages.shown.last().text.toStdString();
+    Dialog()->nameEdit()->setText("Swoop");
+    // A range past the object's last frame: No keeps the dialog open.
+    Dialog()->lastEdit()->setMaximum(10000);
+    Dialog()->lastEdit()->setValue(5000);
+    messages.answers = {IDNO};
+    Dialog()->okButton()->click();
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_TRUE(messages.shown.last().text.startsWith("Frame values were out of range"));
+    // Yes finds a range that fits.
+    messages.answers = {IDYES};
+    Dialog()->okButton()->click();
+    EXPECT_FALSE(Dialog()->isVisible());
+    ASSERT_EQ(PathTrack(Object(1)).GetCount(), 1);
+    const CEffect* made = *PathTrack(Object(1)).begin();
+    EXPECT_EQ(made->GetName(), QString("Swoop"));
+    EXPECT_LE(made->GetEndFrame(), Object(1)->GetLastFrame());
+}
+
+TEST_F(PathEdit, ClosingOrUndoingDuringADrawingLeavesNoToolPointingAtOldObjects)
+{
+    const QString file = WriteAnimation("Gone", {kA});
+    Start(file);
+    SelectA();
+    Run(ID_PATH_POLYLINE);
+    Click(150, 130);
+    Move(200, 150, {}, false);
+    auto* polyline = static_cast<CStagePathTool*>(CStageTool::FindTool(CStageTool::IdPolyline));
+    ASSERT_NE(polyline->GetPath(), nullptr);
+    ASSERT_NE(polyline->GetFollowedObject(), nullptr);
+    messages.answers = {IDNO};
+    Run(ID_FILE_CLOSE);
+    EXPECT_FALSE(doc().IsOpen());
+    for (CStageTool* tool : CStageTool::Tools())
+        EXPECT_EQ(tool->GetFollowedObject(), nullptr) << tool->GetId();
+    EXPECT_EQ(polyline->GetPath(), nullptr);
+
+    ASSERT_TRUE(m_app->OpenAnimationFile(file));
+    // A new drawing after reopening starts from nothing.
+    SelectA();
+    EXPECT_TRUE(Enabled(ID_PATH_POLYLINE));
+    EXPECT_FALSE(doc().IsPathEditMode());
+    Run(ID_PATH_POLYLINE);
+    EXPECT_EQ(CStageTool::State().currentTool, int(CStageTool::IdPolyline));
+    EXPECT_EQ(polyline->GetFollowedObject(), Object(1));
+    Click(150, 130);
+    EXPECT_NE(polyline->GetPath(), nullptr);
+    Move(300, 250, {}, false);
+    Press(300, 250);
+    Release(300, 250);
+    DoubleClick(300, 250);
+    CAnimPath* path = dynamic_cast<CAnimPath*>(doc().GetEditPath());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetPoints(), (QList<CPoint>{{150, 130}, {300, 250}}));
+    Dialog()->okButton()->click();
+    EXPECT_EQ(doc().GetMainTaskList().GetCount(), 1);
 }
