@@ -358,7 +358,9 @@ void CDocAnimator::DeleteObjects(const CObjectList& objects, bool notify)
     DeleteEditPath();
     const CObjectList doomed = objects;
     for (CAnimObject* o : doomed) {
-        if (IsStageObject(o) || !GetLayerList().Contains(o))
+        // The caller's list may still name the edit path deleted above:
+        // only the pointer is compared until the object is known to live.
+        if (!GetLayerList().Contains(o) || IsStageObject(o))
             continue;
         RemoveObject(o, notify);
         o->Delete();

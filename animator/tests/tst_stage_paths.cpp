@@ -393,3 +393,23 @@ TEST_F(PathEdit, ClosingOrUndoingDuringADrawingLeavesNoToolPointingAtOldObjects)
     Dialog()->okButton()->click();
     EXPECT_EQ(doc().GetMainTaskList().GetCount(), 1);
 }
+
+TEST_F(PathEdit, ThePolylineMenuEndsTheLineWhereItWasOpened)
+{
+    Start(WriteAnimation("PolyMenu", {kA}));
+    SelectA();
+    Run(ID_PATH_POLYLINE);
+    Click(150, 130);
+    Move(250, 200, {}, false);
+    ASSERT_TRUE(view().HasCapture()) << "the polyline keeps the mouse between clicks";
+    menuAnswer = [](QMenu& menu) { return ItemOf(menu, ID_POLYLINE_END); };
+    QContextMenuEvent e(QContextMenuEvent::Mouse, At(250, 200).toPoint(), port()->mapToGlobal(At(250, 200).toPoint()));
+    QApplication::sendEvent(port(), &e);
+    EXPECT_EQ(menus.value(0), int(IDR_MENU_POLYLINE));
+    ASSERT_TRUE(Dialog()->isVisible());
+    CAnimPath* path = dynamic_cast<CAnimPath*>(doc().GetEditPath());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetPoints(), (QList<CPoint>{{150, 130}, {250, 200}}));
+    Dialog()->cancelButton()->click();
+    EXPECT_EQ(PathTrack(Object(1)).GetCount(), 0);
+}
