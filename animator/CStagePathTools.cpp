@@ -73,6 +73,8 @@ void CStagePathTool::FinishDrawing(CViewStage& view)
     }
     CDlgPath* dlg = CDlgPath::Of(d);
     m_path = nullptr;
+    // The drawing is over: the path is now edited with the select tool.
+    State().currentTool = IdSelect;
     if (dlg) {
         dlg->ApplyPath(true, true);
         dlg->show();

@@ -833,7 +833,10 @@ bool CViewStage::event(QEvent* e)
 void CViewStage::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason)
+    // Only another pane of this window taking over ends a drag; a menu, the
+    // Path dialog or another program's window coming up does not.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason
+        || (QApplication::focusWidget() && QApplication::focusWidget()->window() != window()))
         return;
     CancelTracking();
     if (m_pDocument && m_pDocument->IsPathEditMode() && !m_menuOpen)
