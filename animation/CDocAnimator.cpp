@@ -292,6 +292,10 @@ void CDocAnimator::RemoveView(CAnimationView* view)
 
 void CDocAnimator::UpdateAllViews(CAnimationView* sender, int hint, CAnimObject* object, CEffect* effect)
 {
+    // A property edit's scratch object (id -1) is never shown: its changes
+    // are no view's business, and it is gone before any view could use it.
+    if (object && object->GetId() == -1 && GetLayerList().FindObjectById(-1) != object)
+        return;
     const QList<CAnimationView*> views = m_views;
     for (CAnimationView* v : views)
         v->OnUpdate(sender, hint, object, effect);
@@ -718,17 +722,6 @@ CPathDialogLink* CDocAnimator::GetPathDialog()
     if (!m_pathDialog && m_pathDialogFactory)
         m_pathDialog.reset(m_pathDialogFactory(*this));
     return m_pathDialog.get();
-}
-
-bool CDocAnimator::BeginPathEffectEdit(CAnimObject* object, CEffect* effect)
-{
-    CPathDialogLink* dialog = GetPathDialog();
-    if (!dialog || !object || !effect)
-        return false;
-    m_pathEditMode = true;
-    UpdateAllViews(UpdateHint::PathEditBegins, nullptr);
-    dialog->EditPathEffect(object, effect);
-    return true;
 }
 
 CAnimObject* CDocAnimator::NewEditPath(int classId)

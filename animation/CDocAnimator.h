@@ -181,8 +181,6 @@ public:
     // Path dialog unless kept and clears the point state.
     void SetPathEditMode(bool enter, bool keepDialog = false);
     CPathDialogLink* GetPathDialog();
-    // Opens the object's path effect in the Path dialog; false without one.
-    bool BeginPathEffectEdit(CAnimObject* object, CEffect* effect);
     CAnimObject* NewEditPath(int classId);
     void DeleteEditPath();
     CAnimObject* GetEditPath() const { return m_editPath; }

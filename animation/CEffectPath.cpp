@@ -1,7 +1,5 @@
 #include "animation/CEffectPath.h"
 
-#include "animation/CDocAnimator.h"
-
 #include "animation/CAnimObject.h"
 #include "animation/CPropRecord.h"
 
@@ -99,12 +97,6 @@ bool CEffectPath::GetLastPosition(CPoint& position) const
         return false;
     position = m_positions.last();
     return true;
-}
-
-bool CEffectPath::Edit()
-{
-    CDocAnimator* document = m_owner ? m_owner->GetDocument() : nullptr;
-    return document && document->BeginPathEffectEdit(m_owner, this);
 }
 
 void CEffectPath::PlaceOwnerAtStart()

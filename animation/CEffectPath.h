@@ -17,8 +17,6 @@ public:
     void CopyFrom(const CEffect& other) override;
     void WriteRecord(CPropRecord& record) const override;
     bool ReadRecord(const CPropRecord& record) override;
-    // A path is edited on the stage, in the document's Path dialog.
-    bool Edit() override;
 
     bool IsEllipse() const { return m_typeId == TypeEllipsePath; }
     void SetTypeId(int typeId) { m_typeId = typeId; }

@@ -1,5 +1,6 @@
 #include "animator/CAnimatorApp.h"
 
+#include "animator/AnimatorEditing.h"
 #include "animation/AnimObjectOptions.h"
 #include "animation/CAnimPath.h"
 #include "animator/CDlgGridSettings.h"
@@ -70,6 +71,7 @@ CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kB
 CAnimatorApp::~CAnimatorApp()
 {
     OnMainFrameClosed();
+    AnimatorEditing::Uninstall();
     m_mainFrame.reset();
     if (CAnimationFileIO::current() == m_fileIO.get())
         CAnimationFileIO::install(nullptr);
@@ -205,6 +207,7 @@ bool CAnimatorApp::createDocumentAndFrame()
     }
     m_mainFrame->LoadBarState();
     setMainWindow(m_mainFrame.get());
+    AnimatorEditing::Install(m_mainFrame.get());
     // The frame's number for the editor; without a safe runtime folder the
     // animator still works, it only cannot be reached.
     m_endpoint = std::make_unique<ProgramEndpoint>();

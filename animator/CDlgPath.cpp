@@ -3,6 +3,7 @@
 #include "animation/CAnimObject.h"
 #include "animation/CAnimPath.h"
 #include "animation/CDocAnimator.h"
+#include "animation/CEffectEditing.h"
 #include "animation/CEffectTrack.h"
 #include "animation/CPageTaskCreateEffect.h"
 #include "animation/CPageTaskDeleteEffect.h"
@@ -184,38 +185,24 @@ void CDlgPath::SelectField(QWidget* field)
 
 // --- starting ---
 
-bool CDlgPath::StartNewPath(CDocAnimator& d, int effectType)
+void CDlgPath::StartNewPath(CAnimObject& owner, std::unique_ptr<CEffectPath> effect)
 {
-    CAnimObject* object = d.GetSelection().GetHead();
-    if (!object || !object->SupportsEffects())
-        return false;
-    CDlgPath* dlg = Of(d);
-    if (!dlg)
-        return false;
-    CEffectPath scratch(effectType);
-    scratch.SetOwner(object);
-    QString name;
-    object->GetTracks().GetTrackAt(CEffect::TrackPath).GetUniqueName(name);
-    int first = 0;
-    int last = 0;
-    CAnimationTimeline& t = d.GetTimeline();
-    t.GetNewEffectRange(*object, first, last);
-    if (t.CheckEffectRange(scratch, first, last) != 0 && !t.FindFreeEffectRange(scratch, first, last, true)) {
-        selectTool();
-        return false;
-    }
-    dlg->m_name = name;
-    dlg->m_first = first;
-    dlg->m_last = last;
-    dlg->m_firstEdit->setRange(object->GetFirstFrame(), object->GetLastFrame());
-    dlg->m_lastEdit->setRange(object->GetFirstFrame(), object->GetLastFrame());
-    dlg->m_working.CopyFrom(scratch);
-    dlg->m_working.SetName(QString());
-    dlg->UpdateData(false);
-    dlg->SetTargetObject(object);
-    d.SetPathEditMode(true);
-    dlg->Begin(kindForType(effectType));
-    return true;
+    if (!effect)
+        return;
+    m_name = effect->GetName();
+    m_first = effect->GetStartFrame();
+    m_last = effect->GetEndFrame();
+    m_firstEdit->setRange(owner.GetFirstFrame(), owner.GetLastFrame());
+    m_lastEdit->setRange(owner.GetFirstFrame(), owner.GetLastFrame());
+    m_working.CopyFrom(*effect);
+    m_working.SetOwner(&owner);
+    // Until the path is drawn the effect is in no track: its name checks as new.
+    m_working.SetName(QString());
+    UpdateData(false);
+    SetTargetObject(&owner);
+    if (!m_doc.IsPathEditMode())
+        m_doc.SetPathEditMode(true);
+    Begin(kindForType(effect->GetTypeId()));
 }
 
 void CDlgPath::SetTargetObject(CAnimObject* object)
@@ -262,8 +249,6 @@ void CDlgPath::SetEllipseLayout(bool ellipse, bool reset)
     adjustSize();
 }
 
-void CDlgPath::EditPathEffect(CAnimObject* object, CEffect* effect) { BeginEffectEdit(object, effect); }
-
 void CDlgPath::BeginEffectEdit(CAnimObject* object, CEffect* effect)
 {
     auto* pe = dynamic_cast<CEffectPath*>(effect);
@@ -273,28 +258,25 @@ void CDlgPath::BeginEffectEdit(CAnimObject* object, CEffect* effect)
         EffectChanged(object, effect);
         return;
     }
-    const int kind = kindForType(pe->GetTypeId());
-    pe->SetOwner(object);
-    auto* path = dynamic_cast<CAnimPath*>(m_doc.NewEditPath(CAnimPath::ClassForEffectType(pe->GetTypeId())));
-    if (!path)
-        return;
-    path->SetDefaults();
-    path->LoadFromEffect(*pe);
-    m_doc.DeselectAllObjects(nullptr, false);
-    m_doc.SelectObject(object);
-    m_doc.SelectObject(path);
-    m_doc.UpdateAllViews(UpdateHint::Selection, nullptr);
+    CEffectEditing::BeginPathEffectEdit(*object, *pe, *this);
+}
 
-    m_name = pe->GetName();
-    m_direction = pe->GetDirection() == 0 ? 1 : 0;
-    m_first = pe->GetStartFrame();
-    m_last = pe->GetEndFrame();
-    m_smooth = pe->IsSmooth();
-    m_firstEdit->setRange(object->GetFirstFrame(), object->GetLastFrame());
-    m_lastEdit->setRange(object->GetFirstFrame(), object->GetLastFrame());
-    m_followedId = object->GetId();
-    m_working.CopyFrom(*pe);
-    m_initial.CopyFrom(*pe);
+void CDlgPath::ShowPathEffect(CAnimObject& object, CEffectPath& pe, const QString& name, bool reverse, int first,
+                              int last, bool smooth)
+{
+    const int kind = kindForType(pe.GetTypeId());
+    m_name = name;
+    m_direction = reverse ? 1 : 0;
+    m_first = first;
+    m_last = last;
+    m_smooth = smooth;
+    m_firstEdit->setRange(object.GetFirstFrame(), object.GetLastFrame());
+    m_lastEdit->setRange(object.GetFirstFrame(), object.GetLastFrame());
+    m_followedId = object.GetId();
+    m_working.CopyFrom(pe);
+    m_working.SetOwner(&object);
+    m_initial.CopyFrom(pe);
+    m_initial.SetOwner(&object);
     m_drawingNew = false;
     m_effectCreated = false;
     m_lastName = m_name;
@@ -305,7 +287,7 @@ void CDlgPath::BeginEffectEdit(CAnimObject* object, CEffect* effect)
     setWindowTitle(StringTable::text(captionForKind(kind)));
     UpdateData(false);
     if (!m_doc.GetTimeline().IsPlaying())
-        m_doc.GetTimeline().GoToFrame(pe->GetStartFrame());
+        m_doc.GetTimeline().GoToFrame(pe.GetStartFrame());
     CStageTool::State().currentTool = CStageTool::IdSelect;
     show();
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class CAnimObject;
 class CAnimPath;
 class CDocAnimator;
@@ -31,13 +33,15 @@ public:
     // The document's dialog, made on first use; null without a factory.
     static CDlgPath* Of(CDocAnimator& document);
 
-    // Insert Freehand, Ellipse or Polyline (effect type 8, 9, 7) for the
-    // first selected object: the dialog is filled and the drawing tool set.
-    static bool StartNewPath(CDocAnimator& document, int effectType);
-    // An existing path effect of the object opened for editing on the stage.
-    void EditPathEffect(CAnimObject* object, CEffect* effect) override;
+    // Insert Freehand, Ellipse or Polyline: the dialog takes the new
+    // effect's kind, name and range and starts the kind's drawing tool.
+    void StartNewPath(CAnimObject& owner, std::unique_ptr<CEffectPath> effect) override;
+    // An existing path effect, its path already on the stage, is edited.
+    void ShowPathEffect(CAnimObject& owner, CEffectPath& effect, const QString& name, bool reverse, int first,
+                        int last, bool smooth) override;
     // The effect changed by Undo or Redo during the edit: the stage path follows it.
     void EffectChanged(CAnimObject* object, CEffect* effect);
+    // A path effect to edit for the object: a new edit, or the one under way following it.
     void BeginEffectEdit(CAnimObject* object, CEffect* effect);
     void Close() override;
 

@@ -6,6 +6,7 @@
 #include "animator/AnimatorModal.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
+#include "animator/CEffectCommands.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CStageCommands.h"
 #include "animator/CStageTool.h"
@@ -88,11 +89,12 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     setAcceptDrops(true);
     ctrlKeyDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
     m_docCommands = new CDocCommands(document, *this);
+    m_effectCommands = new CEffectCommands(document);
     CStageCommands::Register(*m_docCommands, document, *this);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
         if (m_pDocument && m_docCommands)
-            chain << m_docCommands;
+            chain << m_docCommands << m_effectCommands;
         chain << this << KesWinApp::instance();
         return chain;
     });
@@ -105,6 +107,7 @@ CMainFrame::~CMainFrame()
     qApp->removeEventFilter(this);
     DetachDocument();
     delete m_docCommands;
+    delete m_effectCommands;
 }
 
 void CMainFrame::DetachDocument()
@@ -132,6 +135,7 @@ bool CMainFrame::LoadFrame()
         if (popups.isEmpty())
             return false;
         m_menuSets.insert(id, popups);
+        CEffectCommands::WatchEffectPopups(popups, *m_pDocument, m_router);
         for (QMenu* popup : popups)
             for (QAction* a : popup->actions())
                 if (a->menu() && !a->menu()->actions().isEmpty()

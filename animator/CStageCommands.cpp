@@ -53,15 +53,6 @@ struct Align {
     void (CObjectList::*apply)(CDocAnimator&);
 };
 
-int pathTypeFor(int command)
-{
-    switch (command) {
-    case ID_PATH_FREEHAND: return CEffect::TypeFreehandPath;
-    case ID_PATH_ELLIPSE: return CEffect::TypeEllipsePath;
-    default: return CEffect::TypePolylinePath;
-    }
-}
-
 }
 
 void CStageCommands::BeforeUndo(CMainFrame& frame)
@@ -137,27 +128,7 @@ void CStageCommands::Register(CommandTarget& target, CDocAnimator& doc, CMainFra
         ui.Enable((selectionCount() == 1 || d->GetEffectSelection().size() == 1) && !d->IsPathEditMode());
     });
 
-    // --- paths ---
-    const auto effectTarget = [d, editable, selectionCount] {
-        const CAnimObject* o = d->GetSelection().GetHead();
-        return selectionCount() == 1 && o != d->GetStage() && o->SupportsEffects() && editable();
-    };
-    target.onCommandRange(ID_PATH_ELLIPSE, ID_PATH_POLYLINE, [d](int id) { CDlgPath::StartNewPath(*d, pathTypeFor(id)); });
-    target.onUpdateRange(ID_PATH_ELLIPSE, ID_PATH_POLYLINE, [effectTarget](CmdUI& ui) { ui.Enable(effectTarget()); });
-    target.onCommandRange(ID_PATH_EFFECT_FIRST, ID_PATH_EFFECT_LAST, [d](int id) {
-        CAnimObject* o = d->GetSelection().GetHead();
-        if (!o)
-            return;
-        const CEffectTrack& track = o->GetTracks().GetTrackAt(CEffect::TrackPath);
-        int index = 0;
-        for (CEffect* e : track)
-            if (index++ == id - ID_PATH_EFFECT_FIRST) {
-                d->BeginPathEffectEdit(o, e);
-                return;
-            }
-    });
-    target.onUpdateRange(ID_PATH_EFFECT_FIRST, ID_PATH_EFFECT_LAST, [editable](CmdUI& ui) { ui.Enable(editable()); });
-
+    // --- path points ---
     const auto editPath = [d]() -> CAnimPath* {
         return d->IsPathEditMode() ? dynamic_cast<CAnimPath*>(d->GetEditPath()) : nullptr;
     };

@@ -285,7 +285,6 @@ TEST_F(Document, LeavingPathEditModeDropsTheEditStateAndDialog)
     struct Dialog : CPathDialogLink {
         explicit Dialog(int& closes) : m_closes(closes) {}
         void Close() override { ++m_closes; }
-        void EditPathEffect(CAnimObject*, CEffect*) override {}
         int& m_closes;
     };
     int closes = 0;

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -76,6 +77,11 @@ protected:
             return menuAnswer ? menuAnswer(menu) : nullptr;
         });
         CStageTool::State() = StageToolState();
+        // Property sheets and other windows are confirmed as they come up.
+        AnimatorModal::setRunner([](QDialog& dialog) {
+            dialog.accept();
+            return dialog.result();
+        });
     }
     void TearDown() override
     {
