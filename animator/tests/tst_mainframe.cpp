@@ -104,8 +104,7 @@ struct RuleCase {
 class UpdateRules : public AnimatorTest, public ::testing::WithParamInterface<RuleCase> {};
 
 // Commands whose windows and dialogs come later stay disabled whatever the state.
-const QList<int> kNotYet = {34542, 32854, 33145, 33195, 32857, 34552, 50300, 32840, 32785, 32841, 34000,
-                            34301, 33128, 57635, 57634, 57637, 32786, 32874, 57667};
+const QList<int> kNotYet = {34542, 33145, 33195, 32857, 34552, 50300, 34000, 34301, 33128, 57667};
 
 }
 
