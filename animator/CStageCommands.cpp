@@ -143,7 +143,7 @@ void CStageCommands::Register(CommandTarget& target, CDocAnimator& doc, CMainFra
     });
     target.onUpdate(ID_PATH_DELETE_POINT, [d, editPath](CmdUI& ui) {
         CAnimPath* path = editPath();
-        ui.Enable(path && d->GetActivePoint() && path->GetHandleCount() > 2);
+        ui.Enable(path && !path->IsEllipse() && d->GetActivePoint() && path->GetPointCount() > 2);
     });
     target.onCommand(ID_PATH_ADD_POINT, [d, f, editPath] {
         CAnimPath* path = editPath();
