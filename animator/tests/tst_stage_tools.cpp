@@ -198,3 +198,35 @@ TEST_F(StageTest, ContextMenusFollowWhatIsUnderTheMouse)
     rightClick(210, 110);
     EXPECT_EQ(doc().GetLayerList().GetCount(), 2);
 }
+
+TEST_F(StageTest, DoubleClickOpensTheSheetOfTheOneSelectedObject)
+{
+    Start(WriteAnimation("Sheet", {kA, kB}));
+    int sheets = 0;
+    AnimatorModal::setRunner([&sheets](QDialog& dialog) {
+        ++sheets;
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    Click(110, 110);
+    DoubleClick(110, 110);
+    EXPECT_EQ(sheets, 1);
+    Click(210, 110, Qt::ShiftModifier);
+    ASSERT_EQ(doc().GetSelection().GetCount(), 2);
+    DoubleClick(210, 110);
+    EXPECT_EQ(sheets, 1) << "two selected: nothing opens";
+}
+
+TEST_F(StageTest, ThePointerShowsItsSnappedStagePositionOverEmptyStage)
+{
+    Start(WriteAnimation("Pointer", {kA}));
+    frame().activateWindow();
+    Pump(20);
+    if (!frame().isActiveWindow())
+        GTEST_SKIP() << "the offscreen platform did not activate the window";
+    Move(33, 47, {}, false);
+    EXPECT_EQ(frame().paneText(CMainFrame::PanePosition), QString("30,50"));
+    EXPECT_EQ(frame().paneText(CMainFrame::PaneSize), QString(" "));
+    Move(33, 47, Qt::AltModifier, false);
+    EXPECT_EQ(frame().paneText(CMainFrame::PanePosition), QString("33,47"));
+}
