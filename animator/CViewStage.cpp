@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +146,7 @@ void CViewStage::OnInitialUpdate()
 
 QSize CViewStage::GetTotalSize() const
 {
+    EnsureBorder();
     const CAnimStage* stage = m_pDocument ? m_pDocument->GetStage() : nullptr;
     const qint64 w = qint64(stage ? stage->GetWidth() : 0) + m_border[0] + m_border[2];
     const qint64 h = qint64(stage ? stage->GetHeight() : 0) + m_border[1] + m_border[3];
@@ -220,8 +222,21 @@ bool CViewStage::ComputeBorder()
     return true;
 }
 
+void CViewStage::EnsureBorder() const
+{
+    if (!m_borderStale)
+        return;
+    m_borderStale = false;
+    auto* self = const_cast<CViewStage*>(this);
+    if (self->ComputeBorder()) {
+        self->UpdateScrollSizes();
+        self->InvalidateAll();
+    }
+}
+
 void CViewStage::RecalcBorder()
 {
+    m_borderStale = false;
     ComputeBorder();
     UpdateScrollSizes();
     InvalidateAll();
@@ -309,6 +324,7 @@ bool CViewStage::EditBorderAndGridSettings()
 
 CPoint CViewStage::ViewToStage(const CPoint& p) const
 {
+    EnsureBorder();
     const qint64 x = (qint64(p.x) + horizontalScrollBar()->value()) * 100 / m_zoom - m_border[0];
     const qint64 y = (qint64(p.y) + verticalScrollBar()->value()) * 100 / m_zoom - m_border[1];
     return CPoint(clampInt(x), clampInt(y));
@@ -316,6 +332,7 @@ CPoint CViewStage::ViewToStage(const CPoint& p) const
 
 CPoint CViewStage::StageToView(const CPoint& p) const
 {
+    EnsureBorder();
     const qint64 x = (qint64(p.x) + m_border[0]) * m_zoom / 100 - horizontalScrollBar()->value();
     const qint64 y = (qint64(p.y) + m_border[1]) * m_zoom / 100 - verticalScrollBar()->value();
     return CPoint(clampInt(x), clampInt(y));
@@ -473,9 +490,15 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
         InvalidateObject(object);
         [[fallthrough]];
     case UpdateHint::BorderAdjust:
-        if (Settings().showBorder && m_pDocument->IsBorderAdjustEnabled() && ComputeBorder()) {
-            UpdateScrollSizes();
-            InvalidateAll();
+        if (Settings().showBorder && m_pDocument->IsBorderAdjustEnabled()) {
+            m_borderStale = true;
+            if (!m_borderQueued) {
+                m_borderQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_borderQueued = false;
+                    EnsureBorder();
+                });
+            }
         }
         break;
     case UpdateHint::Selection:
@@ -548,6 +571,7 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
 
 QImage CViewStage::Render(const QRect& viewRect)
 {
+    EnsureBorder();
     QImage image(viewRect.size(), QImage::Format_RGB32);
     image.fill(buttonFace());
     if (!m_pDocument || !m_pDocument->GetStage() || viewRect.isEmpty())

@@ -62,11 +62,18 @@ public:
 
     // --- geometry ---
     int zoom() const { return m_zoom; }
-    const int* border() const { return m_border; }
+    const int* border() const
+    {
+        EnsureBorder();
+        return m_border;
+    }
     QSize GetTotalSize() const;
     bool UpdateScrollSizes();
     bool ComputeBorder();
     void RecalcBorder();
+    // Object hints only mark the border for a new look; it is computed once
+    // for all of them when it is next needed or the events are done.
+    void EnsureBorder() const;
     void InvalidateObject(CAnimObject* object);
     void InvalidateAll();
     void RepaintNow();
@@ -144,6 +151,8 @@ private:
     CMainFrame* m_frame;
     int m_zoom = 100;
     int m_border[4] = {0, 0, 0, 0};
+    mutable bool m_borderStale = false;
+    bool m_borderQueued = false;
     bool m_menuOpen = false;
     bool m_capture = false;
     bool m_buttonDown = false;
