@@ -720,9 +720,11 @@ void CViewStage::mousePressEvent(QMouseEvent* e)
         return;
     setFocus(Qt::MouseFocusReason);
     if (m_tracker) {
-        // The right button cancels a drag.
-        if (e->button() == Qt::RightButton)
+        // The right button cancels a drag, and its menu does not follow.
+        if (e->button() == Qt::RightButton) {
             CancelTracking();
+            m_menuSwallowed = true;
+        }
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -943,7 +945,9 @@ void CViewStage::OnSetCursor(const CPoint& point)
 void CViewStage::contextMenuEvent(QContextMenuEvent* e)
 {
     m_modifiers = e->modifiers();
-    if (!m_pDocument || m_tracker)
+    const bool swallowed = m_menuSwallowed;
+    m_menuSwallowed = false;
+    if (!m_pDocument || m_tracker || swallowed)
         return;
     OnContextMenu(e->pos(), e->globalPos());
 }

@@ -156,6 +156,7 @@ private:
     bool m_menuOpen = false;
     bool m_capture = false;
     bool m_buttonDown = false;
+    bool m_menuSwallowed = false;
     QSize m_scrollSize;
     CStageTracker* m_tracker = nullptr;
     std::function<void(bool)> m_trackDone;

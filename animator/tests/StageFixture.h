@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/AnimObjectOptions.h"
 #include "animation/CAnimClipboard.h"
 #include "animation/CAnimObject.h"
 #include "animation/CAnimStage.h"
@@ -91,6 +92,7 @@ protected:
         ClipboardService::install(nullptr);
         CAnimatorApp::SetFileIOFactory({});
         CViewStage::Settings() = StageSettings();
+        AnimObjectOptions::current() = AnimObjectOptions();
     }
 
     // An animation of text objects with these rectangles, written by the

@@ -1,5 +1,7 @@
 #include "StageFixture.h"
 
+#include "animation/AnimObjectOptions.h"
+
 namespace {
 
 // Objects of the fixture animation (layer index 0 is the stage).
@@ -229,4 +231,24 @@ TEST_F(StageTest, ThePointerShowsItsSnappedStagePositionOverEmptyStage)
     EXPECT_EQ(frame().paneText(CMainFrame::PaneSize), QString(" "));
     Move(33, 47, Qt::AltModifier, false);
     EXPECT_EQ(frame().paneText(CMainFrame::PanePosition), QString("33,47"));
+}
+
+TEST_F(StageTest, TheRightButtonCancelsADragWithoutAMenu)
+{
+    AnimObjectOptions::current().dragObjectOnMove = false;
+    Start(WriteAnimation("Right", {kA}));
+    AnimObjectOptions::current().dragObjectOnMove = false;
+    Press(120, 120);
+    Move(140, 140);
+    Move(160, 150);
+    ASSERT_TRUE(view().IsTracking());
+    Send(QEvent::MouseButtonPress, At(160, 150), Qt::RightButton, Qt::LeftButton | Qt::RightButton, {});
+    EXPECT_FALSE(view().IsTracking());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, At(160, 150).toPoint(), port()->mapToGlobal(At(160, 150).toPoint()));
+    QApplication::sendEvent(port(), &menu);
+    Release(160, 150);
+    EXPECT_TRUE(menus.isEmpty());
+    EXPECT_EQ(Rect(1), kA) << "without live dragging a cancelled drag moves nothing";
+    EXPECT_FALSE(doc().GetTaskList().CanUndo());
+    AnimObjectOptions::current().dragObjectOnMove = true;
 }
