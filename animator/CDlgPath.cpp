@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -65,7 +66,9 @@ int captionForKind(int kind)
 
 }
 
-CDlgPath::CDlgPath(CDocAnimator& document, QWidget* parent) : QDialog(parent), m_doc(document)
+// The document is the dialog's one owner: it has no parent object that
+// would delete it too, and stays with the main window as its transient.
+CDlgPath::CDlgPath(CDocAnimator& document, QWidget* mainWindow) : QDialog(nullptr), m_doc(document)
 {
     setWindowTitle(tr("Path"));
     setModal(false);
@@ -117,9 +120,12 @@ CDlgPath::CDlgPath(CDocAnimator& document, QWidget* parent) : QDialog(parent), m
     UpdateData(false);
     m_initialized = true;
     // Near the main window's top-right corner.
-    if (parent) {
+    if (mainWindow) {
+        winId();
+        if (windowHandle() && mainWindow->windowHandle())
+            windowHandle()->setTransientParent(mainWindow->windowHandle());
         adjustSize();
-        const QRect main = parent->frameGeometry();
+        const QRect main = mainWindow->frameGeometry();
         move(main.right() - 20 - width(), main.top() + 20);
     }
 }

@@ -25,7 +25,7 @@ class QSpinBox;
 class CDlgPath : public QDialog, public CPathDialogLink
 {
 public:
-    CDlgPath(CDocAnimator& document, QWidget* parent);
+    CDlgPath(CDocAnimator& document, QWidget* mainWindow);
     ~CDlgPath() override;
 
     // The factory the program installs in the document.
