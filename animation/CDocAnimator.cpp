@@ -263,11 +263,12 @@ void CDocAnimator::SetModifiedFlag(bool modified)
     }
 }
 
-void CDocAnimator::TaskListChanged(bool forward)
+void CDocAnimator::TaskListChanged(bool)
 {
     SetModifiedFlag(!(m_mainTasks.IsAtSavePoint() && m_pathTasks.IsAtSavePoint()));
-    if (!forward)
-        m_changedSinceBuild = true;
+    // Any step along the lists changes what is on the stage; a build made
+    // in between shows another state, even when the file matches again.
+    m_changedSinceBuild = true;
 }
 
 void CDocAnimator::EnableBorderAdjust(bool enable)

@@ -2,17 +2,19 @@
 
 #include "animator/AnimatorEditing.h"
 #include "animation/AnimObjectOptions.h"
-#include "animation/CAnimPath.h"
 #include "animator/CDlgGridSettings.h"
 #include "animator/CDlgPath.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/DocStringIds.h"
 #include "animation/StringIds.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
 #include "animator/AnimatorProfile.h"
 #include "animator/AnimatorStrings.h"
+#include "animator/CAboutDlg.h"
 #include "animator/CMainFrame.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
@@ -29,7 +31,6 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -45,6 +46,12 @@ CAnimatorApp::JavaBuild& javaBuild()
 {
     static CAnimatorApp::JavaBuild b;
     return b;
+}
+
+CAnimatorApp::Dialogs& defaultDialogs()
+{
+    static CAnimatorApp::Dialogs d;
+    return d;
 }
 
 CAnimatorApp::DistributionRun& distributionRun()
@@ -63,6 +70,7 @@ static void initAnimatorAppResources() { Q_INIT_RESOURCE(animator); }
 CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kBaseKey))
 {
     g_app = this;
+    m_dialogs = defaultDialogs();
     initAnimatorAppResources();
     AnimatorStrings::Load();
     registerCommands();
@@ -82,6 +90,7 @@ CAnimatorApp::~CAnimatorApp()
 CAnimatorApp* CAnimatorApp::instance() { return g_app; }
 
 void CAnimatorApp::SetFileIOFactory(FileIOFactory factory) { fileIOFactory() = std::move(factory); }
+void CAnimatorApp::SetDefaultDialogs(Dialogs dialogs) { defaultDialogs() = std::move(dialogs); }
 void CAnimatorApp::SetJavaBuild(JavaBuild build) { javaBuild() = std::move(build); }
 bool CAnimatorApp::HasJavaBuild() { return bool(javaBuild().compile); }
 void CAnimatorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
@@ -194,7 +203,6 @@ bool CAnimatorApp::createDocumentAndFrame()
     // Paths are drawn and edited with the Path dialog; an object held by a
     // path tells the user once why it does not simply move.
     m_pDocument->SetPathDialogFactory(&CDlgPath::Create);
-    CAnimPath::SetBeepHandler([] { QApplication::beep(); });
     m_pDocument->SetPathMoveNotice([this] {
         m_options.ShowPathMoveWarning([this] { return CDlgMoveObjectNotice::Show(m_mainFrame.get()); });
     });
@@ -296,8 +304,11 @@ bool CAnimatorApp::RunNewAnimationWizard()
         return false;
     NewAnimationValues v;
     v.folder = profile().GetProfileString(IDS_SECTION_BASE_DIRECTORY, IDS_KEY_FILE_NEW, QDir::currentPath().left(260));
-    v.width = m_options.m_defaultWidth;
-    v.height = m_options.m_defaultHeight;
+    // Values stored out of the wizard's ranges start at the nearest it allows.
+    v.width = qBound(1, m_options.m_defaultWidth, 9999);
+    v.height = qBound(1, m_options.m_defaultHeight, 9999);
+    v.frames = qBound(1, m_options.m_defaultFrames, 1000);
+    v.frameRate = qBound(1, m_options.m_defaultFrameRate, 20);
     const bool wasModified = m_pDocument->IsModified();
     if (!m_dialogs.newAnimation(v)) {
         m_pDocument->SetModifiedFlag(wasModified);
@@ -328,6 +339,10 @@ bool CAnimatorApp::RunNewAnimationWizard()
     m_options.m_changed = true;
     CreateMediaFolders(v.folder);
     m_strPathName = AnimationPath(v.folder, v.name);
+    // The animation's file exists from the start, so the recent-file entry
+    // and the wizard's next overwrite question find it.
+    if (!m_pDocument->OnSaveDocument(m_strPathName))
+        Messages::box(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION, m_strPathName);
     AddToRecentFileList(m_strPathName);
     if (!v.folder.isEmpty() && !v.name.isEmpty()) {
         // The next wizard starts in the folder above one named after the animation.
@@ -486,9 +501,11 @@ bool CAnimatorApp::BuildAndPreview(bool preview)
             return true;
         if (!QFileInfo::exists(page))
             return true;
+        // The class is named as the generation named it: after the document,
+        // whose name differs from the file's in linked mode.
         const QFileInfo classFile(KesString(animation.GetPath())
                                       .AppendDir(QStringLiteral("PivraAnimator"))
-                                      .AppendFile(animation.GetFileBase().GetJavaClassName() + QStringLiteral(".class")));
+                                      .AppendFile(className + QStringLiteral(".class")));
         return !classFile.exists() || classFile.lastModified() < animationTime;
     };
     if (!stale())
@@ -570,10 +587,9 @@ void CAnimatorApp::registerCommands()
         if (m_pDocument && m_options.GetRotateFillColor() != before)
             m_pDocument->NotifyObjects(4);
     });
-    onCommand(ID_APP_ABOUT, [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Pivra Animator"),
-                        QStringLiteral("<b>Pivra Animator</b><br>Version 2.1.8"), QMessageBox::Ok, mainWindow());
-        AnimatorModal::run(box);
+    onCommand(ID_APP_ABOUT, [] {
+        CAboutDlg about;
+        about.DoModal();
     });
     onCommand(ID_FILE_OPEN, [this] { OpenAnimation(); });
     onCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -595,4 +611,7 @@ void CAnimatorApp::ShareObjectOptions()
 {
     AnimObjectOptions::current().rotateFillColor = m_options.GetRotateFillColor();
     AnimObjectOptions::current().dragObjectOnMove = m_options.m_dragObjectOnMove;
+    // Every new or linked animation starts with the length the options give.
+    CAnimationTimeline::SetNewAnimationDefaults(qBound(1, m_options.m_defaultFrames, 1000),
+                                                qBound(1, m_options.m_defaultFrameRate, 20));
 }

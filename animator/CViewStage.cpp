@@ -14,6 +14,7 @@
 #include "animator/CStageTool.h"
 #include "animator/StageIds.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/KesSpeedMenu.h"
 #include "platform/ui/KesWinApp.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ constexpr int kBorderMargin = 8;
 int clampInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2));
-}
-
-CViewStage::MenuRunner& menuRunner()
-{
-    static CViewStage::MenuRunner runner;
-    return runner;
 }
 
 QList<CViewStage*>& allViews()
@@ -100,8 +95,6 @@ StageSettings& CViewStage::Settings()
     static StageSettings settings;
     return settings;
 }
-
-void CViewStage::SetMenuRunner(MenuRunner runner) { menuRunner() = std::move(runner); }
 
 // --- lifecycle ---
 
@@ -1009,12 +1002,8 @@ void CViewStage::ShowMenu(int menuId, const QPoint& globalPos)
     QMenu* menu = popups.first();
     m_frame->router()->updateAll();
     // The items are bound to the commands: choosing one runs it.
-    if (menuRunner()) {
-        if (QAction* chosen = menuRunner()(*menu, menuId, globalPos); chosen && chosen->isEnabled())
-            chosen->trigger();
-    } else {
-        menu->exec(globalPos);
-    }
+    menu->setObjectName(QString::number(menuId));
+    KesSpeedMenu::Track(*menu, globalPos);
     for (QMenu* m : popups)
         m->deleteLater();
 }

@@ -49,9 +49,6 @@ public:
     void Detach();
 
     static StageSettings& Settings();
-    // Shows a context menu and returns the chosen action; tests answer here.
-    using MenuRunner = std::function<QAction*(QMenu& menu, int menuId, const QPoint& globalPos)>;
-    static void SetMenuRunner(MenuRunner runner);
 
     CDocAnimator& doc() const { return *m_pDocument; }
     bool HasDocument() const { return m_pDocument != nullptr; }

@@ -7,6 +7,8 @@
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
+#include "animator/AnimatorProgram.h"
+#include "animator/CDlgStartup.h"
 #include "animator/AnimatorProfile.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CMainFrame.h"
@@ -17,6 +19,7 @@
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/KesSpeedMenu.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
@@ -71,15 +74,25 @@ protected:
     void SetUp() override
     {
         RegistryStore::instance().deleteKey(QString::fromLatin1(AnimatorProfile::kBaseKey));
-        CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+        // What main() installs before the application starts.
+        AnimatorProgram::Install();
         ClipboardService::install(&clipboard);
-        CViewStage::SetMenuRunner([this](QMenu& menu, int id, const QPoint&) {
-            menus << id;
-            return menuAnswer ? menuAnswer(menu) : nullptr;
+        // Context menus: the menu's resource id is noted, and the test's answer chosen.
+        KesSpeedMenu::SetRunner([this](QMenu& menu, const QPoint&) -> QAction* {
+            menus << menu.objectName().toInt();
+            QAction* chosen = menuAnswer ? menuAnswer(menu) : nullptr;
+            if (chosen && chosen->isEnabled())
+                chosen->trigger();
+            return chosen;
         });
         CStageTool::State() = StageToolState();
-        // Property sheets and other windows are confirmed as they come up.
+        // Property sheets and other windows are confirmed as they come up;
+        // the start-up dialog is closed, as a user who wants the empty window would.
         AnimatorModal::setRunner([](QDialog& dialog) {
+            if (dynamic_cast<CDlgStartup*>(&dialog)) {
+                dialog.reject();
+                return int(IDCANCEL);
+            }
             dialog.accept();
             return dialog.result();
         });
@@ -88,9 +101,9 @@ protected:
     {
         m_app.reset();
         AnimatorModal::setRunner({});
-        CViewStage::SetMenuRunner({});
+        KesSpeedMenu::SetRunner({});
         ClipboardService::install(nullptr);
-        CAnimatorApp::SetFileIOFactory({});
+        AnimatorProgram::Uninstall();
         CViewStage::Settings() = StageSettings();
         AnimObjectOptions::current() = AnimObjectOptions();
     }
