@@ -136,3 +136,35 @@ TEST_F(StageTest, PlaybackPaintsOncePerFrameHoweverManyObjectsMove)
     EXPECT_GE(paintsAtFrame.last() - paintsAtFrame.first(), paintsAtFrame.size() - 2) << "every frame is shown";
     EXPECT_EQ(view().GetTotalSize(), scroll) << "the scroll area stays while playing";
 }
+
+TEST_F(StageTest, AClickWhilePlayingFiresTheClickEventAndEditsNothing)
+{
+    Start(WriteAnimation("Clicky", {kA}, 400, 300, [](CDocAnimator& d) {
+        d.GetTimeline().SetFrameCount(20);
+        // A click on A goes to frame 15.
+        d.GetLayerList().GetAt(1)->SetPropRecord(CPropRecord(PropId::ClickEvent, QStringLiteral("3 15")));
+    }));
+    const QString before = QString::fromUtf8(Text());
+    CountingPump pump;
+    PumpClock clock(pump);
+    QList<int> shown;
+    bool clicked = false;
+    doc().SetViewListener([&](int hint, CAnimObject*) {
+        if (hint != UpdateHint::FrameChanged || !doc().GetTimeline().IsPlaying())
+            return;
+        shown << doc().GetTimeline().GetCurrentFrame();
+        if (shown.size() == 2 && !clicked) {
+            clicked = true;
+            Click(110, 110);
+        }
+        if (shown.size() >= 6)
+            doc().GetTimeline().Stop();
+    });
+    Run(ID_PLAY);
+    doc().SetViewListener({});
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(shown.contains(15) || shown.contains(16)) << "the click event moved the play position";
+    EXPECT_FALSE(doc().IsObjectSelected(Object(1)));
+    EXPECT_EQ(Rect(1), kA);
+    EXPECT_EQ(QString::fromUtf8(Text()), before);
+}
