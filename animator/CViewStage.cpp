@@ -756,7 +756,7 @@ void CViewStage::mouseReleaseEvent(QMouseEvent* e)
         if (done)
             done(changed);
         viewport()->update();
-        AfterButtonUp();
+        // The drag took this release: the tool has done its own ending.
         return;
     }
     if (CStageTool* tool = CStageTool::FindCurrentTool())

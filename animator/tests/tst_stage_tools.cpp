@@ -252,3 +252,32 @@ TEST_F(StageTest, TheRightButtonCancelsADragWithoutAMenu)
     EXPECT_FALSE(doc().GetTaskList().CanUndo());
     AnimObjectOptions::current().dragObjectOnMove = true;
 }
+
+TEST_F(StageTest, CreatingAsksForTheSheetAndACancelLeavesNothing)
+{
+    Start(WriteAnimation("Create", {kA}));
+    const QString original = QString::fromUtf8(Text());
+    int sheets = 0;
+    AnimatorModal::setRunner([&sheets](QDialog& dialog) {
+        ++sheets;
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    Run(ID_INSERT_GRAPHIC);
+    EXPECT_EQ(CStageTool::State().currentTool, int(CStageTool::IdCreate));
+    Drag(200, 200, 260, 250);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(doc().GetLayerList().GetCount(), 2);
+    EXPECT_FALSE(doc().GetTaskList().CanUndo());
+    EXPECT_EQ(QString::fromUtf8(Text()), original);
+    // The tool was picked without Ctrl: one object, then the select tool again.
+    EXPECT_EQ(CStageTool::State().currentTool, int(CStageTool::IdSelect));
+    EXPECT_EQ(frame().currentPaletteTool(), int(ID_TOOL_SELECT));
+
+    // A click without a drag creates nothing and keeps the tool.
+    Run(ID_INSERT_TEXT);
+    Click(300, 250);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(doc().GetLayerList().GetCount(), 2);
+    EXPECT_EQ(CStageTool::State().currentTool, int(CStageTool::IdCreate));
+}
