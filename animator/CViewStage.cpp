@@ -521,7 +521,7 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
             m_pDocument->SelectObject(stage);
         RecalcBorder();
         break;
-    case 13:
+    case 13: // the object's tracker now works in this view
         if (object)
             object->GetTracker().SetView(this);
         break;
