@@ -413,3 +413,35 @@ TEST_F(PathEdit, ThePolylineMenuEndsTheLineWhereItWasOpened)
     Dialog()->cancelButton()->click();
     EXPECT_EQ(PathTrack(Object(1)).GetCount(), 0);
 }
+
+TEST_F(PathEdit, DraggingTheFollowedObjectRoundAnEllipseSetsWhereItStarts)
+{
+    Start(WriteAnimation("Round", {kA}));
+    SelectA();
+    Run(ID_PATH_ELLIPSE);
+    Drag(200, 100, 300, 200);
+    ASSERT_TRUE(Dialog()->isVisible());
+    const int angle = Dialog()->GetWorkingEffect().GetStartAngle();
+    // The object stands at the ellipse's start; the cursor over it offers the drag.
+    const CRect at = Rect(1);
+    const int x = (at.left + at.right) / 2;
+    const int y = (at.top + at.bottom) / 2;
+    Move(x, y, {}, false);
+    ASSERT_TRUE(doc().IsOverFollowedObject());
+    Press(x, y);
+    ASSERT_TRUE(doc().IsEllipseDrag());
+    // Round to the far side of the ellipse, the object's corner following the cursor.
+    Move(x - 30, y + 40);
+    Move(x - 60, y + 80);
+    Move(x - 100, y + 100);
+    Release(x - 100, y + 100);
+    EXPECT_FALSE(doc().IsEllipseDrag());
+    const int dropped = Dialog()->GetWorkingEffect().GetStartAngle();
+    EXPECT_NE(dropped, angle);
+    EXPECT_EQ(doc().GetPathTaskList().GetCount(), 1) << "one step in the path list";
+    Dialog()->okButton()->click();
+    ASSERT_EQ(doc().GetMainTaskList().GetCount(), 1);
+    const CEffectPath* effect = dynamic_cast<const CEffectPath*>(*PathTrack(Object(1)).begin());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetStartAngle(), dropped) << "the new start is kept by OK";
+}
