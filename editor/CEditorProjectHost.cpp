@@ -35,3 +35,9 @@ void CEditorProjectHost::setRunPageInfo(const QString& name, int width, int heig
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void CEditorProjectHost::projectDestroyed(CDocProject*)
+{
+    if (CMainFrame* frame = m_app.mainFrame(); frame && frame->GetObjectEditor())
+        frame->GetObjectEditor()->UpdateTab(ObjectEditorWindow::Variables);
+}

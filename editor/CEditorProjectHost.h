@@ -20,6 +20,8 @@ public:
     void setRunPageInfo(const QString& name, int width, int height) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
+    // The Object Editor's Variables tab follows the open project.
+    void projectDestroyed(CDocProject* project) override;
 
 private:
     CEditorApp& m_app;

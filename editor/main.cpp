@@ -1,5 +1,6 @@
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
+#include "objecteditor/ObjectEditorInstall.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QtFtpLoginPrompt ftpLogin;
     FtpLoginPrompt::install(&ftpLogin);
 
+    // The main frame builds its floating Object Editor from the objecteditor library.
+    ObjectEditor::Install();
     CEditorApp app;
     QStringList args = QApplication::arguments();
     args.removeFirst();
@@ -40,5 +43,6 @@ int main(int argc, char** argv)
     MessageService::install(nullptr);
     YesToAllPrompt::install(nullptr);
     FtpLoginPrompt::install(nullptr);
+    ObjectEditor::Uninstall();
     return loop ? loop : code;
 }
