@@ -9,6 +9,7 @@
 #include "editor/CEditorProjectHost.h"
 #include "editor/CProjectControls.h"
 #include "editor/CShellCommands.h"
+#include "editor/CVuxWizardImport.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMainFrame.h"
@@ -50,6 +51,8 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
     ProjectStrings::load();
     // Every project save writes the applet's data file and page.
     ProjectPublishing::Install();
+    // A wizard's Vux import refreshes the page window it went into.
+    CVuxWizardImport::InstallRefresh(*this);
     StringTable::load(QStringLiteral(":/editor/strings.txt"));
     registerCommands();
 
@@ -74,6 +77,7 @@ CEditorApp::~CEditorApp()
 {
     // Documents go before the frame that shows them.
     CloseAllDocuments();
+    CVuxWizardImport::RemoveRefresh();
     m_mainFrame.reset();
     CMainFrame::SetDefaultControlsFactory({});
     CDrawObj::SetPaletteChoiceProvider({});

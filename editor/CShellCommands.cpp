@@ -13,6 +13,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
+#include "publishing/vux/CVuxFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ void copyProjectFiles(const QString& oldFolder, const QString& newFolder, const 
 
 void CShellCommands::SetProgramLookup(ProgramLookup l) { lookup() = std::move(l); }
 
-bool CShellCommands::CanExportVux() { return false; }
+bool CShellCommands::CanExportVux() { return true; }
 
 bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QString* missingExtension)
 {
@@ -168,7 +169,12 @@ void CShellCommands::SaveProjectAs(CEditorApp& app)
     if (newPath.isEmpty())
         return;
     if (dlg.exportChosen()) {
-        // The exchange-text writer is not available; the choice cannot be made.
+        // The text goes where the user chose, with the exchange extension;
+        // the project keeps its own path.
+        if (!app.SaveAllNoPrompt())
+            return;
+        CVuxFile vux(newPath);
+        vux.Write();
         return;
     }
     // Paths differing only in case are different files here.

@@ -11,6 +11,7 @@
 #include "platform/storage/KesPropertySet.h"
 #include "project/CApplicationPropSet.h"
 #include "project/CDocPage.h"
+#include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
 #include "project/CObjectPropSet.h"
@@ -429,8 +430,12 @@ bool CProjectStorage::CopyContentFile(const QString& file, CDrawObj* obj, QStrin
             *newName = file;
         return true;
     }
-    // Without a project file there is no folder to copy into.
-    const KesString projectFolder = KesString(m_strPath).GetPath();
+    // Without a project file there is no folder to copy into, unless the
+    // project was given its path before its first save (a new project).
+    QString projectPath = m_strPath;
+    if (projectPath.isEmpty() && CDocProject::GetCurrent() && &CDocProject::GetCurrent()->storage() == this)
+        projectPath = CDocProject::GetCurrent()->GetPathName();
+    const KesString projectFolder = KesString(projectPath).GetPath();
     if (projectFolder.isEmpty() || !KesFile::IsDirectory(projectFolder))
         return false;
 

@@ -98,7 +98,7 @@ protected:
                 return int(QDialog::Rejected);
             if (shown)
                 *shown = true;
-            EXPECT_FALSE(dlg->exportBox()->isEnabled()) << "no exchange-text writer yet";
+            EXPECT_TRUE(dlg->exportBox()->isEnabled());
             dlg->selectFile(path);
             dlg->copyFilesBox()->setChecked(copyFiles);
             return int(QDialog::Accepted);
