@@ -23,6 +23,7 @@
 #include "platform/ipc/KesAniApi.h"
 #include "platform/ipc/ProgramEndpoint.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/NumberedMenu.h"
 #include "publishing/CDistribSettingsFile.h"
 
 #include <QApplication>
@@ -100,30 +101,10 @@ void CAnimatorApp::RebuildProcedureMenu(QMenu* menu)
     if (!menu || !m_pDocument || !m_mainFrame)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<QAction*> old = menu->actions();
-    if (m_strProcedureItem.isEmpty() && !old.isEmpty())
-        m_strProcedureItem = old.first()->text();
-    for (QAction* a : old) {
-        menu->removeAction(a);
-        a->deleteLater();
-    }
-    CommandRouter* router = m_mainFrame->router();
-    const int count = qMin(m_procedures.GetCount(), ID_PUBLISHING_PROCEDURE_LAST - ID_PUBLISHING_PROCEDURE_FIRST + 1);
-    if (count == 0) {
-        auto* a = new QAction(m_strProcedureItem, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST);
-        menu->addAction(a);
-    }
-    for (int i = 0; i < count; ++i) {
-        QString text = m_procedures.at(i)->m_name;
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (i < 9)
-            text.prepend(QStringLiteral("&%1 ").arg(i + 1));
-        auto* a = new QAction(text, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST + i);
-        menu->addAction(a);
-    }
-    router->updateAll();
+    KesStringArray names;
+    m_procedures.GetNames(names);
+    NumberedMenu::Fill(menu, m_mainFrame->router(), names, ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                       m_strProcedureItem);
     QApplication::restoreOverrideCursor();
 }
 
@@ -131,12 +112,9 @@ void CAnimatorApp::OnPublishingProcedure(int id)
 {
     if (!m_mainFrame || !m_pDocument)
         return;
-    QString text = m_mainFrame->MenuItemText(id).left(256);
-    if (text.size() >= 3 && text.at(0) == QLatin1Char('&') && text.at(1) >= QLatin1Char('1')
-        && text.at(1) <= QLatin1Char('9') && text.at(2) == QLatin1Char(' '))
-        text = text.mid(3);
-    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    const CDistributionProfile* procedure = m_procedures.FindByName(text);
+    // The item's place in the menu is the procedure's place in the list, so
+    // two procedures whose names differ only in case stay apart.
+    const CDistributionProfile* procedure = m_procedures.at(id - ID_PUBLISHING_PROCEDURE_FIRST);
     if (!procedure)
         return;
     if (Messages::box(32816, MB_YESNO | MB_ICONQUESTION, procedure->m_name) != IDYES)
