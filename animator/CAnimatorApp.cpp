@@ -167,13 +167,15 @@ bool CAnimatorApp::InitInstance()
     if (!ProcessShellCommand(m_cmdInfo))
         return false;
     step("distribution settings");
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CAnimatorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_options.Save(profile());
     return KesWinApp::ExitInstance();
 }

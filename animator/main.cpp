@@ -4,6 +4,7 @@
 #include "animoutput/JavaBuildInstall.h"
 #include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("animator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
+
+    QuitOnSignal::install();
 
     QtMessageService messages;
     MessageService::install(&messages);
@@ -38,7 +41,7 @@ int main(int argc, char** argv)
         args.removeFirst();
         app.setArguments(args);
         if (app.InitInstance()) {
-            const int loop = QApplication::exec();
+            const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
             code = app.ExitInstance();
             code = loop ? loop : code;
         } else {

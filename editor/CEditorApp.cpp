@@ -177,13 +177,15 @@ bool CEditorApp::InitInstance()
         return false;
     }
 
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CEditorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_projectSettings.SaveProfile(profile());
     m_options.SaveProfile(profile());
     return KesWinApp::ExitInstance();

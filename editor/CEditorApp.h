@@ -3,6 +3,7 @@
 #include "editor/CAppOptions.h"
 #include "platform/ui/KesWinApp.h"
 #include "project/CProjectSettings.h"
+#include "publishing/CDistribSettings.h"
 #include "publishing/CDistributionProfile.h"
 
 #include <QPointer>
@@ -95,6 +96,7 @@ private:
     CProjectSettings m_projectSettings;
     CDistributionProfileList m_procedures;
     CServerList m_servers;
+    CDistribSettings m_distribSettings{m_procedures, m_servers};
     QString m_procedurePlaceholder;
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;

@@ -1,5 +1,6 @@
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra"));
+
+    QuitOnSignal::install();
 
     QtMessageService messages;
     MessageService::install(&messages);
@@ -35,7 +38,7 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
-    const int loop = QApplication::exec();
+    const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
     const int code = app.ExitInstance();
     MessageService::install(nullptr);
     YesToAllPrompt::install(nullptr);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The hierarchical key/value store that stands in for the registry. Key paths
 // are "\"-separated and start with a root ("HKEY_CURRENT_USER\Software\...").
@@ -73,6 +74,7 @@ public:
 private:
     RegistryStore();
     void refresh() const;
+    void reload() const;
     bool mutate(const std::function<bool(struct Node&)>& change);
     bool writeValue(const QString& key, const QString& name, const Value& v);
 
@@ -83,5 +85,6 @@ private:
     QString m_error;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
+    std::vector<std::function<bool(struct Node&)>> m_pending;
     bool writeFile();
 };
