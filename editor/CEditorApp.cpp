@@ -173,9 +173,11 @@ bool CEditorApp::InitInstance()
             m_bStartupDialogPending = true;
         else
             ShowStartupDialog();
-    } else if (!ProcessShellCommand(cmdInfo)) {
+    } else if (!ProcessShellCommand(cmdInfo) && cmdInfo.m_nShellCommand != CommandLineInfo::FileOpen) {
         return false;
     }
+    // A file that could not be opened has been reported; the editor stays
+    // open without a project, as after a failed File/Open.
 
     m_distribSettings.Load(GetDistributionFileName());
     return true;

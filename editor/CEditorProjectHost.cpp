@@ -2,6 +2,7 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
+#include "editor/CShellCommands.h"
 #include "project/CDocPage.h"
 #include "project/CTemplateProject.h"
 
@@ -35,3 +36,10 @@ void CEditorProjectHost::setRunPageInfo(const QString& name, int width, int heig
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool CEditorProjectHost::saveProjectAs(CDocProject&)
+{
+    // Reached from inside a save of every document (Save, Run, Exit): the
+    // project stays open under its new name instead of being opened again.
+    return CShellCommands::SaveProjectAs(m_app, CShellCommands::KeepOpen);
+}

@@ -12,6 +12,7 @@
 #include "project/CProjItemPage.h"
 #include "project/CProjectPropSet.h"
 #include "project/CWindowPropSet.h"
+#include "platform/StringTable.h"
 #include "project/ProjectStrings.h"
 #include "publishing/PublishOnSave.h"
 
@@ -161,7 +162,11 @@ bool CProjectStorage::Open(CDocProject* doc, const QString& path)
     if (!root || !findSubStorages(root)) {
         qCWarning(lcProjectStorage) << "cannot open" << path << error;
         ReleaseStorages();
-        Messages::box(ProjectStrings::IDS_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
+        // The user is told which file and why, not only that opening failed.
+        if (error.isEmpty())
+            error = QStringLiteral("the file holds no project");
+        Messages::boxText(QStringLiteral("%1\n\n%2: %3").arg(StringTable::text(ProjectStrings::IDS_FAILED_TO_OPEN_DOC), path, error),
+                          MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_strPath = path;

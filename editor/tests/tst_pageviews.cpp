@@ -83,6 +83,7 @@ protected:
     void TearDown() override
     {
         if (app) {
+            messages.fallbackAnswer = IDNO; // the new project is not kept
             app->SaveAndCloseAll();
             app->ExitInstance();
         }

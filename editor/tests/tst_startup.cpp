@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -208,10 +211,46 @@ TEST_F(Startup, UpdateRulesFollowTheOpenDocuments)
 TEST(DistributionFile, NameComesFromTheRegistryOrDefaults)
 {
     const QString key = "HKEY_CURRENT_USER\\Software\\Morvane\\Distribution";
+    const QString inDataFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/morvane/Distrib.dsd";
     RegistryStore::instance().deleteKey(key);
-    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
     RegistryStore::instance().writeString(key, "Database Filename", "");
-    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
     RegistryStore::instance().writeString(key, "Database Filename", "/srv/pub/Sites.dsd");
     EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("/srv/pub/Sites.dsd"));
+}
+
+// The distribution settings file is the user's: a start that fails before
+// loading it, or a run that changes nothing, leaves it byte for byte.
+TEST(DistributionFile, AFailedStartOrAnUnchangedRunLeavesItAlone)
+{
+    RecordingMessageService messages;
+    const QString file = CEditorApp::GetDistributionFileName();
+    QDir().mkpath(QFileInfo(file).path());
+    const QByteArray kept = "DSD 1.0 1 0\r\n\r\nWeekly\r\n1 1 1 1 1\r\n/srv/www\r\n1 0\r\n";
+    auto write = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kept);
+    };
+    auto read = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write();
+    {
+        CEditorApp app; // its start-up never got as far as the file
+        app.ExitInstance();
+    }
+    EXPECT_EQ(read(), kept);
+    {
+        CEditorApp app;
+        app.dialogs().startup = [](int&, int&) { return false; };
+        app.dialogs().tipOfTheDay = [] {};
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.procedures().GetCount(), 1);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(read(), kept);
+    QFile::remove(file);
 }

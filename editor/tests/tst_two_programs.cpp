@@ -40,6 +40,7 @@ protected:
         s.writeBinary(kAnimator + "\\Toolbars", "State", QByteArray("\x01\x02\x03", 3));
         s.writeString(kAnimator + "\\Application", "Compiler", "/usr/bin/javac");
         s.writeString(kKorvex + "\\Settings", "Preview Page", "1");
+        s.writeString(kKorvex + "\\Recent File List", "File1", m_home + "/Shop.plv");
         // Neither program puts up a window that waits for an answer.
         s.writeInteger(kKorvex + "\\Application", "Show splash screen", 0);
         s.writeInteger(kKorvex + "\\Settings", "Show Startup Dialog", 0);
@@ -91,6 +92,7 @@ protected:
         EXPECT_EQ(s.readBinary(kAnimator + "\\Toolbars", "State"), QByteArray("\x01\x02\x03", 3));
         EXPECT_EQ(s.readString(kAnimator + "\\Application", "Compiler"), "/usr/bin/javac");
         EXPECT_EQ(s.readString(kKorvex + "\\Settings", "Preview Page"), "1");
+        EXPECT_EQ(s.readString(kKorvex + "\\Recent File List", "File1"), m_home + "/Shop.plv");
         // What each wrote at its own exit.
         EXPECT_TRUE(s.value(kKorvex + "\\Toolbars", "Bar State").has_value());
         EXPECT_TRUE(s.value(kKorvex + "\\Project", "FPS").has_value());

@@ -1,0 +1,259 @@
+// What a new user of the editor meets first, driven through the running
+// program: saving a project that has no file yet, Save As, recent files and
+// files that cannot be opened.
+#include "EditorFixture.h"
+
+#include "editor/CDlgSaveProjectAs.h"
+#include "editor/CMDIPage.h"
+#include "editor/CMDIProject.h"
+#include "editor/CPageTool.h"
+#include "editor/CViewPage.h"
+#include "editor/EditorIds.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/ui/CommandIds.h"
+#include "project/CDocPage.h"
+#include "project/CDocProject.h"
+#include "project/CDrawObj.h"
+#include "project/CProjItemPage.h"
+#include "project/CProjItemWindow.h"
+#include "testsupport/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class NewUser : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = TestEnv::scratchDir() + "/" + info->test_suite_name() + "." + info->name();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        CPageTool::s_nCurrentKind = CPageTool::KindSelect;
+    }
+    // The Save As dialog answers with `path`, or is cancelled when it is empty.
+    void answerSaveAs(const QString& path)
+    {
+        EditorModal::setRunner([this, path](QDialog& d) {
+            auto* dlg = dynamic_cast<CDlgSaveProjectAs*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            ++saveAsShown;
+            if (path.isEmpty())
+                return int(QDialog::Rejected);
+            dlg->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+    void newProject()
+    {
+        ASSERT_TRUE(router().execute(ID_FILE_NEW));
+        ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+        ASSERT_TRUE(CDocProject::GetCurrent()->GetPathName().isEmpty());
+    }
+    // Opens the project's first page in its window, as a double click does.
+    CMDIPage* openFirstPage()
+    {
+        CDocProject* project = CDocProject::GetCurrent();
+        const quint32 id = project->pagesFolder()->GetPage(0)->GetId();
+        EXPECT_TRUE(project->OpenPage(id, false));
+        return activePage();
+    }
+    CMDIPage* activePage() { return dynamic_cast<CMDIPage*>(frame().mdiArea()->activeSubWindow()); }
+    // Draws a push button with the palette's creation tool.
+    void drawButton(CViewPage* view, QPoint from)
+    {
+        ASSERT_TRUE(router().execute(ID_PALETTE_FIRST));
+        const QPoint to = from + QPoint(80, 30);
+        QWidget* vp = view->viewport();
+        mouse(vp, QEvent::MouseButtonPress, view->LogicalToClient(from));
+        mouse(vp, QEvent::MouseMove, view->LogicalToClient(to));
+        mouse(vp, QEvent::MouseButtonRelease, view->LogicalToClient(to));
+    }
+    // Ctrl+S, as the File menu binds it.
+    void pressSave()
+    {
+        ASSERT_TRUE(router().query(ID_FILE_SAVE_ALL).enabled());
+        ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    }
+    int objectCount(CMDIPage* window) { return int(window->pageView()->GetDocPage()->objects().size()); }
+
+    QString folder;
+    int saveAsShown = 0;
+};
+
+}
+
+TEST_F(NewUser, SaveOfAProjectWithoutAFileAsksForOneAndWritesIt)
+{
+    start();
+    newProject();
+    answerSaveAs(QString());
+    pressSave();
+    EXPECT_EQ(saveAsShown, 1) << "cancelled: nothing written";
+    EXPECT_TRUE(CDocProject::GetCurrent()->GetPathName().isEmpty());
+    EXPECT_TRUE(CDocProject::GetCurrent()->IsModified());
+
+    answerSaveAs(folder + "/First");
+    pressSave();
+    EXPECT_EQ(saveAsShown, 2);
+    ASSERT_TRUE(QFile::exists(folder + "/First.plv"));
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), folder + "/First.plv");
+    EXPECT_FALSE(CDocProject::GetCurrent()->IsModified());
+    EXPECT_TRUE(QFile::exists(folder + "/First.html")) << "a save publishes";
+}
+
+// Yes at the question on closing saves through Save As; a cancelled Save As
+// cancels the close, and the project stays as it was.
+TEST_F(NewUser, ClosingWithYesSavesANewProjectOrStaysOpenWhenSaveAsIsCancelled)
+{
+    startShown();
+    newProject();
+    answerSaveAs(QString());
+    messages.answers = {IDYES};
+    EXPECT_FALSE(frame().close());
+    EXPECT_TRUE(frame().isVisible());
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_TRUE(CDocProject::GetCurrent()->IsModified());
+
+    answerSaveAs(folder + "/Kept.plv");
+    messages.answers = {IDYES};
+    EXPECT_TRUE(frame().close());
+    EXPECT_TRUE(QFile::exists(folder + "/Kept.plv"));
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+    m_app->ExitInstance();
+}
+
+TEST_F(NewUser, RunOfANeverSavedProjectAsksToSaveFirst)
+{
+    start();
+    RecordingProcessLauncher launcher;
+    m_app->options().m_bPromptOnSave = 1;
+    m_app->options().m_bUseAppletViewer = 1;
+    m_app->profile().WriteProfileString("Application", "AppletViewer Path", "/opt/viewer/appletviewer");
+    newProject();
+    CDocProject::GetCurrent()->SetModifiedFlag(false); // nothing changed, still no file
+    messages.answers = {IDYES};
+    answerSaveAs(folder + "/Run.plv");
+    router().execute(ID_PROJECT_RUN);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.shown.first().text.startsWith("Save changes")) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(saveAsShown, 1);
+    EXPECT_TRUE(QFile::exists(folder + "/Run.plv"));
+    EXPECT_EQ(launcher.started.size(), 1) << messages.texts().join("|").toStdString();
+}
+
+TEST_F(NewUser, SaveAsKeepsThePageBeingEditedInFront)
+{
+    startShown();
+    newProject();
+    CDocProject* project = CDocProject::GetCurrent();
+    project->pagesFolder()->AddNewPage("Second");
+    const quint32 second = project->pagesFolder()->GetPage(1)->GetId();
+    openFirstPage();
+    ASSERT_TRUE(project->OpenPage(second, false));
+    CMDIPage* window = activePage();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->pageView()->GetDocPage()->pageItem()->GetId(), second);
+    for (int i = 0; i < 3; ++i)
+        drawButton(window->pageView(), QPoint(20, 20 + 50 * i));
+    const int objects = objectCount(window);
+    ASSERT_EQ(objects, 4) << "the page's own object and three buttons";
+
+    answerSaveAs(folder + "/Named.plv");
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_AS));
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), folder + "/Named.plv");
+    CMDIPage* after = activePage();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->pageView()->GetDocPage()->pageItem()->GetName(), "Second");
+    EXPECT_EQ(objectCount(after), objects);
+    EXPECT_FALSE(after->windowTitle().isEmpty());
+}
+
+TEST_F(NewUser, RecentFilesAreOnTheFileMenuAndKeptAtExit)
+{
+    const QString a = folder + "/A.plv", b = folder + "/B.plv";
+    for (const QString& path : {a, b}) {
+        CDocProject doc;
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    RegistryStore::instance().writeString(kProfile + "\\Recent File List", "File1", a);
+    RegistryStore::instance().writeString(kProfile + "\\Recent File List", "File2", b);
+    startShown();
+    QMenu* file = frame().menuBar()->actions().first()->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QStringList texts;
+    for (QAction* action : file->actions())
+        if (action->isVisible())
+            texts << action->text();
+    EXPECT_TRUE(texts.contains("&1 " + a)) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("&2 " + b)) << texts.join("|").toStdString();
+
+    quit();
+    EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Recent File List", "File1"), a);
+    EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Recent File List", "File2"), b);
+}
+
+// A file named on the command line that is no project is reported with its
+// name and the reason; the editor stays open without a project.
+TEST_F(NewUser, ACommandLineFileThatCannotBeOpenedIsNamedAndTheEditorStays)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) & 0xff);
+    QByteArray truncated;
+    {
+        CDocProject doc;
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnSaveDocument(folder + "/Whole.plv"));
+        QFile whole(folder + "/Whole.plv");
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        truncated = whole.readAll().left(1000);
+    }
+    for (const Case& c : {Case{"Empty.plv", QByteArray()}, Case{"Random.plv", random}, Case{"Cut.plv", truncated}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + c.name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        messages.shown.clear();
+        m_app = std::make_unique<CEditorApp>();
+        m_app->setArguments({path});
+        m_app->dialogs().startup = [](int&, int&) { return false; };
+        m_app->dialogs().tipOfTheDay = [] {};
+        EXPECT_TRUE(m_app->InitInstance()) << "the editor stays open";
+        EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+        ASSERT_EQ(messages.shown.size(), 1);
+        const QString text = messages.shown.first().text;
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_GT(text.size(), QString("Failed to open document.\n\n" + path + ": ").size()) << "with a reason";
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+}
