@@ -205,7 +205,7 @@ bool CAnimationText::WriteFile(const QString& path, const QString& text, Error* 
     ok = file.flush() && ok;
     file.close();
     ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok || !KesFile::RenameFile(temp, path)) {
+    if (!ok || !KesFile::ReplaceWithTemporary(temp, path)) {
         QFile::remove(temp);
         return fail(CannotWrite);
     }

@@ -86,15 +86,12 @@ QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& 
         QFile::remove(temporary);
         return QString();
     }
-    // The temporary file is private to its creator; a replaced file keeps its own permissions.
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(temporary, QFileInfo(path).permissions());
     return temporary;
 }
 
 bool CProjectStorage::replaceFile(const QString& temporary, const QString& path, QString* error)
 {
-    if (KesFile::RenameFile(temporary, path))
+    if (KesFile::ReplaceWithTemporary(temporary, path))
         return true;
     QFile::remove(temporary);
     if (error)

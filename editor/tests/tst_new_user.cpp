@@ -27,6 +27,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <sys/stat.h>
+
 namespace {
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at)
@@ -256,4 +258,25 @@ TEST_F(NewUser, ACommandLineFileThatCannotBeOpenedIsNamedAndTheEditorStays)
         m_app->ExitInstance();
         m_app.reset();
     }
+}
+
+// A project folder may be shared: new files get the permissions the umask
+// gives, a replaced file keeps its own.
+TEST_F(NewUser, SavedFilesGetTheUsualPermissions)
+{
+    const mode_t before = ::umask(022);
+    start();
+    newProject();
+    answerSaveAs(folder + "/Shared.plv");
+    pressSave();
+    for (const char* name : {"Shared.plv", "Shared.ddf", "Shared.html", "Shared.VQS"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::exists(folder + "/" + name));
+        EXPECT_EQ(QFileInfo(folder + "/" + name).permissions() & 0x7777, QFile::Permissions(0x6644)) << "rw-r--r--";
+    }
+    QFile::setPermissions(folder + "/Shared.plv", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    CDocProject::GetCurrent()->SetModifiedFlag(true);
+    pressSave();
+    EXPECT_EQ(QFileInfo(folder + "/Shared.plv").permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
+    ::umask(before);
 }
