@@ -419,6 +419,11 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
             profile().WriteProfileString(IDS_SECTION_APPLICATION, IDS_KEY_OPEN_PATH, doc.GetFolder());
         }
         setTitle();
+        if (const QString notice = io->ReadNotice(); !notice.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            Messages::boxText(QStringLiteral("%1\n\n%2").arg(path, notice), MB_OK | MB_ICONINFORMATION);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     } else {
         // What the reader left behind goes, so nothing half-read stays editable.
         const CObjectList all = doc.GetLayerList();

@@ -280,3 +280,33 @@ TEST_F(NewUser, SavedFilesGetTheUsualPermissions)
     EXPECT_EQ(QFileInfo(folder + "/Shared.plv").permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
     ::umask(before);
 }
+
+// From start to exit: a new project gets a page with buttons, is saved with
+// Ctrl+S (which asks for its file), changed again, and Yes at the question on
+// closing saves it and closes the program; the next start finds it all.
+TEST_F(NewUser, JourneyFromStartToExitSavesThroughSaveAndAtExit)
+{
+    startShown();
+    newProject();
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), window->pageView()->GetDocPage()->pageItem()->GetName());
+    drawButton(window->pageView(), QPoint(20, 20));
+    answerSaveAs(folder + "/Journey");
+    pressSave();
+    const QString path = folder + "/Journey.plv";
+    ASSERT_TRUE(QFile::exists(path));
+
+    drawButton(window->pageView(), QPoint(20, 80));
+    messages.answers = {IDYES, IDYES}; // the page, then the project
+    EXPECT_TRUE(frame().close());
+    EXPECT_EQ(saveAsShown, 1) << "the project has its file now";
+    m_app->ExitInstance();
+    m_app.reset();
+
+    start();
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    CMDIPage* again = openFirstPage();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(objectCount(again), 3) << "the page's own object and both buttons";
+}

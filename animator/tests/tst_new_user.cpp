@@ -1,0 +1,126 @@
+// What a new user of the animator meets first, through the running program
+// with its own animation file layer: a new animation saved and closed, files
+// whose numbers the program cannot take, and the permissions of saved files.
+#include "AnimatorFixture.h"
+
+#include "animation/CAnimationTimeline.h"
+#include "animator/AnimatorIds.h"
+#include "animoutput/CAnimationTextFileIO.h"
+#include "platform/ui/CommandIds.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+class NewAnimation : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        // The file layer the program itself installs.
+        CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = TestEnv::scratchDir() + "/" + info->name() + "/";
+        QDir(folder).removeRecursively();
+    }
+    // Starts the animator and makes a new animation through the wizard.
+    void startWithNewAnimation(const QString& name)
+    {
+        CAnimatorApp& app = makeApp({});
+        app.dialogs().startup = [] { return 1033; }; // a new animation
+        app.dialogs().newAnimation = [this, name](CAnimatorApp::NewAnimationValues& v) {
+            v.folder = folder;
+            v.name = name;
+            v.width = 320;
+            v.height = 200;
+            v.frames = 20;
+            v.frameRate = 10;
+            return true;
+        };
+        ASSERT_TRUE(app.InitInstance());
+        pumpFor(50);
+        ASSERT_TRUE(doc().IsOpen());
+    }
+    QString folder;
+};
+
+}
+
+// From start to exit: a new animation is saved with Save, changed again, and
+// Yes at the question on closing saves it and closes the program.
+TEST_F(NewAnimation, JourneyFromStartToExitSavesThroughSaveAndAtExit)
+{
+    startWithNewAnimation("Intro");
+    const QString path = folder + "Intro.pva";
+    doc().SetModifiedFlag(true);
+    ASSERT_TRUE(query(ID_FILE_SAVE).enabled());
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(doc().IsModified());
+
+    doc().GetTimeline().SetFrameCount(25);
+    doc().SetModifiedFlag(true);
+    messages.answers = {IDYES};
+    EXPECT_TRUE(frame().close());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().text.contains("Intro")) << messages.texts().join("|").toStdString();
+    m_app->ExitInstance();
+    m_app.reset();
+
+    // What was saved at exit is what opens next time.
+    start({path});
+    ASSERT_TRUE(doc().IsOpen());
+    EXPECT_EQ(doc().GetTimeline().GetFrameCount(), 25);
+    EXPECT_EQ(doc().GetStage()->GetWidth(), 320);
+}
+
+// A file may ask for more than the program's own dialogs accept: it is cut
+// back on reading, and the user is told what changed.
+TEST_F(NewAnimation, FrameCountsAndStageSizesAreBoundedOnReading)
+{
+    startWithNewAnimation("Huge");
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
+    const QString path = folder + "Huge.pva";
+    m_app.reset();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    // The frame count (121) of the settings and the stage block's width and height (103, 104).
+    ASSERT_TRUE(text.contains("\n121 20\r\n") && text.contains("\n103 320\r\n")) << text.left(300).toStdString();
+    text.replace("\n121 20\r\n", "\n121 1000000000\r\n");
+    text.replace("\n103 320\r\n", "\n103 1000000000\r\n");
+    text.replace("\n104 200\r\n", "\n104 1000000000\r\n");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
+
+    messages.shown.clear();
+    start({path});
+    ASSERT_TRUE(doc().IsOpen());
+    EXPECT_EQ(doc().GetTimeline().GetFrameCount(), CAnimationTimeline::kMaxFrames);
+    EXPECT_LE(doc().GetStage()->GetWidth(), CAnimObject::kMaxExtent);
+    EXPECT_LE(doc().GetStage()->GetHeight(), CAnimObject::kMaxExtent);
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString notice = messages.shown.first().text;
+    EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("1000000000")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("frame count")) << notice.toStdString();
+}
+
+TEST_F(NewAnimation, SavedAnimationsGetTheUsualPermissions)
+{
+    const mode_t before = ::umask(022);
+    startWithNewAnimation("Shared");
+    const QString path = folder + "Shared.pva";
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::Permissions(0x6644)) << "rw-r--r--";
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    doc().SetModifiedFlag(true);
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
+    ::umask(before);
+}
