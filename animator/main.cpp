@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("animator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
 
-    QuitOnSignal::install();
+    // Ended by the session: the windows close as they would for the user.
+    QuitOnSignal::install([] { QApplication::closeAllWindows(); });
 
     QtMessageService messages;
     MessageService::install(&messages);

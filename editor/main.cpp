@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("korvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra"));
 
-    QuitOnSignal::install();
+    // Ended by the session: the windows close as they would for the user.
+    QuitOnSignal::install([] { QApplication::closeAllWindows(); });
 
     QtMessageService messages;
     MessageService::install(&messages);

@@ -10,6 +10,7 @@
 namespace {
 int g_pipe[2] = {-1, -1};
 bool g_requested = false;
+std::function<void()> g_closeWindows;
 
 // Only async-signal-safe work here: the byte wakes the event loop.
 void onSignal(int)
@@ -19,8 +20,9 @@ void onSignal(int)
 }
 }
 
-void QuitOnSignal::install()
+void QuitOnSignal::install(std::function<void()> closeWindows)
 {
+    g_closeWindows = std::move(closeWindows);
     if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -28,8 +30,11 @@ void QuitOnSignal::install()
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &byte, 1);
         g_requested = true;
-        // Leaves every running loop, modal ones included.
-        QCoreApplication::quit();
+        if (g_closeWindows)
+            g_closeWindows();
+        // Leaves every running loop, modal ones included, without asking
+        // the windows first (quit() would, and a modal window ignores it).
+        QCoreApplication::exit(0);
     });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;

@@ -310,3 +310,19 @@ TEST_F(NewUser, JourneyFromStartToExitSavesThroughSaveAndAtExit)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(objectCount(again), 3) << "the page's own object and both buttons";
 }
+
+TEST_F(NewUser, AStartupChoiceThatCannotRunSaysWhy)
+{
+    m_app = std::make_unique<CEditorApp>();
+    m_app->dialogs().startup = [](int& choice, int& always) {
+        choice = 0; // the wizard, the dialog's default
+        always = 1;
+        return true;
+    };
+    m_app->dialogs().tipOfTheDay = [] {};
+    ASSERT_TRUE(m_app->InitInstance());
+    if (router().query(ID_FILE_PIVRA_WIZARD).enabled())
+        GTEST_SKIP() << "the wizard runs";
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().text.contains("Pivra Wizard")) << messages.texts().join("|").toStdString();
+}

@@ -124,3 +124,18 @@ TEST_F(TwoPrograms, AtTheSameTimeNeitherLosesTheOthersSettings)
     expectNothingLost();
     EXPECT_FALSE(QFile::exists(m_home + "/Distrib.dsd")) << "never in the folder a program started in";
 }
+
+TEST_F(TwoPrograms, TipOfTheDayMovesOnFromStartToStart)
+{
+    RegistryStore& s = RegistryStore::instance();
+    s.writeInteger(kKorvex + "\\Tip", "StartUp", 0); // shown at start
+    QList<quint32> positions;
+    for (int run = 0; run < 2; ++run) {
+        auto p = start("editor/korvex");
+        waitUntilUp(1);
+        endAndWait(*p); // the tip's window is open and goes with the program
+        positions << s.readInteger(kKorvex + "\\Tip", "FilePos");
+    }
+    EXPECT_GT(positions.at(0), 0u);
+    EXPECT_GT(positions.at(1), positions.at(0)) << "the next start shows the next tip";
+}
