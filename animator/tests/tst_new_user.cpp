@@ -5,10 +5,17 @@
 
 #include "animation/CAnimationTimeline.h"
 #include "animator/AnimatorIds.h"
+#include "animator/CPpgOptionsRun.h"
+#include "animator/CPshOptions.h"
+#include "animoutput/CAnimationJava.h"
 #include "animoutput/CAnimationTextFileIO.h"
+#include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -123,4 +130,40 @@ TEST_F(NewAnimation, SavedAnimationsGetTheUsualPermissions)
     ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
     ::umask(before);
+}
+
+// The Java build can be set up from the program: the Run page shows the
+// compiler (javac from the search path unless one is set), and a compiler
+// that cannot start says what to check.
+TEST_F(NewAnimation, TheRunPageSetsTheJavaCompilerAndItsFailureSaysWhatToCheck)
+{
+    startWithNewAnimation("Java");
+    Profile profile(QString::fromLatin1(AnimatorProfile::kBaseKey));
+    EXPECT_EQ(CAnimationJava::ReadCompilerSettings(profile).compilerPath, QStandardPaths::findExecutable("javac"));
+
+    CPshOptions::SetModalRunner([](CPshOptions& sheet) {
+        CPpgOptionsRun& run = sheet.Run();
+        EXPECT_EQ(run.m_compilerLabel->buddy(), run.m_compilerEdit);
+        EXPECT_EQ(run.m_compilerLabel->text(), "Java &compiler:");
+        if (const QString javac = QStandardPaths::findExecutable("javac"); !javac.isEmpty()) {
+            EXPECT_EQ(run.m_compilerEdit->placeholderText(), javac);
+        }
+        run.m_compilerEdit->setText("/nowhere/javac");
+        return sheet.OnOK() ? IDOK : IDCANCEL;
+    });
+    ASSERT_TRUE(frame().router()->execute(ID_TOOLS_OPTIONS));
+    CPshOptions::SetModalRunner({});
+    EXPECT_EQ(profile.GetProfileString("Application", "Compiler Path"), "/nowhere/javac");
+
+    const CAnimationJava::CompilerSettings settings = CAnimationJava::ReadCompilerSettings(profile);
+    ASSERT_EQ(settings.compilerPath, "/nowhere/javac");
+    const QString source = folder + "Java.java";
+    QFile(source).open(QIODevice::WriteOnly);
+    messages.shown.clear();
+    EXPECT_FALSE(CAnimationJava::CompileJava(source, settings, nullptr));
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString text = messages.shown.first().text;
+    EXPECT_TRUE(text.startsWith("Java compilation error, check the Java compiler")) << text.toStdString();
+    EXPECT_TRUE(text.contains("/nowhere/javac")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".")) << "the sentence is finished: " << text.toStdString();
 }
