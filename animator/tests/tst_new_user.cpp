@@ -8,11 +8,20 @@
 #include "animator/CPpgOptionsRun.h"
 #include "animator/CPshOptions.h"
 #include "animoutput/CAnimationJava.h"
+#include "animator/CDocCommands.h"
 #include "animoutput/CAnimationTextFileIO.h"
+#include "animoutput/ui/CDlgExport.h"
+#include "animoutput/ui/CDlgVideoSettings.h"
+#include "animoutput/ui/CExportCommand.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -166,4 +175,91 @@ TEST_F(NewAnimation, TheRunPageSetsTheJavaCompilerAndItsFailureSaysWhatToCheck)
     EXPECT_TRUE(text.startsWith("Java compilation error, check the Java compiler")) << text.toStdString();
     EXPECT_TRUE(text.contains("/nowhere/javac")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(".")) << "the sentence is finished: " << text.toStdString();
+}
+
+namespace {
+// Labels with a mnemonic need a buddy; without one the "&" shows as it is.
+QStringList labelsShowingAmpersand(const QWidget* root)
+{
+    QStringList out;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (label->buddy() || text.contains('<') || !text.contains(QRegularExpression("&[^&]")))
+            continue;
+        out << text;
+    }
+    return out;
+}
+
+// Answers the next modal dialog of type T from inside its own loop.
+template <typename T>
+void answerModal(std::function<void(T&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget()))
+            answer(*dialog);
+    });
+}
+}
+
+TEST_F(NewAnimation, ExportOpensAsLeftWithTheDelayOfTheFrameRate)
+{
+    startWithNewAnimation("Export");
+    doc().GetTimeline().SetFrameRate(5);
+    CDocCommands::SetExportCommand(&CExportCommand::Execute); // as the program installs it
+    CExportCommand::remembered().reset();
+    const QString gif = folder + "out.gif";
+    int shown = 0;
+    answerModal<CDlgExport>([&](CDlgExport& d) {
+        ++shown;
+        EXPECT_EQ(static_cast<QLineEdit*>(d.control(CDlgExport::IDC_DELAY))->text(), "2") << "5 frames a second";
+        EXPECT_TRUE(labelsShowingAmpersand(&d).isEmpty()) << labelsShowingAmpersand(&d).join("|").toStdString();
+        static_cast<QLineEdit*>(d.control(CDlgExport::IDC_DELAY))->setText("7");
+        static_cast<QLineEdit*>(d.control(CDlgExport::IDC_FILENAME))->setText(gif);
+        d.colors()->setCurrentIndex(0); // 16 colours
+        d.OnOK();
+    });
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_EXPORT));
+    ASSERT_EQ(shown, 1);
+    ASSERT_TRUE(QFile::exists(gif));
+
+    answerModal<CDlgExport>([&](CDlgExport& d) {
+        ++shown;
+        EXPECT_EQ(static_cast<QLineEdit*>(d.control(CDlgExport::IDC_DELAY))->text(), "7");
+        EXPECT_EQ(static_cast<QLineEdit*>(d.control(CDlgExport::IDC_FILENAME))->text(), gif);
+        EXPECT_EQ(d.colors()->currentText(), "16");
+        d.reject();
+    });
+    frame().router()->execute(ID_FILE_EXPORT);
+    EXPECT_EQ(shown, 2);
+    CDocCommands::SetExportCommand({});
+}
+
+TEST_F(NewAnimation, OptionsAndVideoSettingsShowNoStrayAmpersandAndKeepTheKeyFrameRate)
+{
+    startWithNewAnimation("Labels");
+    CPshOptions::SetModalRunner([](CPshOptions& sheet) {
+        EXPECT_TRUE(labelsShowingAmpersand(&sheet).isEmpty()) << labelsShowingAmpersand(&sheet).join("|").toStdString();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame().router()->execute(ID_TOOLS_OPTIONS));
+    CPshOptions::SetModalRunner({});
+
+    // Full frames chosen first, then a codec with key frames: the rate stays 15.
+    CDlgVideoSettings first(VideoCodecRequest{64, 48, 24, 10}, VideoCodecChoice());
+    EXPECT_TRUE(labelsShowingAmpersand(&first).isEmpty()) << labelsShowingAmpersand(&first).join("|").toStdString();
+    ASSERT_TRUE(first.OnOK());
+    CDlgVideoSettings second(VideoCodecRequest{64, 48, 24, 10}, first.choice());
+    const int mpeg4 = second.codecList()->findData("mpeg4");
+    if (mpeg4 < 0)
+        GTEST_SKIP() << "no MPEG-4 encoder";
+    second.codecList()->setCurrentIndex(mpeg4);
+    EXPECT_TRUE(second.keyFrames()->isChecked());
+    EXPECT_EQ(second.keyFrameRate()->text(), "15");
+    // Switched off, every frame is a key frame, and it stays off next time.
+    second.keyFrames()->setChecked(false);
+    ASSERT_TRUE(second.OnOK());
+    CDlgVideoSettings third(VideoCodecRequest{64, 48, 24, 10}, second.choice());
+    third.codecList()->setCurrentIndex(mpeg4);
+    EXPECT_FALSE(third.keyFrames()->isChecked());
 }

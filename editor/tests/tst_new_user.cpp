@@ -3,7 +3,10 @@
 // files that cannot be opened.
 #include "EditorFixture.h"
 
+#include "editor/CDlgNewProject.h"
 #include "editor/CDlgSaveProjectAs.h"
+#include "editor/CPshOptions.h"
+#include "editor/CPshProject.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CPageTool.h"
@@ -22,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -325,4 +330,23 @@ TEST_F(NewUser, AStartupChoiceThatCannotRunSaysWhy)
         GTEST_SKIP() << "the wizard runs";
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.first().text.contains("Pivra Wizard")) << messages.texts().join("|").toStdString();
+}
+
+// Labels with a mnemonic need a buddy; without one the "&" shows as it is.
+TEST_F(NewUser, DialogLabelsShowNoStrayAmpersand)
+{
+    start();
+    auto stray = [](const QWidget& root) {
+        QStringList out;
+        for (const QLabel* label : root.findChildren<QLabel*>())
+            if (!label->buddy() && !label->text().contains('<') && label->text().contains(QRegularExpression("&[^&]")))
+                out << label->text();
+        return out.join("|").toStdString();
+    };
+    CPshOptions options(&frame());
+    CPshProject settings(&frame());
+    CDlgNewProject newProject(&frame());
+    EXPECT_EQ(stray(options), "");
+    EXPECT_EQ(stray(settings), "");
+    EXPECT_EQ(stray(newProject), "");
 }
