@@ -350,3 +350,36 @@ TEST_F(NewUser, DialogLabelsShowNoStrayAmpersand)
     EXPECT_EQ(stray(settings), "");
     EXPECT_EQ(stray(newProject), "");
 }
+
+TEST_F(NewUser, WindowMenuListsTheOpenWindowsWithTheActiveOneChecked)
+{
+    startShown();
+    newProject();
+    CDocProject* project = CDocProject::GetCurrent();
+    project->pagesFolder()->AddNewPage("Second");
+    openFirstPage();
+    ASSERT_TRUE(project->OpenPage(project->pagesFolder()->GetPage(1)->GetId(), false));
+    QMenu* window = nullptr;
+    for (QAction* a : frame().menuBar()->actions())
+        if (a->menu() && a->text() == "&Window")
+            window = a->menu();
+    ASSERT_NE(window, nullptr);
+    auto entries = [&] {
+        emit window->aboutToShow();
+        QStringList out;
+        for (QAction* a : window->actions())
+            if (a->isCheckable())
+                out << (a->isChecked() ? "*" : "") + a->text();
+        return out;
+    };
+    const QStringList listed = entries();
+    ASSERT_EQ(listed.size(), 3) << listed.join("|").toStdString();
+    EXPECT_EQ(listed.filter(QRegularExpression("^\\*")), QStringList{"*&3 Second"}) << listed.join("|").toStdString();
+
+    // Choosing an entry brings its window forward.
+    for (QAction* a : window->actions())
+        if (a->text().endsWith(" " + project->pagesFolder()->GetPage(0)->GetName()))
+            a->trigger();
+    EXPECT_EQ(activePage()->pageView()->GetDocPage()->pageItem()->GetId(), project->pagesFolder()->GetPage(0)->GetId());
+    EXPECT_TRUE(entries().filter(QRegularExpression("^\\*")).first().endsWith(project->pagesFolder()->GetPage(0)->GetName()));
+}

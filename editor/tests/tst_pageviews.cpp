@@ -267,6 +267,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
 
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
+    EXPECT_EQ(frame->paneText(CMainFrame::PaneSize), "100x40") << "the size pane follows Undo";
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(20, 20, 100, 40));
 
