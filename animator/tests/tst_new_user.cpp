@@ -14,6 +14,7 @@
 #include "animoutput/ui/CDlgVideoSettings.h"
 #include "animoutput/ui/CExportCommand.h"
 #include "platform/Profile.h"
+#include "platform/ui/ButtonArt.h"
 #include "platform/ui/CommandIds.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -262,4 +264,22 @@ TEST_F(NewAnimation, OptionsAndVideoSettingsShowNoStrayAmpersandAndKeepTheKeyFra
     CDlgVideoSettings third(VideoCodecRequest{64, 48, 24, 10}, second.choice());
     third.codecList()->setCurrentIndex(mpeg4);
     EXPECT_FALSE(third.keyFrames()->isChecked());
+}
+
+TEST_F(NewAnimation, EveryToolbarButtonHasAPicture)
+{
+    startWithNewAnimation("Bars");
+    QStringList missing;
+    QList<QImage> faces;
+    for (QToolBar* bar : frame().findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            const int id = a->data().toInt();
+            if (a->isSeparator() || id == 0)
+                continue;
+            if (!ButtonArt::hasPicture(id) || a->icon().isNull())
+                missing << QString("%1 %2").arg(id).arg(a->toolTip());
+            faces << ButtonArt::picture(id);
+        }
+    EXPECT_GT(faces.size(), 30) << "the four bars";
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }

@@ -5,7 +5,12 @@
 
 #include "editor/CDlgNewProject.h"
 #include "editor/CDlgSaveProjectAs.h"
+#include "controls/BuiltinControl.h"
+#include "controls/ControlKinds.h"
+#include "editor/CProjectControls.h"
 #include "editor/CPshOptions.h"
+#include "editor/CWndObjectPalette.h"
+#include "platform/ui/ButtonArt.h"
 #include "editor/CPshProject.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
@@ -31,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
@@ -382,4 +388,51 @@ TEST_F(NewUser, WindowMenuListsTheOpenWindowsWithTheActiveOneChecked)
             a->trigger();
     EXPECT_EQ(activePage()->pageView()->GetDocPage()->pageItem()->GetId(), project->pagesFolder()->GetPage(0)->GetId());
     EXPECT_TRUE(entries().filter(QRegularExpression("^\\*")).first().endsWith(project->pagesFolder()->GetPage(0)->GetName()));
+}
+
+// Every toolbar button shows a picture, and every palette button the
+// picture of its control kind, never a lettered tile.
+TEST_F(NewUser, EveryToolbarAndPaletteButtonHasAPicture)
+{
+    // The real default controls, as a first start registers them.
+    CMainFrame::SetDefaultControlsFactory({});
+    m_app = std::make_unique<CEditorApp>();
+    CMainFrame::SetDefaultControlsFactory([] {
+        auto controls = std::make_unique<CProjectControls>();
+        controls->LoadDefaultControls();
+        return controls;
+    });
+    m_app->dialogs().startup = [](int&, int&) { return false; };
+    m_app->dialogs().tipOfTheDay = [] {};
+    ASSERT_TRUE(m_app->InitInstance());
+    QStringList missing;
+    int buttons = 0;
+    for (QToolBar* bar : frame().findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            const int id = a->data().toInt();
+            if (a->isSeparator() || id == 0)
+                continue;
+            ++buttons;
+            if (!ButtonArt::hasPicture(id) || a->icon().isNull())
+                missing << QString("%1 %2").arg(id).arg(a->toolTip());
+        }
+    EXPECT_GT(buttons, 10);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+
+    ASSERT_NE(frame().objectPalette(), nullptr);
+    QList<QImage> faces;
+    for (QAction* a : frame().objectPalette()->buttons()) {
+        const int id = a->data().toInt();
+        if (id == ID_TOOL_SELECT) {
+            EXPECT_TRUE(ButtonArt::hasPicture(id));
+            continue;
+        }
+        faces << a->icon().pixmap(16, 15).toImage();
+    }
+    ASSERT_EQ(faces.size(), ControlKinds::all().size()) << "one button per built-in kind";
+    for (const ControlKind& kind : ControlKinds::all())
+        EXPECT_FALSE(builtinPaletteImage(kind).isNull()) << kind.typeName.toStdString() << " has no picture";
+    for (int i = 0; i < faces.size(); ++i)
+        for (int j = i + 1; j < faces.size(); ++j)
+            EXPECT_NE(faces[i], faces[j]) << "palette buttons " << i << " and " << j << " look alike";
 }

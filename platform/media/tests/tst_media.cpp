@@ -99,6 +99,7 @@ TEST(KesWave, WritesAndReadsRiffImages)
     fmt.formatTag = WaveFormat::MuLaw;
     fmt.samplesPerSec = 8000;
     fmt.complete();
+    KesWave w;
     ASSERT_TRUE(w.Create(fmt, QByteArray("\x10\x20\x30", 3)));
     const QByteArray image = w.ToBytes();
     EXPECT_TRUE(image.startsWith("RIFF"));
@@ -151,6 +152,7 @@ TEST(SoundOutput, RecordingFakeReplacesTheDevice)
 {
     WaveFormat fmt;
     fmt.complete();
+    KesWave w;
     w.Create(fmt, QByteArray(16, '\x80'));
     {
         RecordingSoundOutput rec;
