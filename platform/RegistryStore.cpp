@@ -10,6 +10,9 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -157,15 +160,22 @@ void RegistryStore::refresh() const
 
 void RegistryStore::reload() const
 {
-    // The bytes decide, not the time stamp: another program may replace the
-    // file within one tick of the clock with a file of the same size.
-    constexpr qint64 stamp = 1;
+    // Every write replaces the file by a rename, so a new inode tells of
+    // another program's write even within one tick of the clock.
+    struct stat st = {};
+    const bool exists = ::stat(QFile::encodeName(m_location).constData(), &st) == 0;
+    const QByteArray stamp = exists ? QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size))
+            + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
+                                    : QByteArray("none");
+    if (m_cachedStamp == 1 && stamp == m_fileStamp)
+        return;
     QByteArray json;
     QFile f(m_location);
     if (f.open(QIODevice::ReadOnly))
         json = f.readAll();
-    if (json == m_cachedJson && m_cachedStamp != -1) {
-        m_cachedStamp = stamp;
+    m_fileStamp = stamp;
+    if (json == m_cachedJson && m_cachedStamp >= 0) {
+        m_cachedStamp = 1;
         return;
     }
     auto root = std::make_shared<Node>();
@@ -179,7 +189,7 @@ void RegistryStore::reload() const
     }
     m_root = root;
     m_cachedJson = json;
-    m_cachedStamp = stamp;
+    m_cachedStamp = 1;
 }
 
 namespace {
@@ -220,7 +230,9 @@ bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
         return true;
     }
     StoreLock lock(m_location);
-    reload(); // always start from what is on disk now
+    // A change always starts from the bytes on disk now, whatever the stamp says.
+    m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
+    reload();
     if (!change(*m_root))
         return false;
     return writeFile();
@@ -238,13 +250,14 @@ bool RegistryStore::writeFile()
         return false;
     }
     m_cachedJson = json;
-    m_cachedStamp = 1; // the tree in memory is what the file now holds
+    m_cachedStamp = 0; // the tree is what the file holds; its stamp is taken at the next read
     return true;
 }
 
 void RegistryStore::beginBatch()
 {
     if (m_batchDepth == 0) {
+        m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
         reload();
         m_batchDirty = false;
         m_pending.clear();
@@ -265,6 +278,7 @@ bool RegistryStore::endBatch()
     // What other programs wrote while the batch ran is kept: the batch's
     // changes are replayed onto the file as it is now.
     StoreLock lock(m_location);
+    m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
     reload();
     for (const auto& change : pending)
         change(*m_root);

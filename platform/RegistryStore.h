@@ -80,7 +80,10 @@ private:
 
     QString m_location;
     mutable QByteArray m_cachedJson;
+    // -1: the tree is not known to match anything; 0: it matches m_cachedJson;
+    // 1: it matches the file as m_fileStamp found it.
     mutable qint64 m_cachedStamp = -1;
+    mutable QByteArray m_fileStamp;
     mutable std::shared_ptr<Node> m_root;
     QString m_error;
     int m_batchDepth = 0;
