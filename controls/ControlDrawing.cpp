@@ -1,6 +1,7 @@
 #include "controls/BuiltinControl.h"
 
 #include "platform/com/FontObject.h"
+#include "platform/gdi/ArtPalette.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -226,13 +227,7 @@ void drawBuiltinControl(QPainter& p, const QRect& r, const ControlKind& k, const
 }
 
 namespace {
-const QColor kInk(40, 40, 48);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(78, 154, 6);
-const QColor kRed(204, 0, 0);
-const QColor kYellow(237, 212, 0);
-const QColor kOrange(245, 121, 0);
-const QColor kGrey(186, 189, 182);
+using namespace ArtPalette;
 
 // One picture per built-in control kind, drawn on the 16 x 15 button face.
 bool drawKind(QPainter& p, const QString& kind)
@@ -250,7 +245,7 @@ bool drawKind(QPainter& p, const QString& kind)
         p.drawArc(QRectF(8, 4, 5, 7), -60 * 16, 120 * 16);
         p.drawArc(QRectF(8, 2, 8, 11), -60 * 16, 120 * 16);
     } else if (kind == QLatin1String("Browser")) {
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         p.drawEllipse(QRectF(2, 1.5, 12, 12));
         p.drawLine(QPointF(2, 7.5), QPointF(14, 7.5));
         p.setBrush(Qt::NoBrush);
@@ -273,7 +268,7 @@ bool drawKind(QPainter& p, const QString& kind)
         p.setBrush(kInk);
         p.drawPolygon(QPolygonF({QPointF(11.5, 6.5), QPointF(13.5, 6.5), QPointF(12.5, 8.5)}));
     } else if (kind == QLatin1String("Graphic")) {
-        box(QColor(114, 159, 207), QRectF(1.5, 2.5, 13, 10));
+        box(kSky, QRectF(1.5, 2.5, 13, 10));
         p.setBrush(kGreen);
         p.drawPolygon(QPolygonF({QPointF(2, 12), QPointF(6, 6), QPointF(9, 10), QPointF(11, 8), QPointF(14, 12)}));
     } else if (kind == QLatin1String("HotSpot")) {
@@ -327,7 +322,7 @@ bool drawKind(QPainter& p, const QString& kind)
         p.drawLine(QPointF(8, 1), QPointF(8, 4));
     } else if (kind == QLatin1String("ImageStrip")) {
         box(kInk, QRectF(0.5, 3.5, 15, 8));
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         for (qreal x = 1.5; x < 14; x += 5)
             p.drawRect(QRectF(x, 5, 3.5, 5));
     } else if (kind == QLatin1String("Data")) {

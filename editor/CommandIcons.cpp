@@ -2,6 +2,7 @@
 
 #include "editor/EditorIds.h"
 #include "platform/StringTable.h"
+#include "platform/gdi/ArtPalette.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/CommandIds.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 constexpr int kSize = 32; // drawn at twice the button size, scaled down smoothly
 
-const QColor kInk(40, 40, 48);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(78, 154, 6);
-const QColor kRed(204, 0, 0);
-const QColor kYellow(237, 212, 0);
-const QColor kOrange(245, 121, 0);
+using namespace ArtPalette;
 
 void lettered(QPainter& p, const QString& letters, const QColor& color)
 {

@@ -1,5 +1,7 @@
 #include "platform/ui/ButtonArt.h"
 
+#include "platform/gdi/ArtPalette.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,15 +40,7 @@ enum : int {
     ID_LOOP = 34544, ID_WYSIWYG = 34545,
 };
 
-const QColor kInk(40, 40, 48);
-const QColor kPaper(250, 250, 245);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(78, 154, 6);
-const QColor kRed(204, 0, 0);
-const QColor kYellow(237, 212, 0);
-const QColor kOrange(245, 121, 0);
-const QColor kGrey(186, 189, 182);
-const QColor kPurple(117, 80, 123);
+using namespace ArtPalette;
 
 void page(QPainter& p, QRectF r, const QColor& fill = kPaper)
 {
@@ -367,7 +361,7 @@ bool draw(QPainter& p, int id)
     case ID_FILE_SAVE:
         return draw(p, ID_FILE_SAVE_ALL);
     case ID_PROJECT_PUBLISHING_WIZARD:
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         p.drawEllipse(QRectF(3, 3, 22, 22));
         p.setPen(QPen(kInk, 1));
         p.drawLine(QPointF(3, 14), QPointF(25, 14));
@@ -473,12 +467,12 @@ bool draw(QPainter& p, int id)
     case ID_INSERT_IMAGESTRIP:
         p.setBrush(kInk);
         p.drawRect(QRectF(2, 7, 28, 18));
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         for (int x = 4; x < 28; x += 9)
             p.drawRect(QRectF(x, 10, 7, 12));
         break;
     case ID_INSERT_GRAPHIC:
-        card(p, QColor(114, 159, 207));
+        card(p, kSky);
         p.setBrush(kGreen);
         p.drawPolygon(QPolygonF({QPointF(4, 26), QPointF(13, 14), QPointF(19, 21), QPointF(23, 17), QPointF(28, 26)}));
         p.setBrush(kYellow);
@@ -525,7 +519,7 @@ bool draw(QPainter& p, int id)
     }
     case ID_EFFECT_LAYER: layers(p, true, false); break;
     case ID_EFFECT_ZOOM:
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         p.drawRect(QRectF(3, 18, 8, 8));
         p.drawRect(QRectF(13, 5, 15, 15));
         p.setPen(QPen(kRed, 2));
@@ -543,7 +537,7 @@ bool draw(QPainter& p, int id)
         p.save();
         p.translate(16, 16);
         p.rotate(30);
-        p.setBrush(QColor(114, 159, 207));
+        p.setBrush(kSky);
         p.drawRect(QRectF(-8, -6, 16, 12));
         p.restore();
         p.setBrush(Qt::NoBrush);
