@@ -2,6 +2,7 @@
 
 #include "animation/AnimObjectOptions.h"
 #include "animation/CAnimObjectStore.h"
+#include "animation/CObjectSheet.h"
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
 #include "animation/CEffectFade.h"
@@ -251,7 +252,9 @@ int CAnimObject::ApplyRotateAtFrame(int frame)
             const qint64 span = std::abs(a1 - a0);
             const qint64 len = std::max(1, covering->GetEndFrame() - covering->GetStartFrame());
             qint64 step = (qint64(frame) - covering->GetStartFrame()) * span / len;
-            if (step < 1)
+            // The step is at least one degree so a slow turn moves from its
+            // second frame on; a rotation between equal angles has nothing to step.
+            if (step < 1 && span > 0)
                 step = 1;
             const qint64 value = frame == covering->GetStartFrame() ? a0 : (a1 > a0 ? a0 + step : a0 - step);
             angle = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
@@ -478,11 +481,11 @@ bool CAnimObject::SetPropRecord(const CPropRecord& record)
     }
 }
 
-bool CAnimObject::EditProperties(int, bool)
+bool CAnimObject::EditProperties(int startPage, bool recordTask)
 {
     if (m_document)
         m_document->SetCurrentObject(this);
-    return true;
+    return CObjectPropertyEdit::Edit(*this, startPage, recordTask);
 }
 
 void CAnimObject::SetSelected(bool selected)

@@ -263,11 +263,12 @@ void CDocAnimator::SetModifiedFlag(bool modified)
     }
 }
 
-void CDocAnimator::TaskListChanged(bool forward)
+void CDocAnimator::TaskListChanged(bool)
 {
     SetModifiedFlag(!(m_mainTasks.IsAtSavePoint() && m_pathTasks.IsAtSavePoint()));
-    if (!forward)
-        m_changedSinceBuild = true;
+    // Any step along the lists changes what is on the stage; a build made
+    // in between shows another state, even when the file matches again.
+    m_changedSinceBuild = true;
 }
 
 void CDocAnimator::EnableBorderAdjust(bool enable)
@@ -292,6 +293,10 @@ void CDocAnimator::RemoveView(CAnimationView* view)
 
 void CDocAnimator::UpdateAllViews(CAnimationView* sender, int hint, CAnimObject* object, CEffect* effect)
 {
+    // A property edit's scratch object (id -1) is never shown: its changes
+    // are no view's business, and it is gone before any view could use it.
+    if (object && object->GetId() == -1 && GetLayerList().FindObjectById(-1) != object)
+        return;
     const QList<CAnimationView*> views = m_views;
     for (CAnimationView* v : views)
         v->OnUpdate(sender, hint, object, effect);

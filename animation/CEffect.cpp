@@ -1,5 +1,6 @@
 #include "animation/CEffect.h"
 
+#include "animation/CEffectEditing.h"
 #include "animation/CEffectFade.h"
 #include "animation/CEffectHide.h"
 #include "animation/CEffectLayerChange.h"
@@ -51,8 +52,7 @@ void CEffect::CopyFrom(const CEffect& other)
 
 bool CEffect::Edit()
 {
-    CEffectEditor* editor = CEffectEditor::current();
-    return editor && editor->EditEffect(*this);
+    return CEffectEditing::EditEffect(*this);
 }
 
 CEffect* CEffect::Clone() const

@@ -9,13 +9,17 @@ class CAnimObject;
 class CEffect;
 class CPropRecord;
 
-// Opens the edit dialog of an effect; the animator installs its dialogs here,
+// Runs the edit dialog of an effect; the animator installs its dialogs here,
 // so the model never opens a window itself.
 class CEffectEditor
 {
 public:
     virtual ~CEffectEditor() = default;
-    virtual bool EditEffect(CEffect& effect) = 0;
+    // Shows the dialog of the effect's kind. `effect` is the effect edited
+    // (in its track) or, for a new one, a scratch effect of the kind owned by
+    // the object and in no track; `values` starts as a copy carrying the name,
+    // range and values to show and, on OK, holds what the user accepted.
+    virtual bool RunEffectDialog(CEffect& effect, CEffect& values, bool isNew) = 0;
     static CEffectEditor* current();
     static void install(CEffectEditor* editor); // not owned; null removes it
 };
@@ -52,7 +56,8 @@ public:
     virtual void WriteRecord(CPropRecord& record) const = 0;
     // False (nothing changed) for a record of another type or one that does not parse.
     virtual bool ReadRecord(const CPropRecord& record) = 0;
-    // Opens the kind's dialog through the installed editor.
+    // Opens the kind's dialog through the installed editor and records the
+    // change as one task; a path effect starts editing its path instead.
     virtual bool Edit();
 
     const QString& GetName() const { return m_name; }

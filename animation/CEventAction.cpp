@@ -100,6 +100,14 @@ bool CEventActionList::AddAction(CEventAction* action)
     return true;
 }
 
+bool CEventActionList::RemoveAction(CEventAction* action)
+{
+    if (!m_actions.removeOne(action))
+        return false;
+    delete action;
+    return true;
+}
+
 void CEventActionList::RemoveAll()
 {
     qDeleteAll(m_actions);

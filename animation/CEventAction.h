@@ -71,6 +71,8 @@ public:
     ~CEventActionList() { RemoveAll(); }
 
     bool AddAction(CEventAction* action);
+    // Takes the action out and deletes it; false when it is not in the list.
+    bool RemoveAction(CEventAction* action);
     void RemoveAll();
     int GetCount() const { return int(m_actions.size()); }
     CEventAction* GetAt(int index) const { return index >= 0 && index < m_actions.size() ? m_actions[index] : nullptr; }

@@ -18,6 +18,17 @@ Q_LOGGING_CATEGORY(lcImport, "morvane.animation.import", QtWarningMsg)
 
 namespace {
 CMediaFileChooser* g_chooser = nullptr;
+
+bool sameContents(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    return true;
+}
 }
 
 CMediaFileChooser* CMediaFileChooser::current()
@@ -147,5 +158,17 @@ bool CMediaImporter::CopyToMediaFolder(int kind, const QString& source, QString&
     result = destination;
     if (KesString::PathsEqual(KesString(source).NormalizedPath(), KesString(destination).NormalizedPath()))
         return true; // already in its place
+    if (KesFile::IsFile(destination)) {
+        if (sameContents(source, destination))
+            return true;
+        // Another picture or sound of that name may be in use by other objects.
+        const QString name = KesString(destination).GetFileName();
+        if (Messages::box(IDS_REPLACE_MEDIA_FILE, MB_YESNO | MB_ICONQUESTION, name, SubFolder(kind)) != IDYES) {
+            if (refused)
+                *refused = true;
+            result.clear();
+            return false;
+        }
+    }
     return KesFile::CopyFile(source, destination, true);
 }

@@ -4,6 +4,7 @@
 #include "animation/CDocAnimator.h"
 #include "animation/CPageTaskAlignObj.h"
 #include "animation/StringIds.h"
+#include "platform/FoldedNameSet.h"
 #include "platform/StringTable.h"
 
 #include <climits>
@@ -153,9 +154,13 @@ void CObjectList::MakeUniqueName(const QString& text, QString& result) const
     }
     if (base.isEmpty())
         base = StringTable::text(IDS_OBJECT_BASE);
+    FoldedNameSet taken;
+    taken.reserve(qsizetype(m_objects.size()));
+    for (const CAnimObject* o : m_objects)
+        taken.insert(o->GetName());
     for (int n = 1; n <= 999; ++n) {
         result = base + QString::number(n);
-        if (!FindObjectByName(result))
+        if (!taken.contains(result))
             return;
     }
     result = base + QStringLiteral("999");

@@ -2,6 +2,7 @@
 #include "animation/DocStringIds.h"
 
 #include "animation/CAnimObject.h"
+#include "animation/CAnimText.h"
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
 #include "animation/CObjectList.h"
@@ -23,6 +24,8 @@ CPageTaskPropertySet::Records CPageTaskPropertySet::Capture(CDocAnimator& docume
     if (withAnimation) {
         r.animationRecords = std::make_unique<CPropRecordArray>();
         document.GetTimeline().GetPropRecords(*r.animationRecords);
+        r.timelineEvents = std::make_unique<CPropRecordArray>();
+        document.GetTimeline().GetEventRecords(*r.timelineEvents);
     }
     return r;
 }
@@ -33,12 +36,20 @@ void CPageTaskPropertySet::Apply(CDocAnimator& document, const Records& records)
     if (!o)
         return;
     o->SetDefaults();
+    // The records carry the size the edit gave a text object; applying its
+    // text and font must not fit it anew.
+    if (o->GetClassId() == CAnimObject::ClassText)
+        static_cast<CAnimText*>(o)->SetKeepSize(true);
     if (records.classRecords)
         o->SetPropRecords(*records.classRecords);
     if (records.eventRecords)
         o->SetPropRecords(*records.eventRecords);
     if (records.animationRecords)
         document.GetTimeline().SetPropRecords(*records.animationRecords);
+    if (records.timelineEvents) {
+        document.GetTimeline().GetEvents().RemoveAll();
+        document.GetTimeline().SetPropRecords(*records.timelineEvents);
+    }
     document.UpdateAllViews(UpdateHint::Properties, o);
 }
 

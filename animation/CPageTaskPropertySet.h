@@ -6,7 +6,8 @@
 #include <memory>
 
 // What a property sheet changed: an object's class and event records and,
-// for the animation's own sheet, the animation settings. Any array may be absent.
+// for the animation's own sheet, the animation settings and the timeline
+// events. Any array may be absent.
 class CPageTaskPropertySet : public CPageTask
 {
 public:
@@ -14,6 +15,8 @@ public:
         std::unique_ptr<CPropRecordArray> classRecords;
         std::unique_ptr<CPropRecordArray> eventRecords;
         std::unique_ptr<CPropRecordArray> animationRecords;
+        // When present, the whole list of timeline events.
+        std::unique_ptr<CPropRecordArray> timelineEvents;
     };
     CPageTaskPropertySet(int objectId, Records newRecords, Records oldRecords);
     void Do(CDocAnimator& document, bool hints) override;

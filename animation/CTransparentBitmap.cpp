@@ -204,9 +204,19 @@ void CTransparentBitmap::Rotate(int degrees, COLORREF fill)
 CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, const CRect& part, int degrees, COLORREF fill,
                                           int left, int top)
 {
-    CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
-    Rotate(degrees, fill);
-    SetKeyColor(fill);
-    PrepareMask();
+    // Playback asks for the turn at every frame; while neither the source
+    // nor the angle has changed, the turn made last time is still right.
+    const Turn wanted{source.m_picture.cacheKey(), part, degrees, fill, 0};
+    const bool current = !m_picture.isNull() && m_turn.resultKey == m_picture.cacheKey() && HasMask() &&
+                         m_maskWidth == GetWidth() && m_maskHeight == GetHeight() && m_turn.sourceKey == wanted.sourceKey &&
+                         m_turn.part == part && m_turn.degrees == degrees && m_turn.fill == wanted.fill;
+    if (!current) {
+        CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
+        Rotate(degrees, fill);
+        SetKeyColor(fill);
+        PrepareMask();
+        m_turn = wanted;
+        m_turn.resultKey = m_picture.cacheKey();
+    }
     return CRect(left, top, left + GetWidth(), top + GetHeight());
 }

@@ -84,8 +84,18 @@ private:
     void Compose(QPainter& painter, const QRect& dst, const QRect& src, const QImage& mask,
                  const QRect& maskRect) const;
 
+    // What the last MakeRotatedCopy turned, and the picture it made.
+    struct Turn {
+        qint64 sourceKey = 0;
+        CRect part;
+        int degrees = 0;
+        COLORREF fill = 0;
+        qint64 resultKey = 0;
+    };
+
     QImage m_picture;
     QImage m_mask;
+    Turn m_turn;
     mutable int m_width = 0;
     mutable int m_height = 0;
     int m_maskWidth = 0;

@@ -15,7 +15,8 @@ namespace AnimatorStrings {
 bool Load()
 {
     initAnimatorResources();
-    return StringTable::load(QStringLiteral(":/animator/strings.txt"));
+    return StringTable::load(QStringLiteral(":/animator/strings.txt"))
+           && StringTable::load(QStringLiteral(":/animator/newanimation.txt"));
 }
 
 }

@@ -1,14 +1,18 @@
 #include "animator/CAnimatorApp.h"
 
+#include "animator/AnimatorEditing.h"
 #include "animation/AnimObjectOptions.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/DocStringIds.h"
 #include "animation/StringIds.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
 #include "animator/AnimatorProfile.h"
 #include "animator/AnimatorStrings.h"
+#include "animator/CAboutDlg.h"
 #include "animator/CMainFrame.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
@@ -25,7 +29,6 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -41,6 +44,12 @@ CAnimatorApp::JavaBuild& javaBuild()
 {
     static CAnimatorApp::JavaBuild b;
     return b;
+}
+
+CAnimatorApp::Dialogs& defaultDialogs()
+{
+    static CAnimatorApp::Dialogs d;
+    return d;
 }
 
 CAnimatorApp::DistributionRun& distributionRun()
@@ -59,6 +68,7 @@ static void initAnimatorAppResources() { Q_INIT_RESOURCE(animator); }
 CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kBaseKey))
 {
     g_app = this;
+    m_dialogs = defaultDialogs();
     initAnimatorAppResources();
     AnimatorStrings::Load();
     registerCommands();
@@ -67,6 +77,7 @@ CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kB
 CAnimatorApp::~CAnimatorApp()
 {
     OnMainFrameClosed();
+    AnimatorEditing::Uninstall();
     m_mainFrame.reset();
     if (CAnimationFileIO::current() == m_fileIO.get())
         CAnimationFileIO::install(nullptr);
@@ -77,6 +88,7 @@ CAnimatorApp::~CAnimatorApp()
 CAnimatorApp* CAnimatorApp::instance() { return g_app; }
 
 void CAnimatorApp::SetFileIOFactory(FileIOFactory factory) { fileIOFactory() = std::move(factory); }
+void CAnimatorApp::SetDefaultDialogs(Dialogs dialogs) { defaultDialogs() = std::move(dialogs); }
 void CAnimatorApp::SetJavaBuild(JavaBuild build) { javaBuild() = std::move(build); }
 bool CAnimatorApp::HasJavaBuild() { return bool(javaBuild().compile); }
 void CAnimatorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
@@ -197,6 +209,7 @@ bool CAnimatorApp::createDocumentAndFrame()
     }
     m_mainFrame->LoadBarState();
     setMainWindow(m_mainFrame.get());
+    AnimatorEditing::Install(m_mainFrame.get());
     // The frame's number for the editor; without a safe runtime folder the
     // animator still works, it only cannot be reached.
     m_endpoint = std::make_unique<ProgramEndpoint>();
@@ -285,8 +298,11 @@ bool CAnimatorApp::RunNewAnimationWizard()
         return false;
     NewAnimationValues v;
     v.folder = profile().GetProfileString(IDS_SECTION_BASE_DIRECTORY, IDS_KEY_FILE_NEW, QDir::currentPath().left(260));
-    v.width = m_options.m_defaultWidth;
-    v.height = m_options.m_defaultHeight;
+    // Values stored out of the wizard's ranges start at the nearest it allows.
+    v.width = qBound(1, m_options.m_defaultWidth, 9999);
+    v.height = qBound(1, m_options.m_defaultHeight, 9999);
+    v.frames = qBound(1, m_options.m_defaultFrames, 1000);
+    v.frameRate = qBound(1, m_options.m_defaultFrameRate, 20);
     const bool wasModified = m_pDocument->IsModified();
     if (!m_dialogs.newAnimation(v)) {
         m_pDocument->SetModifiedFlag(wasModified);
@@ -317,6 +333,10 @@ bool CAnimatorApp::RunNewAnimationWizard()
     m_options.m_changed = true;
     CreateMediaFolders(v.folder);
     m_strPathName = AnimationPath(v.folder, v.name);
+    // The animation's file exists from the start, so the recent-file entry
+    // and the wizard's next overwrite question find it.
+    if (!m_pDocument->OnSaveDocument(m_strPathName))
+        Messages::box(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION, m_strPathName);
     AddToRecentFileList(m_strPathName);
     if (!v.folder.isEmpty() && !v.name.isEmpty()) {
         // The next wizard starts in the folder above one named after the animation.
@@ -564,10 +584,9 @@ void CAnimatorApp::registerCommands()
         if (m_pDocument && m_options.GetRotateFillColor() != before)
             m_pDocument->NotifyObjects(4);
     });
-    onCommand(ID_APP_ABOUT, [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Pivra Animator"),
-                        QStringLiteral("<b>Pivra Animator</b><br>Version 2.1.8"), QMessageBox::Ok, mainWindow());
-        AnimatorModal::run(box);
+    onCommand(ID_APP_ABOUT, [] {
+        CAboutDlg about;
+        about.DoModal();
     });
     onCommand(ID_FILE_OPEN, [this] { OpenAnimation(); });
     onCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -589,4 +608,7 @@ void CAnimatorApp::ShareObjectOptions()
 {
     AnimObjectOptions::current().rotateFillColor = m_options.GetRotateFillColor();
     AnimObjectOptions::current().dragObjectOnMove = m_options.m_dragObjectOnMove;
+    // Every new or linked animation starts with the length the options give.
+    CAnimationTimeline::SetNewAnimationDefaults(qBound(1, m_options.m_defaultFrames, 1000),
+                                                qBound(1, m_options.m_defaultFrameRate, 20));
 }

@@ -46,6 +46,11 @@ public:
         // The start-up dialog: its result (IDCANCEL, 1033 New, 1034 Open).
         std::function<int()> startup;
     };
+    // The dialogs every new application object starts with; the program
+    // installs its windows here (ShellDialogs), tests may answer instead.
+    static void SetDefaultDialogs(Dialogs dialogs);
+    // The program's windows: the new-animation wizard and the start-up dialog.
+    static Dialogs ShellDialogs();
     using FileIOFactory = std::function<std::unique_ptr<CAnimationFileIO>()>;
     // The Java output's steps, which the output layer installs: writing the
     // source, constants and page; compiling; starting the preview.

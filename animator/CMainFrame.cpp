@@ -5,8 +5,12 @@
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
+#include "animator/AnimatorStrings.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
+#include "animator/CDlgSaveAnimationAs.h"
+#include "animator/CDlgToolbars.h"
+#include "animator/CEffectCommands.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
 #include "platform/KesFile.h"
@@ -88,10 +92,11 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     setAcceptDrops(true);
     ctrlKeyDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
     m_docCommands = new CDocCommands(document, *this);
+    m_effectCommands = new CEffectCommands(document);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
         if (m_pDocument && m_docCommands)
-            chain << m_docCommands;
+            chain << m_docCommands << m_effectCommands;
         chain << this << KesWinApp::instance();
         return chain;
     });
@@ -104,6 +109,7 @@ CMainFrame::~CMainFrame()
     qApp->removeEventFilter(this);
     DetachDocument();
     delete m_docCommands;
+    delete m_effectCommands;
 }
 
 void CMainFrame::DetachDocument()
@@ -130,6 +136,7 @@ bool CMainFrame::LoadFrame()
         if (popups.isEmpty())
             return false;
         m_menuSets.insert(id, popups);
+        CEffectCommands::WatchEffectPopups(popups, *m_pDocument, m_router);
         for (QMenu* popup : popups)
             for (QAction* a : popup->actions())
                 if (a->menu() && !a->menu()->actions().isEmpty()
@@ -197,6 +204,10 @@ bool CMainFrame::createBars()
         addToolBar(s.area, bar);
         *s.bar = bar;
     }
+    // The tool-tip choice of the Toolbars dialog holds from the start.
+    const bool tips = profile().GetProfileInt(IDS_SECTION_SETTINGS, IDS_KEY_SHOW_TOOL_TIPS, 1);
+    for (CFlatToolBar* bar : {m_standardBar, m_layoutBar, m_paletteBar, m_vcrBar})
+        bar->SetToolTips(tips);
     // Select to Audio, and the three path tools, each act as one radio group.
     for (int id : {ID_TOOL_SELECT, ID_INSERT_TEXT, ID_INSERT_IMAGESTRIP, ID_INSERT_GRAPHIC, ID_INSERT_AUDIO,
                    ID_PATH_FREEHAND, ID_PATH_ELLIPSE, ID_PATH_POLYLINE})
@@ -276,6 +287,10 @@ void CMainFrame::registerCommands()
             ui.SetCheck(w && !w->isHidden());
         });
     }
+    onCommand(ID_VIEW_TOOLBARS_DIALOG, [this] {
+        CDlgToolbars dialog(*this);
+        AnimatorModal::run(dialog);
+    });
     onCommand(ID_VIEW_STATUS_BAR, [this] { ShowControlBar(m_statusBar, m_statusBar->isHidden()); });
     onUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(m_statusBar && !m_statusBar->isHidden()); });
 
@@ -478,16 +493,10 @@ void CMainFrame::OnFileSaveAs()
     const QString current = app ? app->pathName() : m_pDocument->GetAnimationPath();
     bool copyFiles = false;
     QString chosen;
-    if (saveAsDialog) {
+    if (saveAsDialog)
         chosen = saveAsDialog(current, copyFiles);
-    } else {
-        QFileDialog dlg(this, QString(), current, CAnimatorApp::OpenFilter());
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(StringTable::text(IDS_ANIMATION_EXT).toLower());
-        if (AnimatorModal::run(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().first();
-    }
+    else
+        chosen = CDlgSaveAnimationAs::Run(this, current, copyFiles);
     if (chosen.isEmpty())
         return;
     if (KesString::PathsEqual(chosen, current, Qt::CaseInsensitive)) {
@@ -503,10 +512,11 @@ void CMainFrame::OnFileSaveAs()
     QString newFolder = KesString(chosen).GetPath();
     if (newFolder.endsWith(QLatin1Char('/')))
         newFolder.chop(1);
+    const QString saved = KesString(chosen).ReplaceExt(QStringLiteral("pva"));
     if (copyFiles && newFolder != oldFolder)
-        KesFile::EnumDirCopyFiles(oldFolder, newFolder);
+        CDlgSaveAnimationAs::CopyAnimationFiles(oldFolder, newFolder, saved);
     if (app)
-        app->OpenAnimationFile(KesString(chosen).ReplaceExt(QStringLiteral("pva")));
+        app->OpenAnimationFile(saved);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

@@ -106,6 +106,7 @@ private:
     CommandRouter* m_router;
     CDocAnimator* m_pDocument;
     CDocCommands* m_docCommands = nullptr;
+    class CEffectCommands* m_effectCommands = nullptr;
     bool m_bLinked;
     MenuResource m_menus;
     QHash<int, QList<QMenu*>> m_menuSets;

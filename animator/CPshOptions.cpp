@@ -1,5 +1,6 @@
 #include "animator/CPshOptions.h"
 
+#include "animator/AnimatorModal.h"
 #include "animator/CPpgOptionsGeneral.h"
 #include "animator/CPpgOptionsRun.h"
 #include "platform/MessageService.h"
@@ -66,7 +67,7 @@ int CPshOptions::DoModal()
 {
     if (modalRunner())
         return modalRunner()(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return AnimatorModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CPshOptions::SetModalRunner(std::function<int(CPshOptions&)> runner)

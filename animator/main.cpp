@@ -1,8 +1,5 @@
+#include "animator/AnimatorProgram.h"
 #include "animator/CAnimatorApp.h"
-#include "animator/CDocCommands.h"
-#include "animoutput/CAnimationTextFileIO.h"
-#include "animoutput/JavaBuildInstall.h"
-#include "animoutput/ui/CExportCommand.h"
 #include "platform/MessageService.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/ui/QtMessageService.h"
@@ -28,12 +25,9 @@ int main(int argc, char** argv)
     QtFtpLoginPrompt ftpLogin;
     FtpLoginPrompt::install(&ftpLogin);
 
-    // Animations are read and written as their text file.
-    CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
-    // The Java build: the applet source, the compiler run and the preview.
-    CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
-    // Frames are exported as GIF, bitmaps or video through the Export dialog.
-    CDocCommands::SetExportCommand(&CExportCommand::Execute);
+    // The file layer, the Java build, export, the media chooser and the
+    // wizard and start-up dialog.
+    AnimatorProgram::Install();
 
     int code = 1;
     {
@@ -49,6 +43,7 @@ int main(int argc, char** argv)
             app.ExitInstance();
         }
     }
+    AnimatorProgram::Uninstall();
     MessageService::install(nullptr);
     YesToAllPrompt::install(nullptr);
     FtpLoginPrompt::install(nullptr);

@@ -110,6 +110,31 @@ KesString KesString::GetLastDir() const
     return KesString(folder).GetFileName();
 }
 
+KesString KesString::RemoveDirDots() const
+{
+    QString text = *this;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool absolute = text.startsWith(QLatin1Char('/'));
+    const bool trailing = text.endsWith(QLatin1Char('/'));
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!out.isEmpty() && out.last() != QLatin1String(".."))
+                out.removeLast();
+            else if (!absolute)
+                out << part;
+            continue;
+        }
+        out << part;
+    }
+    QString result = (absolute ? QStringLiteral("/") : QString()) + out.join(QLatin1Char('/'));
+    if (trailing && !result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
 KesString KesString::NormalizedPath() const
 {
     QString s = *this;

@@ -36,6 +36,10 @@ public:
     KesString GetLastDir() const;
     // Both separators as "/", duplicate separators and "." folded.
     KesString NormalizedPath() const;
+    // Both separators as "/", "." folders dropped and ".." folders resolved
+    // against the one before (kept at the front of a relative path); a
+    // leading and a trailing separator stay.
+    KesString RemoveDirDots() const;
     static bool PathsEqual(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // A web address rather than a file name.
     bool IsWWW() const;

@@ -1,5 +1,6 @@
 #include "project/CDocProject.h"
 
+#include "platform/FoldedNameSet.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -22,6 +23,13 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 bool isAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+void collectTreeNames(const CProjItem& item, FoldedNameSet& names)
+{
+    names.insert(item.GetName());
+    for (const CProjItem* child : item.children())
+        collectTreeNames(*child, names);
 }
 
 bool treeHasName(const CProjItem& item, const QString& name)
@@ -603,11 +611,14 @@ bool CDocProject::MakeUniquePageName(const QString& proposed, QString& out, cons
         // A number past the range starts the count again rather than try nothing.
         start = ok && number + 1 < kLimit ? number + 1 : 1;
     }
+    FoldedNameSet taken;
+    collectTreeNames(m_root, taken);
+    if (extraNames)
+        for (const QString& name : *extraNames)
+            taken.insert(name);
     for (int n = start; n < kLimit; ++n) {
         const QString candidate = base + QString::number(n);
-        if (IsPageName(candidate))
-            continue;
-        if (extraNames && extraNames->contains(candidate, Qt::CaseInsensitive))
+        if (taken.contains(candidate))
             continue;
         out = candidate;
         return true;

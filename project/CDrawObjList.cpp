@@ -1,6 +1,7 @@
 #include "project/CDrawObjList.h"
 
 #include "container/KesControlItem.h"
+#include "platform/FoldedNameSet.h"
 #include "platform/StringTable.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
@@ -291,10 +292,14 @@ QString CDrawObjList::MakeUniqueName(const QString& typeName, bool checkAnimatio
         base = StringTable::text(PageStrings::IDS_OBJECT);
     CDocProject* project = checkAnimations ? CDocProject::GetCurrent() : nullptr;
     CDocPage* page = m_pPage ? m_pPage : GetDocument();
+    FoldedNameSet taken;
+    taken.reserve(size());
+    for (const CDrawObj* obj : *this)
+        taken.insert(obj->GetName());
     QString candidate;
     for (int n = 1; n <= kMaxNameNumber; ++n) {
         candidate = base + QString::number(n);
-        if (FindObjectByName(candidate))
+        if (taken.contains(candidate))
             continue;
         if (project && project->IsAnimationNameUsed(candidate, page))
             continue;

@@ -235,11 +235,18 @@ int CAppletDataWriter::Write()
     if (!present)
         return 1;
 
+    // Only the pages that are written count: a reader takes the header's
+    // total as the number of page blocks that follow.
     qint64 pageTotal = 0;
     for (quint32 folderId : folderIds) {
         ReadSet folder;
-        if (readSet(itemStorage(folderId, m_src.windowRoot).get(), QStringLiteral("Contents"), folder))
-            pageTotal += childIds(folder.section).size();
+        if (!readSet(itemStorage(folderId, m_src.windowRoot).get(), QStringLiteral("Contents"), folder))
+            continue;
+        for (quint32 pageId : childIds(folder.section)) {
+            ReadSet page;
+            if (readSet(itemStorage(pageId, m_src.pageRoot).get(), QStringLiteral("Contents"), page))
+                ++pageTotal;
+        }
     }
     quint32 version = 0;
     ReadSet project;
@@ -266,7 +273,14 @@ int CAppletDataWriter::Write()
                 continue;
             m_currentPage = pageStorage;
             m_nCurrentPageId = pageId;
-            const QList<quint32> objectIds = childIds(page.section);
+            // Likewise only the objects whose storage holds a control are
+            // counted in the page's line.
+            QList<quint32> objectIds;
+            for (quint32 objectId : childIds(page.section)) {
+                StoragePtr objectStorage = itemStorage(objectId, pageStorage);
+                if (objectStorage && objectStorage->openStream(QStringLiteral("Contents")))
+                    objectIds << objectId;
+            }
             const QString pageName = page.section->GetString(PID_NAME);
             const int entries = WriteSection(*page.section, SectionKind::Page, true);
             line(QString());

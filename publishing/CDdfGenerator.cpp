@@ -2,6 +2,7 @@
 
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "publishing/CPackageBuilder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -120,6 +121,13 @@ QByteArray LoadDirectiveTemplate()
     QByteArray text = CDdfGenerator::ReadTemplate(QStringLiteral("pivracab.ddt"), &ok);
     if (ok)
         return text;
+    QString distrib;
+    if (CPackageBuilder::GetDistribDir(distrib)) {
+        text = CDdfGenerator::ReadTemplate(KesString(distrib).AppendFile(QStringLiteral("pivracab.ddt")), &ok);
+        if (ok)
+            return text;
+    }
+    // The template compiled in, for a program run without its installation.
     return CDdfGenerator::ReadTemplate(QStringLiteral(":/publishing/pivracab.ddt"));
 }
 
@@ -144,8 +152,7 @@ bool UpdateDirectiveFile(const QString& projectPath, const QByteArray& directive
     if (!old.isEmpty() && old == QCryptographicHash::hash(directive, QCryptographicHash::Sha256))
         return false;
     // The packages were built from the old list of files: the next distribution rebuilds them.
-    QFile::remove(project.ReplaceExt(QStringLiteral("zip")));
-    QFile::remove(project.ReplaceExt(QStringLiteral("cab")));
+    CPackageBuilder::DeletePackages(projectPath);
     const QString temporary = KesFile::GetTempFileName(QFileInfo(ddf).absolutePath(), QStringLiteral("ddf"));
     if (temporary.isEmpty()) {
         if (error)

@@ -11,9 +11,17 @@
 
 namespace {
 
+// An address as a message may show it: without any "user:password@" part.
+QString withoutUserInfo(const QString& address)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)?[^/@]*@"));
+    QString shown = address;
+    return shown.replace(userInfo, QStringLiteral("\\1"));
+}
+
 void showInvalidAddress(const QString& what)
 {
-    Messages::boxText(StringTable::text(PublishingStrings::IDS_INVALID_URL) + what, MB_OK);
+    Messages::boxText(StringTable::text(PublishingStrings::IDS_INVALID_URL) + withoutUserInfo(what), MB_OK);
 }
 
 QString forwardSlashes(const QString& path)
@@ -51,7 +59,7 @@ bool CFtpTransfer::IsConnected() const { return m_connection && m_connection->is
 
 bool CFtpTransfer::ParseAddress(const QString& address, FtpAddress& out)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://([^/:]*)(?::([0-9]*))?(/.*)?$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://(?:[^/@]*@)?([^/:@]*)(?::([0-9]*))?(/.*)?$"));
     const QRegularExpressionMatch m = form.match(address.trimmed());
     if (!m.hasMatch())
         return false;
@@ -194,11 +202,23 @@ int CFtpTransfer::PutFile(const QString& localFile, const QString& remotePath, i
         if (!CreateDirectoryPath(folder) || !ChangeTo(folder))
             return 0;
     }
-    if (removeFirst)
-        m_connection->removeFile(name);
-    const bool stored = m_connection->putFile(localFile, name);
-    if (!stored)
+    // The server's copy stays until the new one is complete: the file goes up
+    // under a temporary name and is then renamed over the old one. A server
+    // that will not rename onto an existing file gets the old one removed
+    // first when the caller allows it.
+    const QString temporary = QStringLiteral(".%1.upload").arg(name);
+    bool stored = m_connection->putFile(localFile, temporary);
+    if (stored) {
+        stored = m_connection->renameFile(temporary, name);
+        if (!stored && removeFirst) {
+            m_connection->removeFile(name);
+            stored = m_connection->renameFile(temporary, name);
+        }
+    }
+    if (!stored) {
         ShowServerResponse();
+        m_connection->removeFile(temporary);
+    }
     m_connection->changeFolder(start);
     return stored ? 1 : 0;
 }

@@ -11,7 +11,8 @@ PACKAGES="
   python3 python3-olefile python3-pyftpdlib
   libasound2-dev libgif-dev
   sox ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-  libcurl4-openssl-dev libzip-dev libgcab-dev
+  libcurl4-openssl-dev libzip-dev libgcab-dev gcab zip
+  lighttpd lighttpd-mod-webdav
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless unzip cabextract imagemagick
   fontconfig fonts-dejavu-core

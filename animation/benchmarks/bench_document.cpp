@@ -1,6 +1,4 @@
-#include "animation/CAnimObject.h"
-#include "animation/CDocAnimator.h"
-#include "animation/PropIds.h"
+#include "BenchAnimation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,36 +7,9 @@
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kObjects = 200;
+using BenchAnimation::kFrames;
+using BenchAnimation::Load;
 constexpr double kBudgetMs = 1000.0 / 30; // one frame at 30 frames per second
-
-// A 1000-frame animation of 200 objects, each with an effect on every one of
-// its six tracks: path, fade, layer change, rotation, hide and zoom, spread
-// over the animation so that every frame has effects starting, running and
-// ending.
-void fill(CDocAnimator& doc)
-{
-    doc.NewAnimation("/anim", "Bench", 800, 600);
-    doc.GetTimeline().SetFrameCount(kFrames);
-    doc.SetLoading(true);
-    for (int i = 0; i < kObjects; ++i) {
-        CAnimObject* o = doc.NewObject(CAnimObject::ClassText, CRect(i, i, i + 80, i + 20));
-        o->SetFirstFrame(1);
-        o->SetLastFrame(kFrames);
-        o->SetName(QStringLiteral("O%1").arg(i));
-        doc.AddObject(o);
-        const int s = 1 + (i * 37) % 600;
-        auto effect = [&](int id, const QString& text) { o->SetPropRecord(CPropRecord(id, text)); };
-        effect(PropId::PolylinePath, QStringLiteral("P %1 %2 +2 80 20+0,0 700,500 +0").arg(s).arg(s + 300));
-        effect(PropId::Fade, QStringLiteral("F %1 %2 100 I").arg(s + 10).arg(s + 200));
-        effect(PropId::LayerChange, QStringLiteral("L %1 %2 0 O%3").arg(s + 50).arg(s + 250).arg((i + 7) % kObjects));
-        effect(PropId::Rotate, QStringLiteral("R %1 %2 100 0 360").arg(s).arg(s + 390));
-        effect(PropId::Hide, QStringLiteral("H %1 %2").arg(s + 395).arg(s + 399));
-        effect(PropId::Zoom, QStringLiteral("Z %1 %2 100 50 200").arg(s + 20).arg(s + 380));
-    }
-    doc.SetLoading(false);
-}
 
 // Milliseconds per frame, the budget of a frame at 30 fps, and the share of
 // it that the frame change uses.
@@ -52,10 +23,10 @@ void report(benchmark::State& state, double elapsedMs, double frames)
 
 // Shows every frame of the animation in turn, as playback does; reports the
 // time per frame and the share of the 30-fps frame budget it takes.
-void BM_GoToEveryFrame(benchmark::State& state)
+void goToEveryFrame(benchmark::State& state, Load load)
 {
     CDocAnimator doc;
-    fill(doc);
+    BenchAnimation::fill(doc, load);
     int frame = 1;
     QElapsedTimer timer;
     timer.start();
@@ -65,13 +36,21 @@ void BM_GoToEveryFrame(benchmark::State& state)
     }
     report(state, double(timer.nsecsElapsed()) / 1e6, double(state.iterations()));
 }
+
+void BM_GoToEveryFrame(benchmark::State& state) { goToEveryFrame(state, Load::Busy); }
 BENCHMARK(BM_GoToEveryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_GoToEveryFrameWithoutTurnOrZoom(benchmark::State& state) { goToEveryFrame(state, Load::Flat); }
+BENCHMARK(BM_GoToEveryFrameWithoutTurnOrZoom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_GoToEveryFrameTurningPictures(benchmark::State& state) { goToEveryFrame(state, Load::Turning); }
+BENCHMARK(BM_GoToEveryFrameTurningPictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One pass over all 1000 frames per iteration: the whole animation's cost.
 void BM_WholeAnimation(benchmark::State& state)
 {
     CDocAnimator doc;
-    fill(doc);
+    BenchAnimation::fill(doc, Load::Busy);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state)

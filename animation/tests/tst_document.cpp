@@ -103,7 +103,7 @@ TEST_F(Document, ModifiedFlagFollowsTheSavedState)
     }
 }
 
-TEST_F(Document, UndoAlwaysCallsForARebuild)
+TEST_F(Document, UndoAndRedoAlwaysCallForARebuild)
 {
     move(a, 5);
     ASSERT_TRUE(doc.Save());
@@ -112,6 +112,16 @@ TEST_F(Document, UndoAlwaysCallsForARebuild)
     doc.GetTaskList().Undo();
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.IsChangedSinceBuild()) << "the last build may have included the undone edit";
+
+    // Built while the move was undone, then redone back to what the file
+    // holds: the file is current, the build is not.
+    doc.GetTaskList().Redo();
+    ASSERT_TRUE(doc.Save());
+    doc.GetTaskList().Undo();
+    doc.SetChangedSinceBuild(false);
+    doc.GetTaskList().Redo();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.IsChangedSinceBuild()) << "the build shows the undone state";
 }
 
 TEST_F(Document, PathEditsCountTowardsTheModifiedFlag)

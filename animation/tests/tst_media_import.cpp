@@ -201,3 +201,32 @@ TEST_F(MediaImport, ChoosingAFileImportsItOrSaysItCouldNot)
 }
 
 }
+
+TEST_F(MediaImport, ADifferentFileOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
+{
+    RecordingMessageService messages;
+    FakeChooser chooser;
+    const QString placed = folder + "/graphics/photo.jpg";
+    QDir().mkpath(folder + "/graphics");
+    writeBytes(placed, "another picture in use");
+
+    chooser.answer = src + "/photo.jpg";
+    messages.answers = {IDNO};
+    QString path;
+    EXPECT_FALSE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
+    EXPECT_EQ(messages.texts(),
+              QStringList({"A different file named \"photo.jpg\" is already in the animation's graphics folder.  "
+                           "Replace it?"}))
+        << "a refused copy says nothing more";
+    EXPECT_EQ(readAll(placed), QByteArray("another picture in use"));
+
+    messages.shown.clear();
+    messages.answers = {IDYES};
+    ASSERT_TRUE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
+    EXPECT_EQ(readAll(placed), readAll(src + "/photo.jpg"));
+
+    // The same file again: nothing to ask.
+    messages.shown.clear();
+    ASSERT_TRUE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}

@@ -104,7 +104,7 @@ struct RuleCase {
 class UpdateRules : public AnimatorTest, public ::testing::WithParamInterface<RuleCase> {};
 
 // Commands whose windows and dialogs come later stay disabled whatever the state.
-const QList<int> kNotYet = {34542, 32854, 33145, 33195, 32857, 34552, 50300, 32840, 32785, 32841, 34000,
+const QList<int> kNotYet = {34542, 32854, 33145, 33195, 34552, 50300, 32840, 32785, 32841, 34000,
                             34301, 33128, 57635, 57634, 57637, 32786, 32874, 57667};
 
 }
@@ -125,6 +125,7 @@ TEST_P(UpdateRules, EnableWhatTheStateAllows)
         EXPECT_FALSE(query(id).enabled()) << id;
     for (int id : kNotYet)
         EXPECT_FALSE(query(id).enabled()) << id;
+    EXPECT_TRUE(query(ID_VIEW_TOOLBARS_DIALOG).enabled()) << "the Toolbars dialog is there in every state";
     // Every item of the menu shown follows its rule.
     frame().router()->updateAll();
     for (QAction* top : frame().menuBar()->actions()) {
@@ -251,12 +252,25 @@ TEST_F(AnimatorTest, SaveAsIntoAnotherFolderCopiesItsFilesAndReopens)
     f.write("animation");
     f.close();
     start({file});
+    for (const QString& sub : {QString("audio"), QString("graphics")}) {
+        QDir().mkpath(from + "/" + sub);
+        QFile m(from + "/" + sub + "/in-" + sub);
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write(sub.toUtf8());
+    }
+    // The file on disk is older than the animation now open: copying it
+    // after the save would replace what was just saved.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an older state");
+    f.close();
     frame().saveAsDialog = [to](const QString&, bool& copy) {
         copy = true;
         return to + "/Moved.pva";
     };
     frame().router()->execute(ID_FILE_SAVE_AS);
     EXPECT_TRUE(QFile::exists(to + "/picture.gif"));
+    EXPECT_TRUE(QFile::exists(to + "/audio/in-audio"));
+    EXPECT_TRUE(QFile::exists(to + "/graphics/in-graphics"));
     EXPECT_EQ(doc().GetFolder(), to);
     EXPECT_EQ(m_app->pathName(), to + "/Moved.pva");
     EXPECT_TRUE(doc().IsOpen());

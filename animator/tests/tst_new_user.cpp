@@ -5,11 +5,10 @@
 
 #include "animation/CAnimationTimeline.h"
 #include "animator/AnimatorIds.h"
+#include "animator/AnimatorProgram.h"
 #include "animator/CPpgOptionsRun.h"
 #include "animator/CPshOptions.h"
 #include "animoutput/CAnimationJava.h"
-#include "animator/CDocCommands.h"
-#include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/ui/CDlgExport.h"
 #include "animoutput/ui/CDlgVideoSettings.h"
 #include "animoutput/ui/CExportCommand.h"
@@ -38,8 +37,8 @@ protected:
     void SetUp() override
     {
         AnimatorTest::SetUp();
-        // The file layer the program itself installs.
-        CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+        // What the program itself installs: the file layer, the Java build, export.
+        AnimatorProgram::Install();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = TestEnv::scratchDir() + "/" + info->name() + "/";
         QDir(folder).removeRecursively();
@@ -61,6 +60,11 @@ protected:
         ASSERT_TRUE(app.InitInstance());
         pumpFor(50);
         ASSERT_TRUE(doc().IsOpen());
+    }
+    void TearDown() override
+    {
+        AnimatorTest::TearDown();
+        AnimatorProgram::Uninstall();
     }
     QString folder;
 };
@@ -100,6 +104,7 @@ TEST_F(NewAnimation, JourneyFromStartToExitSavesThroughSaveAndAtExit)
 TEST_F(NewAnimation, FrameCountsAndStageSizesAreBoundedOnReading)
 {
     startWithNewAnimation("Huge");
+    doc().SetModifiedFlag(true);
     ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
     const QString path = folder + "Huge.pva";
     m_app.reset();
@@ -134,6 +139,7 @@ TEST_F(NewAnimation, SavedAnimationsGetTheUsualPermissions)
     const mode_t before = ::umask(022);
     startWithNewAnimation("Shared");
     const QString path = folder + "Shared.pva";
+    doc().SetModifiedFlag(true);
     ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFile::Permissions(0x6644)) << "rw-r--r--";
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
@@ -208,7 +214,6 @@ TEST_F(NewAnimation, ExportOpensAsLeftWithTheDelayOfTheFrameRate)
 {
     startWithNewAnimation("Export");
     doc().GetTimeline().SetFrameRate(5);
-    CDocCommands::SetExportCommand(&CExportCommand::Execute); // as the program installs it
     CExportCommand::remembered().reset();
     const QString gif = folder + "out.gif";
     int shown = 0;
@@ -234,7 +239,6 @@ TEST_F(NewAnimation, ExportOpensAsLeftWithTheDelayOfTheFrameRate)
     });
     frame().router()->execute(ID_FILE_EXPORT);
     EXPECT_EQ(shown, 2);
-    CDocCommands::SetExportCommand({});
 }
 
 TEST_F(NewAnimation, OptionsAndVideoSettingsShowNoStrayAmpersandAndKeepTheKeyFrameRate)

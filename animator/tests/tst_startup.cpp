@@ -174,6 +174,7 @@ TEST_F(AnimatorTest, WizardFromTheStartupDialogSetsUpTheAnimation)
     ASSERT_TRUE(doc().IsOpen());
     EXPECT_EQ(frame().currentMenu(), 176);
     EXPECT_EQ(app.pathName(), folder + "Intro.pva");
+    EXPECT_EQ(m_io->written, QStringList{folder + "Intro.pva"});
     EXPECT_EQ(doc().GetStage()->GetDrawStyle(), 3);
     EXPECT_EQ(doc().GetTimeline().GetFrameCount(), 30);
     EXPECT_TRUE(QDir(folder + "audio").exists());

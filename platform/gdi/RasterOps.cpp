@@ -55,10 +55,12 @@ QImage CreateMask(const QImage& picture, COLORREF key)
     const QImage src = picture.convertToFormat(QImage::Format_RGB32);
     QImage mask(src.size(), QImage::Format_RGB32);
     const QRgb keyRgb = ColorRefToQColor(key).rgb() & 0xFFFFFF;
-    for (int y = 0; y < src.height(); ++y) {
+    const int width = src.width();
+    const int height = src.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < src.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = (in[x] & 0xFFFFFF) == keyRgb ? 0xFFFFFFFF : 0xFF000000;
     }
     return mask;
@@ -66,9 +68,11 @@ QImage CreateMask(const QImage& picture, COLORREF key)
 
 void OrPattern(QImage& mask, const quint8 rows[8])
 {
-    for (int y = 0; y < mask.height(); ++y) {
+    const int width = mask.width();
+    const int height = mask.height();
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (rows[y % 8] & (0x80 >> (x % 8)))
                 line[x] = 0xFFFFFFFF;
     }

@@ -216,22 +216,51 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
 {
     if (image.isNull())
         return QImage();
-    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    // Opaque pictures stay opaque, so the caller need not convert back.
+    const QImage::Format format =
+        image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    const QImage src = image.format() == format ? image : image.convertToFormat(format);
     QTransform turn;
     turn.rotate(degrees);
     const QRect bounds = turn.mapRect(QRectF(0, 0, src.width(), src.height())).toAlignedRect();
-    QImage out(bounds.size(), QImage::Format_ARGB32);
-    out.fill(fill);
+    QImage out(bounds.size(), format);
+    if (out.isNull())
+        return QImage();
+    out.fill(format == QImage::Format_RGB32 ? QColor(fill.rgb()) : fill);
+
     // Each target pixel takes the source pixel that turns onto its centre.
+    // Along a row the source position moves by a constant step, so it is
+    // walked in 32.32 fixed point from the row's start, computed exactly as a
+    // point mapping computes it. Where a position lies so close to a pixel
+    // edge that the walk's rounding could pick the neighbour, the point is
+    // mapped exactly instead, so the result never depends on the walk.
     const QTransform back = turn.inverted();
-    for (int y = 0; y < out.height(); ++y) {
+    const double one = 4294967296.0;
+    const qint64 stepX = std::llround(back.m11() * one);
+    const qint64 stepY = std::llround(back.m12() * one);
+    constexpr quint32 kNearEdge = 1u << 16;
+    const qint64 width = src.width();
+    const qint64 height = src.height();
+    const qsizetype stride = src.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
+    const int outWidth = out.width();
+    const int outHeight = out.height();
+    for (int y = 0; y < outHeight; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QPointF p = back.map(QPointF(bounds.left() + x + 0.5, bounds.top() + y + 0.5));
-            const int sx = int(std::floor(p.x()));
-            const int sy = int(std::floor(p.y()));
-            if (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
-                line[x] = src.pixel(sx, sy);
+        const double cx = bounds.left() + 0.5;
+        const double cy = bounds.top() + y + 0.5;
+        qint64 px = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
+        qint64 py = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
+        for (int x = 0; x < outWidth; ++x, px += stepX, py += stepY) {
+            qint64 sx = px >> 32; // an arithmetic shift floors
+            qint64 sy = py >> 32;
+            if (quint32(quint32(px) + kNearEdge) < 2 * kNearEdge || quint32(quint32(py) + kNearEdge) < 2 * kNearEdge) {
+                const double fx = cx + x;
+                sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
+                sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
+            }
+            if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                line[x] = pixels[sy * stride + sx];
         }
     }
     return out;

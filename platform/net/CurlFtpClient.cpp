@@ -69,6 +69,7 @@ bool isConnectionFailure(CURLcode code)
 struct CurlFtpClient::Request {
     QByteArray url;
     QByteArray quote;        // one command sent after the log-on, instead of a transfer
+    QByteArray secondQuote;  // a command sent right after it (RNTO after RNFR)
     QByteArray customListing; // "MLSD" for a machine listing
     QFile* upload = nullptr;
     std::function<bool(const char*, qint64)> download;
@@ -165,6 +166,8 @@ bool CurlFtpClient::perform(Request& r, const QString& what)
     curl_slist* quote = nullptr;
     if (!r.quote.isEmpty()) {
         quote = curl_slist_append(nullptr, r.quote.constData());
+        if (!r.secondQuote.isEmpty())
+            quote = curl_slist_append(quote, r.secondQuote.constData());
         curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     }
@@ -280,6 +283,18 @@ bool CurlFtpClient::removeFile(const QString& path)
 bool CurlFtpClient::removeFolder(const QString& path)
 {
     return command(QStringLiteral("RMD"), path, QStringLiteral("remove the folder %1"));
+}
+
+bool CurlFtpClient::renameFile(const QString& from, const QString& to)
+{
+    QString source, target;
+    if (!checkedPath(from, source) || !checkedPath(to, target))
+        return false;
+    Request r;
+    r.url = urlFor(QStringLiteral("/"), true);
+    r.quote = ("RNFR " + source).toUtf8();
+    r.secondQuote = ("RNTO " + target).toUtf8();
+    return perform(r, QStringLiteral("rename the file %1 to %2").arg(source, target));
 }
 
 bool CurlFtpClient::putFile(const QString& localPath, const QString& remotePath)

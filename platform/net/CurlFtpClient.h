@@ -27,6 +27,7 @@ public:
     bool makeFolder(const QString& path) override;
     bool removeFile(const QString& path) override;
     bool removeFolder(const QString& path) override;
+    bool renameFile(const QString& from, const QString& to) override;
     bool putFile(const QString& localPath, const QString& remotePath) override;
     bool getFile(const QString& remotePath, const QString& localPath) override;
     bool list(const QString& path, QList<FtpEntry>& entries) override;

@@ -45,6 +45,8 @@ public:
     virtual bool makeFolder(const QString& path) = 0;
     virtual bool removeFile(const QString& path) = 0;
     virtual bool removeFolder(const QString& path) = 0;
+    // Renames a file; servers differ on whether an existing target is replaced.
+    virtual bool renameFile(const QString& from, const QString& to) = 0;
     // Binary transfers. getFile never replaces an existing local file and
     // leaves no partial file behind when it fails.
     virtual bool putFile(const QString& localPath, const QString& remotePath) = 0;

@@ -60,6 +60,15 @@ TEST(KesString, ComparesPathsAcrossSpellings)
     EXPECT_TRUE(KesString::PathsEqual("/a/B", "/a/b", Qt::CaseInsensitive));
 }
 
+TEST(KesString, RemovesDotFoldersInEitherSeparatorStyle)
+{
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"\\a\\b\\..\\c\\", "/a/c/"}, {"/a/./b", "/a/b"}, {"/../a", "/a"},
+        {"../a/../../b", "../../b"}, {".", ""}, {"./", "/"}, {"\\", "/"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(KesString(in).RemoveDirDots(), QString(out)) << in;
+}
+
 TEST(KesString, TokensOutsideQuotes)
 {
     KesString s(R"(Button1.Text = "Button1 label" + Button10.Text + Button1)");

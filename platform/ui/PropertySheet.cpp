@@ -46,6 +46,18 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int startP
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &PropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PropertySheet::reject);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_reverting || !m_initialised)
+            return;
+        PropertyPage* leaving = m_pages.value(m_current);
+        if (leaving && index != m_current && !leaving->OnKillActive()) {
+            m_reverting = true;
+            m_tabs->setCurrentIndex(m_current);
+            m_reverting = false;
+            return;
+        }
+        m_current = index;
+    });
 }
 
 void PropertySheet::AddPage(PropertyPage* page)
@@ -68,11 +80,14 @@ void PropertySheet::InitPages()
         p->OnInitDialog();
     }
     SetActivePage(m_startPage);
+    m_current = m_tabs->currentIndex();
 }
 
 void PropertySheet::accept()
 {
     InitPages();
+    if (PropertyPage* active = GetActivePage(); active && !active->OnKillActive())
+        return;
     for (int i = 0; i < m_pages.size(); ++i) {
         if (!m_pages[i]->UpdateData(true)) {
             SetActivePage(i);

@@ -20,6 +20,9 @@ public:
     virtual bool UpdateData(bool saveAndValidate) = 0;
     // Runs once, when the sheet first shows the page.
     virtual void OnInitDialog() {}
+    // Asked before the sheet leaves the page for another one or for OK; a
+    // page that refuses has told the user why and stays in front.
+    virtual bool OnKillActive() { return true; }
 
     // Data exchange of an integer in an edit: refuses text that is not an
     // integer, or one outside min..max, with the standard messages.
@@ -29,8 +32,10 @@ private:
     QString m_title;
 };
 
-// A modal sheet of pages in tabs with OK and Cancel. OK takes every page's
-// values back; a page that refuses keeps the sheet open on that page.
+// A modal sheet of pages in tabs with OK and Cancel. Changing tabs and OK
+// first ask the page in front to let go (OnKillActive); OK then takes every
+// page's values back, and a page that refuses keeps the sheet open on that
+// page. Cancel asks nothing.
 class PropertySheet : public QDialog
 {
 public:
@@ -51,6 +56,8 @@ private:
     QList<PropertyPage*> m_pages;
     int m_startPage;
     bool m_initialised = false;
+    int m_current = -1;
+    bool m_reverting = false;
 };
 
 // An edit with up and down arrows: the arrows step inside a range, typing is

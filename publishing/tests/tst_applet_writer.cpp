@@ -121,7 +121,7 @@ TEST_F(Writer, FoldersPagesAndObjectsInFileOrder)
 {
     src.variables = {{QStringLiteral("Score"), QStringLiteral("10")}};
     Section().ids(257, {7, 8}).into(src.application, "Contents");
-    folder(7, 0, {10, 11, 99}); // 99 has no storage: skipped, yet counted in the header
+    folder(7, 0, {10, 11, 99}); // 99 has no storage: neither written nor counted in the header
     folder(8, 1, {20});
     Section pageProps;
     pageProps.number(514, "BackgroundColor", 255).text(517, "FileName", QString()).number(519, "Page thumbnail filename", 1)
@@ -131,14 +131,14 @@ TEST_F(Writer, FoldersPagesAndObjectsInFileOrder)
     StoragePtr p20 = page(20, "Back", {200});
     object(p10, 100, "Clock1", QStringLiteral("{ABCDEF00-0000-0000-0000-000000000001}"), Section().number(260, "Speed", 3));
     object(p10, 101, "Odd", QStringLiteral("{00000000-0000-0000-0000-00000000dead}"), Section());
-    // 102 has no storage: skipped, yet counted on the page line
+    // 102 has no storage: neither written nor counted on the page line
     object(p20, 200, "Tick", clsidOf("Timer"), Section().number(260, "Interval", 500));
 
-    EXPECT_EQ(run(), QStringLiteral("VQS 4 2.0 1\n"
+    EXPECT_EQ(run(), QStringLiteral("VQS 3 2.0 1\n"
                                     "Score 10\n"
                                     "\n\"Back\" 1 0\n"
                                     "\n\"Tick\" Timer 1\nInterval 500\n"
-                                    "\n\"Start\" 3 3\n"
+                                    "\n\"Start\" 2 3\n"
                                     "BackgroundColor 255\nBackgroundPage \"Back\"\nWidth 640\n"
                                     "\n\"Clock1\" Clock 1\nSpeed 3\n"
                                     "\n\"Odd\"  0\n"

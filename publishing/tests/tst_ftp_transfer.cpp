@@ -54,6 +54,14 @@ public:
     }
     bool removeFile(const QString&) override { return true; }
     bool removeFolder(const QString&) override { return true; }
+    bool renameFile(const QString& from, const QString& to) override
+    {
+        const qsizetype at = m_server.stored.indexOf(ResolveFtpPath(m_current, from));
+        if (at < 0)
+            return false;
+        m_server.stored[at] = ResolveFtpPath(m_current, to);
+        return true;
+    }
     bool putFile(const QString&, const QString& remotePath) override
     {
         m_server.stored.append(ResolveFtpPath(m_current, remotePath));

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QTransform>
 
 namespace {
 
@@ -100,6 +103,54 @@ TEST(ImagingKit, RotationGrowsToTheBoundsAndFillsCorners)
     EXPECT_GE(eighth.width(), 9);
     EXPECT_EQ(eighth.pixel(0, 0), QColor(Qt::green).rgb());
     EXPECT_EQ(eighth.pixel(eighth.width() / 2, eighth.height() / 2), QColor(Qt::blue).rgb());
+}
+
+// The turned picture as a point-by-point mapping gives it: the look that
+// exported frames were made with.
+QImage rotatedByPointMapping(const QImage& image, int degrees, const QColor& fill)
+{
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    QTransform turn;
+    turn.rotate(degrees);
+    const QRect bounds = turn.mapRect(QRectF(0, 0, src.width(), src.height())).toAlignedRect();
+    QImage out(bounds.size(), QImage::Format_ARGB32);
+    out.fill(fill);
+    const QTransform back = turn.inverted();
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QPointF p = back.map(QPointF(bounds.left() + x + 0.5, bounds.top() + y + 0.5));
+            const int sx = int(std::floor(p.x()));
+            const int sy = int(std::floor(p.y()));
+            if (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
+                out.setPixel(x, y, src.pixel(sx, sy));
+        }
+    return out;
+}
+
+TEST(ImagingKit, RotationMatchesPointMappingAtEveryAngle)
+{
+    // An odd-sized picture with a distinct colour per pixel, one opaque and
+    // one with transparent pixels, so that any pixel taken from the wrong
+    // place shows.
+    QImage opaque(13, 7, QImage::Format_RGB32);
+    QImage transparent(9, 16, QImage::Format_ARGB32);
+    for (QImage* image : {&opaque, &transparent})
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                image->setPixel(x, y, qRgba(x * 17, y * 13, (x * y) % 251, (x + y) % 3 == 0 ? 0 : 255));
+    const QColor fill(10, 200, 30);
+    for (const QImage& image : {opaque, transparent})
+        for (int degrees = -360; degrees < 720; ++degrees) {
+            SCOPED_TRACE(degrees);
+            const QImage fast = ImagingKit::rotateWithFill(image, degrees, fill);
+            const QImage slow = rotatedByPointMapping(image, degrees, fill);
+            ASSERT_EQ(fast.size(), slow.size());
+            int differing = 0;
+            for (int y = 0; y < fast.height(); ++y)
+                for (int x = 0; x < fast.width(); ++x)
+                    differing += fast.pixel(x, y) != slow.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
 }
 
 TEST(KesAccusoft, ConvertsByExtensionAndTurnsAnimatedGifsIntoStrips)

@@ -1,0 +1,43 @@
+#include "animator/AnimatorProgram.h"
+
+#include "animation/CAnimPath.h"
+#include "animation/CMediaImporter.h"
+#include "animator/CAnimatorApp.h"
+#include "animator/CDocCommands.h"
+#include "animator/CMediaFileDialog.h"
+#include "animoutput/CAnimationTextFileIO.h"
+#include "animoutput/JavaBuildInstall.h"
+#include "animoutput/ui/CExportCommand.h"
+
+#include <QApplication>
+
+namespace AnimatorProgram {
+
+void Install()
+{
+    // Animations are read and written as their text file.
+    CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
+    // The Java build: the applet source, the compiler run and the preview.
+    CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+    // Frames are exported as GIF, bitmaps or video through the Export dialog.
+    CDocCommands::SetExportCommand(&CExportCommand::Execute);
+    // Pictures and sounds are chosen in the media file dialog.
+    static CMediaFileDialog chooser;
+    CMediaFileChooser::install(&chooser);
+    // The new-animation wizard and the start-up dialog.
+    CAnimatorApp::SetDefaultDialogs(CAnimatorApp::ShellDialogs());
+    // A path that refuses an edit says so with the system's beep.
+    CAnimPath::SetBeepHandler([] { QApplication::beep(); });
+}
+
+void Uninstall()
+{
+    CAnimatorApp::SetFileIOFactory({});
+    CAnimatorApp::SetJavaBuild({});
+    CDocCommands::SetExportCommand({});
+    CMediaFileChooser::install(nullptr);
+    CAnimatorApp::SetDefaultDialogs({});
+    CAnimPath::SetBeepHandler({});
+}
+
+}

@@ -1,0 +1,170 @@
+#include "animator/AnimatorStrings.h"
+#include "animator/CPshNewProject.h"
+#include "animator/CWizProjectPath.h"
+#include "platform/MessageService.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+class WizardPath : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { AnimatorStrings::Load(); }
+    void SetUp() override { base = TestEnv::scratchDir() + "/x/Anim"; }
+    // Types the name one letter at a time, as the name box reports it.
+    void type(CWizProjectPath& p, const QString& text)
+    {
+        QString typed = p.name;
+        for (QChar c : text)
+            EXPECT_EQ(p.NameChanged(typed += c), 0) << typed.toStdString();
+    }
+    CWizProjectPath::NextHooks hooks(QList<int> answers = {})
+    {
+        CWizProjectPath::NextHooks h;
+        h.ask = [this, answers](int id, unsigned) mutable {
+            asked << id;
+            return answers.isEmpty() ? int(IDOK) : answers.takeFirst();
+        };
+        h.clearCurrentModified = [this] { ++cleared; };
+        return h;
+    }
+    QString base;
+    QList<int> asked;
+    int cleared = 0;
+};
+
+}
+
+TEST_F(WizardPath, TheFolderFollowsTheNameAsItIsTyped)
+{
+    CWizProjectPath p;
+    p.Init(base, "Untitled");
+    EXPECT_EQ(p.directory, base + "/Untitled/");
+    EXPECT_EQ(p.fileText, base + "/Untitled/Untitled.pva");
+    p.NameChanged("");
+    type(p, "Logo");
+    EXPECT_EQ(p.directory, base + "/Logo/");
+    EXPECT_EQ(p.fileText, base + "/Logo/Logo.pva");
+
+    // A folder chosen by browsing gets the name below it, and still follows it.
+    p.Browse(TestEnv::scratchDir() + "/F");
+    EXPECT_EQ(p.directory, TestEnv::scratchDir() + "/F/Logo/");
+    type(p, "2");
+    EXPECT_EQ(p.fileText, TestEnv::scratchDir() + "/F/Logo2/Logo2.pva");
+
+    // A typed folder may use "\" and "..".
+    EXPECT_TRUE(p.DirectoryChanged(TestEnv::scratchDir().replace('/', '\\') + "\\y\\..\\z\\"));
+    EXPECT_EQ(p.fileText, TestEnv::scratchDir() + "/z/Logo2.pva");
+    EXPECT_TRUE(p.DirectoryChanged(" "));
+    EXPECT_EQ(p.directory, QString("/")) << "a blank folder is the root";
+    EXPECT_TRUE(p.DirectoryChanged("relative/folder")) << "kept as typed, with the old file";
+    EXPECT_EQ(p.fileText, QString("/Logo2.pva"));
+}
+
+struct NameCase {
+    const char* label;
+    QString name;
+    int whileTyping; // 0: taken
+    int onNext;
+};
+
+class WizardNames : public WizardPath, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(WizardNames, AreCheckedWhileTypingAndOnNext)
+{
+    const NameCase& c = GetParam();
+    CWizProjectPath p;
+    p.Init(base, "Untitled");
+    EXPECT_EQ(p.NameChanged(c.name), c.whileTyping);
+    if (c.whileTyping) {
+        EXPECT_EQ(p.name, QString("Untitled")) << "a refused name is put back";
+    }
+    p.name = c.name;
+    EXPECT_EQ(p.CheckNext(hooks()), c.onNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardNames,
+    ::testing::Values(NameCase{"Plain", "Logo", 0, 0}, NameCase{"Empty", "", 0, 606},
+                      NameCase{"Slash", "a/b", 606, 606}, NameCase{"Climbs", "a..b", 606, 606},
+                      NameCase{"OnlyBackslash", "\\", 606, 606}, NameCase{"Dots", "..", 606, 606},
+                      NameCase{"BadChar", "a*b", 606, 606}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(WizardPath, TheFolderTestLeavesNoFolderBehind)
+{
+    const QString deep = TestEnv::scratchDir() + "/probe/a/b/c";
+    EXPECT_TRUE(CWizProjectPath::CanCreateFolder(deep));
+    EXPECT_FALSE(QDir(TestEnv::scratchDir() + "/probe").exists()) << "every folder made for the test goes again";
+
+    QFile blocker(TestEnv::scratchDir() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CWizProjectPath p;
+    p.Init(TestEnv::scratchDir() + "/blocker", "Logo");
+    EXPECT_EQ(p.CheckNext(hooks()), 610) << "a file stands where a folder should be";
+    EXPECT_EQ(asked, QList<int>{610});
+}
+
+TEST_F(WizardPath, AnExistingFileIsReplacedOnlyAfterAsking)
+{
+    CWizProjectPath p;
+    p.Init(TestEnv::scratchDir() + "/exists", "Logo");
+    QDir().mkpath(p.directory);
+    QFile f(p.fileText);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(p.CheckNext(hooks({IDNO})), -1);
+    EXPECT_EQ(p.CheckNext(hooks({IDYES})), 0);
+    EXPECT_EQ(asked, QList<int>({607, 607}));
+    EXPECT_EQ(cleared, 0) << "not the open animation's file";
+
+    // The open animation's own file: Yes means closing it need not ask to save.
+    asked.clear();
+    auto h = hooks({IDYES});
+    h.currentAnimation = QString(p.fileText).toUpper().replace(p.directory.toUpper(), p.directory);
+    QFile::remove(p.fileText);
+    EXPECT_EQ(p.CheckNext(h), 0);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(asked, QList<int>{607});
+}
+
+TEST_F(WizardPath, AFileThatCannotBeWrittenIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, every file can be written";
+    CWizProjectPath p;
+    p.Init(TestEnv::scratchDir() + "/locked", "Logo");
+    QDir().mkpath(p.directory);
+    QFile f(p.fileText);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    f.setPermissions(QFile::ReadOwner);
+    EXPECT_EQ(p.CheckNext(hooks()), 611);
+    EXPECT_EQ(asked, QList<int>{611});
+}
+
+TEST(WizardFileText, LongPathsLoseTheirFrontButKeepTheRoot)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = "/home/user/animations/a/very/long/folder/Logo/Logo.pva";
+    EXPECT_EQ(CPpgWizNewProject1::FitPath(path, metrics, 10000), path) << "fits unchanged";
+    const int width = metrics.horizontalAdvance("/...folder/Logo/Logo.pva");
+    const QString fitted = CPpgWizNewProject1::FitPath(path, metrics, width);
+    EXPECT_TRUE(fitted.startsWith("/...")) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith("Logo/Logo.pva"));
+    EXPECT_LE(metrics.horizontalAdvance(fitted), width);
+    const QString drive = CPpgWizNewProject1::FitPath("C:\\Anim\\deep\\Logo\\Logo.pva", metrics,
+                                                      metrics.horizontalAdvance("C:\\...Logo.pva"));
+    EXPECT_TRUE(drive.startsWith("C:\\...")) << drive.toStdString();
+}

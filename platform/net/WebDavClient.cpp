@@ -1,0 +1,347 @@
+#include "platform/net/WebDavClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <curl/curl.h>
+
+#include <functional>
+
+namespace {
+
+size_t onReceive(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<std::function<bool(const char*, qint64)>*>(user);
+    return (*sink)(data, qint64(size * count)) ? size * count : 0;
+}
+
+size_t onSend(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* file = static_cast<QFile*>(user);
+    const qint64 n = file->read(buffer, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+QString decoded(const QByteArray& path) { return QUrl::fromPercentEncoding(path); }
+
+}
+
+struct WebDavClient::Request {
+    QByteArray method;
+    QByteArray url;
+    QList<QByteArray> headers;
+    QByteArray body;                                    // sent as is (PROPFIND)
+    QFile* upload = nullptr;
+    std::function<bool(const char*, qint64)> download; // GET and PROPFIND replies
+    bool noBody = false;
+};
+
+WebDavClient::WebDavClient()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised)
+}
+
+WebDavClient::~WebDavClient() { close(); }
+
+bool WebDavClient::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+QString WebDavClient::DisplayAddress(const QString& address)
+{
+    QUrl url(address);
+    if (!url.isValid())
+        return address.section(QLatin1Char('@'), -1);
+    url.setUserInfo(QString());
+    return url.toString();
+}
+
+bool WebDavClient::EncodePath(const QString& path, QByteArray& encoded)
+{
+    encoded.clear();
+    const QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+        if (part == QLatin1String("."))
+            continue;
+        for (QChar c : part)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return false;
+        encoded += '/' + QUrl::toPercentEncoding(part);
+    }
+    return true;
+}
+
+QByteArray WebDavClient::urlFor(const QByteArray& encodedPath) const { return m_base + m_basePath + encodedPath; }
+
+bool WebDavClient::open(const LogOn& logOn)
+{
+    close();
+    const QUrl url(logOn.address);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a web server address.").arg(DisplayAddress(logOn.address)));
+    m_logOn = logOn;
+    if (m_logOn.user.isEmpty() && !url.userName().isEmpty()) {
+        m_logOn.user = url.userName();
+        m_logOn.password = url.password();
+    }
+    QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    m_base = origin.toString(QUrl::FullyEncoded).toUtf8();
+    while (m_base.endsWith('/'))
+        m_base.chop(1);
+    if (!EncodePath(url.path(), m_basePath))
+        return fail(QStringLiteral("\"%1\" is not a web server address.").arg(DisplayAddress(logOn.address)));
+    m_curl = curl_easy_init();
+    if (!m_curl)
+        return fail(QStringLiteral("The network library could not start."));
+    Request r;
+    r.method = "PROPFIND";
+    r.url = urlFor("/");
+    r.headers << "Depth: 0";
+    r.download = [](const char*, qint64) { return true; };
+    if (!perform(r) || (m_status != 207 && m_status != 200)) {
+        const QString why = m_status == 401 ? QStringLiteral("The server %1 refused the log-on.")
+                                            : QStringLiteral("The server %1 did not answer as a web folder (%2).")
+                                                  .arg(DisplayAddress(logOn.address))
+                                                  .arg(m_error.isEmpty() ? QString::number(m_status) : m_error);
+        close();
+        return fail(m_status == 401 ? why.arg(DisplayAddress(logOn.address)) : why);
+    }
+    m_open = true;
+    return true;
+}
+
+void WebDavClient::close()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    m_curl = nullptr;
+    m_open = false;
+    m_logOn.password.fill(QLatin1Char('\0'));
+    m_logOn = LogOn();
+}
+
+bool WebDavClient::perform(Request& r)
+{
+    if (!m_curl)
+        return fail(QStringLiteral("Not connected to a web server."));
+    CURL* curl = static_cast<CURL*>(m_curl);
+    curl_easy_reset(curl);
+    char errorText[CURL_ERROR_SIZE] = {0};
+    const QByteArray user = m_logOn.user.toUtf8();
+    const QByteArray password = m_logOn.password.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, r.url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_logOn.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(m_logOn.timeoutMs, 5000)));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.method.constData());
+    curl_slist* headers = nullptr;
+    for (const QByteArray& h : r.headers)
+        headers = curl_slist_append(headers, h.constData());
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (r.noBody)
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (r.upload) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, onSend);
+        curl_easy_setopt(curl, CURLOPT_READDATA, r.upload);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
+    } else if (!r.body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(r.body.size()));
+    }
+    std::function<bool(const char*, qint64)> discard = [](const char*, qint64) { return true; };
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onReceive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, r.download ? &r.download : &discard);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    m_status = int(status);
+    if (code != CURLE_OK)
+        return fail(QStringLiteral("The request to %1 failed: %2")
+                        .arg(DisplayAddress(QString::fromUtf8(m_base)),
+                             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code))));
+    m_error.clear();
+    return true;
+}
+
+bool WebDavClient::exists(const QString& path)
+{
+    QByteArray encoded;
+    if (!EncodePath(path, encoded))
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
+    Request r;
+    r.method = "PROPFIND";
+    r.url = urlFor(encoded);
+    r.headers << "Depth: 0";
+    r.download = [](const char*, qint64) { return true; };
+    return perform(r) && m_status == 207;
+}
+
+bool WebDavClient::makeFolder(const QString& path)
+{
+    QByteArray encoded;
+    if (!EncodePath(path, encoded) || encoded.isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
+    Request r;
+    r.method = "MKCOL";
+    r.url = urlFor(encoded + '/');
+    if (!perform(r))
+        return false;
+    if (m_status == 201)
+        return true;
+    return fail(QStringLiteral("The server did not create the folder %1 (%2).").arg(path).arg(m_status));
+}
+
+bool WebDavClient::move(const QString& from, const QString& to)
+{
+    QByteArray source, target;
+    if (!EncodePath(from, source) || !EncodePath(to, target) || source.isEmpty() || target.isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(to));
+    Request r;
+    r.method = "MOVE";
+    r.url = urlFor(source);
+    r.headers << "Destination: " + urlFor(target) << "Overwrite: T";
+    if (!perform(r))
+        return false;
+    if (m_status == 201 || m_status == 204)
+        return true;
+    return fail(QStringLiteral("The server did not move %1 to %2 (%3).").arg(from, to).arg(m_status));
+}
+
+bool WebDavClient::remove(const QString& path)
+{
+    QByteArray encoded;
+    if (!EncodePath(path, encoded) || encoded.isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
+    Request r;
+    r.method = "DELETE";
+    r.url = urlFor(encoded);
+    return perform(r) && (m_status == 200 || m_status == 204);
+}
+
+bool WebDavClient::put(const QString& localFile, const QString& path)
+{
+    QByteArray encoded;
+    if (!EncodePath(path, encoded) || encoded.isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Could not read the local file %1: %2").arg(localFile, file.errorString()));
+    const QString normal = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = normal.lastIndexOf(QLatin1Char('/'));
+    const QString temporary = normal.left(slash + 1) + QStringLiteral(".") + normal.mid(slash + 1) + QStringLiteral(".upload");
+    QByteArray encodedTemporary;
+    EncodePath(temporary, encodedTemporary);
+    Request r;
+    r.method = "PUT";
+    r.url = urlFor(encodedTemporary);
+    r.upload = &file;
+    if (!perform(r))
+        return false;
+    if (m_status != 201 && m_status != 204 && m_status != 200) {
+        remove(temporary);
+        return fail(QStringLiteral("The server did not store %1 (%2).").arg(path).arg(m_status));
+    }
+    if (!move(temporary, normal)) {
+        const QString why = m_error;
+        remove(temporary);
+        return fail(why);
+    }
+    return true;
+}
+
+bool WebDavClient::get(const QString& path, const QString& localFile)
+{
+    QByteArray encoded;
+    if (!EncodePath(path, encoded) || encoded.isEmpty())
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
+    if (QFileInfo::exists(localFile) && QFileInfo(localFile).size() > 0)
+        return fail(QStringLiteral("%1 exists already.").arg(localFile));
+    QSaveFile out(localFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Could not write %1: %2").arg(localFile, out.errorString()));
+    Request r;
+    r.method = "GET";
+    r.url = urlFor(encoded);
+    r.download = [&out](const char* data, qint64 n) { return out.write(data, n) == n; };
+    if (!perform(r) || m_status != 200) {
+        out.cancelWriting();
+        return m_error.isEmpty() ? fail(QStringLiteral("The server has no %1 (%2).").arg(path).arg(m_status)) : false;
+    }
+    return out.commit() || fail(out.errorString());
+}
+
+bool WebDavClient::list(const QString& folder, QStringList& folders, QStringList& files)
+{
+    folders.clear();
+    files.clear();
+    QByteArray encoded;
+    if (!EncodePath(folder, encoded))
+        return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(folder));
+    QByteArray reply;
+    Request r;
+    r.method = "PROPFIND";
+    r.url = urlFor(encoded + '/');
+    r.headers << "Depth: 1" << "Content-Type: application/xml";
+    r.body = "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><resourcetype/></prop></propfind>";
+    r.download = [&reply](const char* data, qint64 n) {
+        if (reply.size() + n > 64 * 1024 * 1024)
+            return false;
+        reply.append(data, n);
+        return true;
+    };
+    if (!perform(r))
+        return false;
+    if (m_status != 207)
+        return fail(QStringLiteral("The server did not list %1 (%2).").arg(folder).arg(m_status));
+    // Only direct children of the folder count: any other name the server
+    // gives (outside the web, deeper, or elsewhere) is dropped.
+    const QString self = decoded(m_basePath + encoded) + QLatin1Char('/');
+    QXmlStreamReader xml(reply);
+    QString href;
+    bool collection = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("response")) {
+                href.clear();
+                collection = false;
+            } else if (xml.name() == QLatin1String("href")) {
+                href = xml.readElementText();
+            } else if (xml.name() == QLatin1String("collection")) {
+                collection = true;
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("response")) {
+            QString path = decoded(QUrl(href).path(QUrl::FullyEncoded).toUtf8());
+            if (!path.startsWith(self))
+                continue;
+            QString name = path.mid(self.size());
+            if (name.endsWith(QLatin1Char('/')))
+                name.chop(1);
+            if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+                continue;
+            (collection ? folders : files).append(name);
+        }
+    }
+    if (xml.hasError())
+        return fail(QStringLiteral("The server's listing of %1 could not be read.").arg(folder));
+    return true;
+}

@@ -1,0 +1,613 @@
+#include "publishing/CDistributionRun.h"
+
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "platform/net/FtpClient.h"
+#include "publishing/CDistributionProfile.h"
+#include "publishing/CFrontPage.h"
+#include "publishing/CFtpTransfer.h"
+#include "publishing/CPackageBuilder.h"
+#include "publishing/CServerFileList.h"
+#include "publishing/DestinationPath.h"
+#include "publishing/PublishingStrings.h"
+#include "publishing/YesToAll.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+enum : int {
+    IDS_PREPARING = 517,
+    IDS_COPYING = 519,
+    IDS_COPY_FAILED_CAPTION = 520,
+    IDS_LOGGING_ON = 522,
+    IDS_MERGING = 524,
+    IDS_NO_HTML = 619,
+    IDS_LOGON_FAILED = 627,
+    IDS_NO_DDF = 634,
+    IDS_CAB_MISSING = 635,
+    IDS_CAB_FAILED = 636,
+    IDS_ZIP_MISSING = 637,
+    IDS_ZIP_FAILED = 638,
+    IDS_CONTINUE = 645,
+    IDS_NO_CLASSES = 655,
+};
+
+const QString kFileList = QStringLiteral("Filelist.lst");
+// A previous list longer than this is not a list this program wrote.
+constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
+
+// The class library's object block and the parameter line of the page.
+const QString kObjectFirst = QStringLiteral("<OBJECT ID=\"Pivra_Class_Library\"\n");
+const QString kObjectClassId = QStringLiteral("\tCLASSID=\"CLSID:6D1B2C40-8F3A-11D1-9C2E-0080C7A1B4E5\"\n");
+const QString kObjectCodebase = QStringLiteral("\tCODEBASE=\"Pivralib.cab#Version=2,1,8,0\">\n");
+const QString kObjectEnd = QStringLiteral("</OBJECT>\n");
+
+QString paramLine(const QString& name, const QString& value)
+{
+    return QStringLiteral("<param name=\"%1\" value=\"%2\">\n").arg(name, value);
+}
+
+bool plainName(const QString& path)
+{
+    if (path.contains(QLatin1Char('|')))
+        return false;
+    for (QChar c : path)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+QString slashes(const QString& path) { return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+}
+
+// --- destinations ---
+
+class CDistributionRun::Destination
+{
+public:
+    virtual ~Destination() = default;
+    virtual bool LogOn() { return true; }
+    virtual bool Get(const QString& remote, const QString& local) = 0;
+    virtual bool Put(const QString& local, const QString& remote) = 0;
+    virtual bool Exists(const QString& remote) = 0;
+    virtual void Close() {}
+};
+
+namespace {
+
+class FolderDestination : public CDistributionRun::Destination
+{
+public:
+    bool Get(const QString& remote, const QString& local) override { return KesFile::CopyFile(remote, local); }
+    bool Put(const QString& local, const QString& remote) override
+    {
+        const QString folder = QFileInfo(remote).absolutePath();
+        return (QFileInfo(folder).isDir() || KesFile::CreateDir(folder)) && KesFile::CopyFile(local, remote);
+    }
+    bool Exists(const QString& remote) override { return QFileInfo(remote).isFile(); }
+};
+
+class FtpDestination : public CDistributionRun::Destination
+{
+public:
+    FtpDestination(const CServerInfo& server, const QString& folder) : m_server(server), m_folder(folder) {}
+    bool LogOn() override
+    {
+        return m_ftp.Connect(m_server.m_address, m_server.m_userName, m_server.GetPassword(), m_folder, 1) != 0;
+    }
+    bool Get(const QString& remote, const QString& local) override { return m_ftp.GetFile(remote, local) != 0; }
+    bool Put(const QString& local, const QString& remote) override
+    {
+        const bool stored = m_ftp.PutFile(local, remote, 1) != 0;
+        if (stored)
+            m_listed.remove(folderOf(remote));
+        return stored;
+    }
+    // Each folder is listed once per run, however many of its files are asked for.
+    bool Exists(const QString& remote) override
+    {
+        FtpClient* connection = m_ftp.Connection();
+        if (!connection)
+            return false;
+        const QString folder = folderOf(remote);
+        auto it = m_listed.find(folder);
+        if (it == m_listed.end()) {
+            QList<FtpEntry> entries;
+            QSet<QString> files;
+            if (connection->list(folder.isEmpty() ? connection->currentFolder() : folder, entries))
+                for (const FtpEntry& e : entries)
+                    if (!e.isFolder)
+                        files.insert(e.name);
+            it = m_listed.insert(folder, files);
+        }
+        return it->contains(KesString(remote).GetFileName());
+    }
+    void Close() override
+    {
+        m_ftp.Close();
+        m_listed.clear();
+    }
+
+private:
+    static QString folderOf(const QString& remote)
+    {
+        const qsizetype slash = remote.lastIndexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : remote.left(slash);
+    }
+    QHash<QString, QSet<QString>> m_listed;
+    CServerInfo m_server;
+    QString m_folder;
+    CFtpTransfer m_ftp;
+};
+
+class WebDestination : public CDistributionRun::Destination
+{
+public:
+    WebDestination(const CServerInfo& server) : m_server(server) {}
+    bool LogOn() override
+    {
+        m_web.Start();
+        return m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword());
+    }
+    bool Get(const QString& remote, const QString& local) override
+    {
+        m_web.SetFetchMode(true);
+        const bool ok = m_web.GetFile(remote, local);
+        m_web.SetFetchMode(false);
+        return ok;
+    }
+    bool Put(const QString& local, const QString& remote) override { return m_web.PutFile(local, remote, 1); }
+    bool Exists(const QString& remote) override
+    {
+        return m_web.PageExists(m_server.m_address, m_server.m_directory, remote);
+    }
+    void Close() override { m_web.EndSession(); }
+
+private:
+    CServerInfo m_server;
+    CFrontPage m_web;
+};
+
+}
+
+// --- the job ---
+
+DistributionJob DistributionJob::FromProfile(const CDistributionProfile& profile, const QStringList& defaultFiles)
+{
+    DistributionJob job;
+    job.kind = profile.m_destinationKind;
+    if (job.kind == Folder)
+        job.folder = profile.m_destination;
+    else
+        job.serverName = profile.m_destination;
+    job.signedLibraryCabinet = profile.m_signedLibraryCabinet != 0;
+    job.zip = profile.m_zipOfUsedClasses != 0;
+    job.cabinet = profile.m_cabinetOfUsedClasses != 0;
+    job.allClasses = profile.m_allClassesUncompressed != 0;
+    job.files = profile.m_automaticFileList ? defaultFiles : QStringList(profile.m_fileList);
+    return job;
+}
+
+QString DistributionSummary::text() const
+{
+    QString t = QStringLiteral("%1 copied, %2 already current, %3 failed, %4 refused").arg(copied).arg(current).arg(failed).arg(refused);
+    if (cancelled)
+        t += QStringLiteral("; cancelled");
+    else if (!completed)
+        t += QStringLiteral("; not completed") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure);
+    return t;
+}
+
+// --- the run ---
+
+CDistributionRun::CDistributionRun(const DistributionJob& job, const QString& projectPath, const CServerList& servers,
+                                   DistributionProgress& progress)
+    : m_job(job), m_servers(servers), m_progress(progress), m_projectPath(projectPath)
+{
+    PublishingStrings::load();
+    m_files = job.files;
+}
+
+CDistributionRun::~CDistributionRun() = default;
+
+void CDistributionRun::Prepare()
+{
+    m_progress.SetTitle(StringTable::text(IDS_PREPARING));
+    const KesString project(m_projectPath);
+    m_projectFolder = QFileInfo(m_projectPath).absolutePath();
+    m_htmlPath = project.ReplaceExt(StringTable::text(131).isEmpty() ? QStringLiteral("html") : StringTable::text(131));
+    if (!QFileInfo(m_htmlPath).isFile())
+        m_htmlPath = project.ReplaceExt(QStringLiteral("htm"));
+    const bool pageFound = QFileInfo(m_htmlPath).isFile();
+    if (!pageFound)
+        Messages::box(IDS_NO_HTML, MB_OK | MB_ICONSTOP);
+
+    QString classDir;
+    if (CPackageBuilder::GetClassDir(classDir))
+        m_classFolder = KesString(classDir).AppendDir(QStringLiteral("Pivra"));
+    if (!CPackageBuilder::GetDistribDir(m_distribFolder))
+        m_distribFolder = KesString(QCoreApplication::applicationDirPath()).AppendDir(QStringLiteral("distrib"));
+    if (!pageFound)
+        return;
+
+    m_directivePath = CPackageBuilder::DirectivePath(m_projectPath);
+    m_zipPath = CPackageBuilder::ZipPath(m_projectPath);
+    m_cabinetPath = CPackageBuilder::CabinetPath(m_projectPath);
+    if (!QFileInfo(m_directivePath).isFile()) {
+        Messages::boxText(StringTable::text(IDS_NO_DDF) + m_directivePath);
+        return;
+    }
+    KesFile::CreateTextFile(KesString(m_projectFolder).AppendFile(QStringLiteral("Distrib.log")));
+
+    CPackageBuilder builder;
+    if (m_job.cabinet) {
+        if (QFileInfo(m_cabinetPath).isFile()) {
+            m_files << m_cabinetPath;
+        } else if (!builder.BuildCabinet(m_directivePath)) {
+            Messages::boxText(StringTable::text(IDS_CAB_FAILED) + m_directivePath);
+        } else if (QFileInfo(m_cabinetPath = CPackageBuilder::CabinetPath(m_projectPath)).isFile()) {
+            m_files << m_cabinetPath;
+        } else {
+            Messages::boxText(StringTable::text(IDS_CAB_MISSING) + m_cabinetPath);
+        }
+    }
+    if (m_job.zip) {
+        if (QFileInfo(m_zipPath).isFile()) {
+            m_files << m_zipPath;
+        } else if (!builder.BuildZip(m_directivePath)) {
+            Messages::boxText(StringTable::text(IDS_ZIP_FAILED) + m_directivePath);
+        } else if (QFileInfo(m_zipPath = CPackageBuilder::ZipPath(m_projectPath)).isFile()) {
+            m_files << m_zipPath;
+        } else {
+            Messages::boxText(StringTable::text(IDS_ZIP_MISSING) + m_zipPath);
+        }
+    }
+    if (m_job.signedLibraryCabinet)
+        m_files << KesString(m_distribFolder).AppendFile(QStringLiteral("Pivralib.cab"));
+    RewriteHtmlPage(m_htmlPath, m_job.signedLibraryCabinet, m_job.zip, m_zipPath, m_job.cabinet, m_cabinetPath);
+}
+
+bool CDistributionRun::BuildCopyList(CServerFileList& list)
+{
+    const QString root = QDir::cleanPath(m_projectFolder) + QLatin1Char('/');
+    auto add = [&](const QString& flag, const QString& source, const QString& relative) {
+        if (!plainName(source)) {
+            ++m_summary.refused;
+            CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("refused (not a name that can be listed): %1").arg(source)});
+            return;
+        }
+        QString destination;
+        if (!DestinationPath::JoinBelow(m_destinationFolder.isEmpty() ? QStringLiteral(".") : m_destinationFolder, relative,
+                                        destination)) {
+            ++m_summary.refused;
+            CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("refused (leaves the destination): %1").arg(source)});
+            return;
+        }
+        if (m_destinationFolder.isEmpty() && destination.startsWith(QLatin1String("./")))
+            destination = destination.mid(2);
+        list.append(CServerFileList::MakeEntry(flag, source, destination,
+                                               CServerFileList::TimeText(QFileInfo(source).lastModified())));
+    };
+    for (const QString& file : m_files) {
+        if (m_progress.IsCancelled())
+            return false;
+        const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        if (source.startsWith(root))
+            add(QStringLiteral("1"), source, source.mid(root.size()));
+        else
+            add(QStringLiteral("3"), source, KesString(source).GetFileName());
+    }
+    if (m_job.allClasses) {
+        const QString folder = QDir::cleanPath(m_classFolder);
+        if (m_classFolder.isEmpty() || !QFileInfo(folder).isDir()) {
+            if (!m_progress.IsCancelled())
+                Messages::boxText(StringTable::text(IDS_NO_CLASSES) + m_classFolder);
+        } else {
+            QStringList found;
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            found.sort();
+            for (const QString& file : found) {
+                if (m_progress.IsCancelled())
+                    return false;
+                add(QStringLiteral("2"), file, QStringLiteral("Pivra/") + file.mid(folder.size() + 1));
+            }
+        }
+    }
+    return !m_progress.IsCancelled();
+}
+
+bool CDistributionRun::transfer(const QString& source, const QString& destination, bool get)
+{
+    if (!m_destination)
+        return false;
+    const QString remote = m_job.kind == DistributionJob::Folder ? destination : slashes(destination);
+    return get ? m_destination->Get(remote, source) : m_destination->Put(source, remote);
+}
+
+bool CDistributionRun::destinationExists(const QString& line)
+{
+    QString destination;
+    if (!CServerFileList::ParseLine(line.trimmed(), nullptr, &destination) || !m_destination)
+        return false;
+    return m_destination->Exists(m_job.kind == DistributionJob::Folder ? destination : slashes(destination));
+}
+
+void CDistributionRun::finish()
+{
+    if (m_destination)
+        m_destination->Close();
+    CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("*** Distribution Summary ***"), m_summary.text(), QString()});
+}
+
+bool CDistributionRun::Run()
+{
+    if (m_projectFolder.isEmpty())
+        m_projectFolder = QFileInfo(m_projectPath).absolutePath();
+    m_progress.SetRange(2 * int(m_files.size()) + 5 + (m_job.allClasses ? 98 : 0));
+    m_progress.StepIt();
+
+    const CServerInfo* server = nullptr;
+    if (m_job.kind == DistributionJob::FtpServer || m_job.kind == DistributionJob::WebServer) {
+        server = m_servers.FindByName(m_job.serverName);
+        if (!server || server->m_kind != m_job.kind) {
+            m_summary.failure = QStringLiteral("no server named \"%1\"").arg(m_job.serverName);
+            Messages::boxText(QStringLiteral("The server \"%1\" is not in the server list; nothing was copied.").arg(m_job.serverName),
+                              MB_OK | MB_ICONSTOP);
+            finish();
+            return false;
+        }
+        m_progress.SetTitle(server->m_name);
+        if (m_job.kind == DistributionJob::WebServer) {
+            m_destinationFolder.clear();
+            m_destination = std::make_unique<WebDestination>(*server);
+        } else {
+            m_destinationFolder = server->m_directory.isEmpty() ? QStringLiteral("/") : server->m_directory;
+            m_destination = std::make_unique<FtpDestination>(*server, m_destinationFolder);
+        }
+    } else {
+        m_destinationFolder = QDir::cleanPath(QFileInfo(m_job.folder).absoluteFilePath());
+        const QString project = QDir::cleanPath(m_projectFolder);
+        // A destination inside the project would be copied into itself and
+        // listed again by the next distribution.
+        if (m_job.folder.isEmpty() || m_destinationFolder == project || m_destinationFolder.startsWith(project + QLatin1Char('/'))) {
+            m_summary.failure = QStringLiteral("the destination folder is inside the project folder");
+            Messages::boxText(QStringLiteral("The destination folder \"%1\" lies inside the project folder %2; choose a folder outside it.")
+                                  .arg(m_job.folder, project),
+                              MB_OK | MB_ICONSTOP);
+            finish();
+            return false;
+        }
+        m_destination = std::make_unique<FolderDestination>();
+    }
+
+    CServerFileList copyList;
+    if (!BuildCopyList(copyList)) {
+        m_summary.cancelled = true;
+        finish();
+        return false;
+    }
+    const QString listPath = KesString(m_projectFolder).AppendFile(kFileList);
+    copyList.WriteLines(listPath);
+    QString remoteList;
+    DestinationPath::JoinBelow(m_destinationFolder.isEmpty() ? QStringLiteral(".") : m_destinationFolder, kFileList, remoteList);
+    if (m_destinationFolder.isEmpty() && remoteList.startsWith(QLatin1String("./")))
+        remoteList = remoteList.mid(2);
+
+    // The previous list, from the destination.
+    bool previous = false;
+    QString previousPath;
+    QString temporaryFolder;
+    if (server) {
+        m_progress.SetStatus(StringTable::text(IDS_LOGGING_ON) + server->m_address.section(QLatin1Char('@'), -1));
+        if (m_progress.IsCancelled()) {
+            m_summary.cancelled = true;
+            finish();
+            return false;
+        }
+        if (!m_destination->LogOn()) {
+            // The address is shown without any user name or password in it.
+            QString shown = server->m_address;
+            const qsizetype at = shown.indexOf(QLatin1Char('@'));
+            const qsizetype scheme = shown.indexOf(QLatin1String("://"));
+            if (at >= 0)
+                shown = (scheme >= 0 && scheme < at ? shown.left(scheme + 3) : QString()) + shown.mid(at + 1);
+            Messages::box(IDS_LOGON_FAILED, MB_OK, shown);
+            m_summary.failure = QStringLiteral("log-on failed");
+            finish();
+            return false;
+        }
+        temporaryFolder = KesFile::GetTempFileName(m_projectFolder, QStringLiteral("lst"));
+        QFile::remove(temporaryFolder);
+        previousPath = temporaryFolder;
+        previous = transfer(previousPath, remoteList, true);
+    } else {
+        previousPath = remoteList;
+        previous = QFileInfo(previousPath).isFile();
+    }
+
+    CServerFileList work;
+    for (const QString& line : copyList)
+        work.append(line);
+    QStringList current;
+    if (previous && QFileInfo(previousPath).size() <= kMaxListBytes) {
+        m_progress.SetTitle(StringTable::text(IDS_MERGING));
+        CServerFileList old;
+        old.ReadLines(previousPath);
+        CServerFileList kept;
+        for (const QString& line : work) {
+            if (m_progress.IsCancelled()) {
+                m_summary.cancelled = true;
+                break;
+            }
+            if (destinationExists(line) && old.ShouldCopy(line) == 0) {
+                current << line;
+                ++m_summary.current;
+                continue;
+            }
+            kept.append(line);
+        }
+        work = CServerFileList();
+        for (const QString& line : kept)
+            work.append(line);
+    }
+    if (server && !temporaryFolder.isEmpty())
+        QFile::remove(temporaryFolder);
+    if (m_summary.cancelled) {
+        finish();
+        return false;
+    }
+
+    m_progress.SetTitle(StringTable::text(IDS_COPYING));
+    QStringList stored = current;
+    int answer = 0;
+    const int n = int(work.size());
+    for (int i = 0; i < n; ++i) {
+        QString source, destination;
+        if (!work.ParseEntry(i, &source, &destination)) {
+            ++m_summary.failed;
+            continue;
+        }
+        m_progress.SetStatus(QStringLiteral("%1 of %2, %3").arg(i + 1).arg(n).arg(KesString(source).GetFileName()));
+        m_progress.StepIt();
+        if (m_progress.IsCancelled()) {
+            m_summary.cancelled = true;
+            finish();
+            return false;
+        }
+        if (transfer(source, destination, false)) {
+            ++m_summary.copied;
+            stored << work.at(i);
+            continue;
+        }
+        ++m_summary.failed;
+        CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)});
+        if (answer == YesToAll::YesToAll)
+            continue;
+        answer = YesToAllPrompt::current()->ask(StringTable::text(IDS_COPY_FAILED_CAPTION),
+                                                source + StringTable::text(IDS_CONTINUE));
+        if (answer != YesToAll::Yes && answer != YesToAll::YesToAll) {
+            m_summary.failure = QStringLiteral("stopped after %1 could not be copied").arg(source);
+            finish();
+            return false;
+        }
+    }
+
+    // The new list names only what is on the destination now, so a file that
+    // failed is copied again next time.
+    CServerFileList finalList;
+    for (const QString& line : stored)
+        finalList.append(line);
+    finalList.WriteLines(listPath);
+    if (!transfer(listPath, remoteList, false)) {
+        m_summary.failure = QStringLiteral("the file list could not be stored on the destination");
+        finish();
+        return false;
+    }
+    m_summary.completed = true;
+    finish();
+    return true;
+}
+
+// --- the page ---
+
+int CDistributionRun::SkipCommentBlock(const QStringList& lines, int index)
+{
+    if (index < 0 || index >= lines.size() || !lines[index].startsWith(QLatin1String("<!--")))
+        return index;
+    for (int j = index + 1; j < lines.size(); ++j)
+        if (lines[j].startsWith(QLatin1String("-->")))
+            return j + 1;
+    return int(lines.size());
+}
+
+void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrary, bool zip, const QString& zipPath,
+                                       bool cabinet, const QString& cabinetPath)
+{
+    QFile in(pagePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray original = in.readAll();
+    QString text = QString::fromUtf8(original);
+    in.close();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        lines << (end < 0 ? text.mid(at) : text.mid(at, end - at + 1));
+        at = end < 0 ? text.size() : end + 1;
+    }
+    const int count = int(lines.size());
+    QStringList out;
+    int i = 0;
+    while (i < count && !lines[i].contains(QLatin1String("Pivra Begin")))
+        out << lines[i++];
+    if (i >= count - 1)
+        return;
+    out << lines[i++];
+    i = SkipCommentBlock(lines, i);
+    while (i < count && !lines[i].contains(QLatin1String("<applet ")) && lines[i] != kObjectFirst)
+        out << lines[i++];
+    if (i >= count)
+        return; // no applet line: the page is left as it is
+    if (lines[i] == kObjectFirst) {
+        int end = i;
+        while (end < count && lines[end] != kObjectEnd)
+            ++end;
+        if (end >= count)
+            return;
+        if (classLibrary)
+            for (int k = i; k <= end; ++k)
+                out << lines[k];
+        i = end + 1;
+    } else if (classLibrary) {
+        out << kObjectFirst << kObjectClassId << kObjectCodebase << kObjectEnd;
+    }
+    while (i < count && !lines[i].contains(QLatin1String("<applet ")))
+        out << lines[i++];
+    if (i >= count)
+        return;
+    QString applet = lines[i++];
+    const qsizetype tag = applet.indexOf(QLatin1String("<applet "));
+    if (zip && !applet.contains(QLatin1String("archive="))) {
+        applet = applet.left(tag) + QStringLiteral("<applet archive=\"%1\" ").arg(KesString(zipPath).GetFileName())
+                 + applet.mid(tag + 8);
+    } else if (!zip && applet.contains(QLatin1String("archive="))) {
+        const qsizetype code = applet.indexOf(QLatin1String("code"), tag);
+        if (code >= 0)
+            applet = applet.left(tag) + QStringLiteral("<applet ") + applet.mid(code);
+    }
+    out << applet;
+    const QString cabLine = paramLine(QStringLiteral("cabbase"), KesString(cabinetPath).GetFileName());
+    QStringList rest = lines.mid(i);
+    const qsizetype found = rest.indexOf(cabLine);
+    if (cabinet && found < 0)
+        out << cabLine;
+    else if (!cabinet && found >= 0)
+        rest.removeAt(found);
+    out << rest;
+    QByteArray bytes;
+    for (const QString& line : out)
+        bytes += QString(line).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8();
+    // An unchanged page keeps its file time, so the next distribution finds
+    // it current instead of asking to replace it.
+    if (bytes == original)
+        return;
+    QSaveFile page(pagePath);
+    if (page.open(QIODevice::WriteOnly) && page.write(bytes) == bytes.size())
+        page.commit();
+}

@@ -1,0 +1,114 @@
+#include "publishing/CFrontPage.h"
+
+#include "platform/KesString.h"
+
+#include <QStringList>
+
+QString CFrontPage::webPath(const QString& web)
+{
+    return web.compare(QLatin1String("<Root Web>"), Qt::CaseInsensitive) == 0 ? QString() : web;
+}
+
+bool CFrontPage::Start()
+{
+    EndSession();
+    return true;
+}
+
+QString CFrontPage::ListWebs(const QString& server, const QString& userName, const QString& password)
+{
+    WebDavClient dav;
+    if (!dav.open({server, userName, password}))
+        return QString();
+    QStringList folders, files;
+    if (!dav.list(QString(), folders, files))
+        return QString();
+    QString text = QStringLiteral("<Root Web>\n");
+    for (const QString& folder : folders)
+        if (!folder.startsWith(QLatin1Char('.')))
+            text += folder + QLatin1Char('\n');
+    return text;
+}
+
+bool CFrontPage::CreateWeb(const QString& server, const QString& webName)
+{
+    WebDavClient dav;
+    return dav.open({server, m_userName, m_password}) && dav.makeFolder(webName);
+}
+
+bool CFrontPage::OpenWeb(const QString& address, const QString& web, const QString& userName, const QString& password)
+{
+    m_folderList.clear();
+    m_address = address;
+    m_web = webPath(web);
+    m_userName = userName;
+    m_password = password;
+    QString base = address;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (!m_web.isEmpty())
+        base += QLatin1Char('/') + m_web;
+    if (!m_dav.open({base, userName, password}))
+        return false;
+    m_folderList = GetFolderList();
+    return true;
+}
+
+QString CFrontPage::GetFolderList()
+{
+    QStringList folders, files;
+    if (!m_dav.isOpen() || !m_dav.list(QString(), folders, files))
+        return QString();
+    QString text;
+    for (const QString& folder : folders)
+        text += folder + QLatin1Char('\n');
+    return text;
+}
+
+bool CFrontPage::FolderExists(const QString& folder)
+{
+    m_folderList = GetFolderList();
+    if (folder.isEmpty() || m_folderList.isEmpty())
+        return false;
+    const QString first = folder.section(QLatin1Char('/'), 0, 0);
+    for (const QString& entry : m_folderList.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (entry.compare(first, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CFrontPage::CreateFolder(const QString& folder) { return m_dav.makeFolder(folder); }
+
+bool CFrontPage::PutFile(const QString& localFile, const QString& webPath, int flag)
+{
+    Q_UNUSED(flag)
+    // Each folder of the path is made when the server does not have it yet;
+    // the folder list names only the web's top folders, so deeper ones are
+    // asked for directly.
+    const QString normal = QString(webPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString prefix;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        prefix = prefix.isEmpty() ? parts[i] : prefix + QLatin1Char('/') + parts[i];
+        if (!m_dav.exists(prefix))
+            m_dav.makeFolder(prefix);
+    }
+    return m_dav.put(localFile, normal);
+}
+
+bool CFrontPage::GetFile(const QString& path, const QString& localFile) { return m_dav.get(path, localFile); }
+
+bool CFrontPage::PageExists(const QString& address, const QString& web, const QString& path)
+{
+    Q_UNUSED(address)
+    Q_UNUSED(web)
+    return m_dav.isOpen() && m_dav.exists(path);
+}
+
+void CFrontPage::EndSession()
+{
+    m_dav.close();
+    m_password.fill(QLatin1Char('\0'));
+    m_password.clear();
+    m_folderList.clear();
+}

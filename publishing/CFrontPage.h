@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/net/WebDavClient.h"
+
+#include <QString>
+
+// The web-server destination: the operations the publishing code asks of a
+// web server (list and create webs, open a web, folders, pages, put and get
+// files), over WebDAV. A "web" is a folder below the server's address;
+// "<Root Web>" (any letter case) is the server's root. Lists are texts with
+// every entry followed by "\n".
+class CFrontPage
+{
+public:
+    // Ready for a new job; always succeeds here (there is no outside program to start).
+    bool Start();
+    QString ListWebs(const QString& server, const QString& userName, const QString& password);
+    bool CreateWeb(const QString& server, const QString& webName);
+    bool OpenWeb(const QString& address, const QString& web, const QString& userName, const QString& password);
+    QString GetFolderList();
+    bool FolderExists(const QString& folder);
+    bool CreateFolder(const QString& folder);
+    // Creates the folders the path needs, then stores the file (the old copy
+    // is replaced only once the new one is complete).
+    bool PutFile(const QString& localFile, const QString& webPath, int flag);
+    bool GetFile(const QString& path, const QString& localFile);
+    bool PageExists(const QString& address, const QString& web, const QString& path);
+    void SetFetchMode(bool) {}
+    void EndSession();
+    QString LastError() const { return m_dav.lastError(); }
+
+private:
+    static QString webPath(const QString& web);
+    WebDavClient m_dav;
+    QString m_address;
+    QString m_web;
+    QString m_userName;
+    QString m_password;
+    QString m_folderList;
+};

@@ -1,0 +1,280 @@
+#include "publishing/CPackageBuilder.h"
+
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
+#include "platform/RegistryStore.h"
+#include "platform/packaging/CabDirectives.h"
+#include "platform/packaging/PackageWriters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef MORVANE_SHARE_DIR
+#define MORVANE_SHARE_DIR ""
+#endif
+
+namespace {
+
+const QString kApplicationKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Morvane\\Pivra\\Application");
+
+QString registryValue(const QString& name)
+{
+    bool ok = false;
+    const QString value = RegistryStore::instance().readString(kApplicationKey, name, &ok);
+    return ok ? value : QString();
+}
+
+// The layout installed with the programs: share/morvane beside the
+// program's folder when installed, else the build's own share folder.
+QString installedLayout()
+{
+    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString built = QString::fromUtf8(MORVANE_SHARE_DIR);
+    if (!built.isEmpty() && QFileInfo(built).isDir())
+        return built;
+    return QString();
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+QString javaClassName(const QString& path) { return KesString(path).GetFileBase().GetJavaClassName(); }
+
+QString existingOrNew(const QString& folder, const QString& name)
+{
+    const QString found = KesFile::FindNoCase(folder, name);
+    return found.isEmpty() ? QString(KesString(folder).AppendFile(name)) : found;
+}
+
+// A path named by a line of the directive file, below `root`; empty when
+// the rest of the line would climb out of it.
+QString below(const QString& root, const QString& rest)
+{
+    const QString relative = QString(rest).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.contains(QStringLiteral("..")) || parts.isEmpty() || relative.contains(QLatin1Char(':')))
+        return QString();
+    return QDir::cleanPath(root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+}
+
+// The name a zipped file is stored under, from its path with "/".
+QString storedName(const QString& path, int mode)
+{
+    auto from = [&](const QString& marker) {
+        const qsizetype at = path.lastIndexOf(marker);
+        return at < 0 ? path : path.mid(at + 1);
+    };
+    switch (mode) {
+    case 1:
+        return from(QStringLiteral("/Pivra/"));
+    case 2:
+        return KesString(path).GetFileName();
+    case 3:
+        return from(QStringLiteral("/PivraAnimator/"));
+    default:
+        return path;
+    }
+}
+
+}
+
+QString CPackageBuilder::InstallationDir()
+{
+    const QString stored = registryValue(QStringLiteral("Installation Directory"));
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    return installedLayout();
+}
+
+bool CPackageBuilder::GetDistribDir(QString& out)
+{
+    const QString install = InstallationDir();
+    if (install.isEmpty())
+        return false;
+    out = KesString(install).AppendDir(QStringLiteral("distrib"));
+    return true;
+}
+
+bool CPackageBuilder::GetClassDir(QString& out)
+{
+    QString folder = registryValue(QStringLiteral("Morvane Classes"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString install = installedLayout();
+        folder = install.isEmpty() ? QString() : KesString(install).AppendDir(QStringLiteral("classes"));
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    out = folder;
+    return true;
+}
+
+QString CPackageBuilder::ZipPath(const QString& projectPath)
+{
+    return existingOrNew(folderOf(projectPath), javaClassName(projectPath) + QStringLiteral(".zip"));
+}
+
+QString CPackageBuilder::CabinetPath(const QString& projectPath)
+{
+    return existingOrNew(folderOf(projectPath), javaClassName(projectPath) + QStringLiteral(".CAB"));
+}
+
+QString CPackageBuilder::DirectivePath(const QString& projectPath)
+{
+    return existingOrNew(folderOf(projectPath), KesString(projectPath).GetFileBase() + QStringLiteral(".DDF"));
+}
+
+void CPackageBuilder::DeletePackages(const QString& projectPath)
+{
+    QFile::remove(ZipPath(projectPath));
+    QFile::remove(CabinetPath(projectPath));
+}
+
+bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
+{
+    QFile log(existingOrNew(folder, QStringLiteral("Distrib.log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + "\r\n";
+    return log.write(text) == text.size();
+}
+
+int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
+{
+    const QString folder = folderOf(directivePath);
+    QString classDir;
+    GetClassDir(classDir);
+    const QString kesDir = classDir.isEmpty() ? QString() : QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
+    QFile file(directivePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(directivePath, file.errorString());
+        return 0;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const QMap<QString, QString> defines{{QStringLiteral("ANIMATOR_DIR"), folder},
+                                         {QStringLiteral("PROJECT_DIR"), folder},
+                                         {QStringLiteral("KES_DIR"), kesDir},
+                                         {QStringLiteral("PROJECT"), javaClassName(directivePath)}};
+    QStringList roots{folder};
+    if (!kesDir.isEmpty())
+        roots << kesDir;
+    CabDirectives directives;
+    QString why;
+    bool ok = CabDirectiveReader::Read(text, defines, roots, directives, &why);
+    QList<PackedFile> files;
+    QStringList listing;
+    if (ok) {
+        for (const CabFileEntry& entry : directives.files) {
+            if (!QFileInfo(entry.source).isFile()) {
+                ok = false;
+                why = QStringLiteral("line %1: %2 does not exist").arg(entry.line).arg(entry.source);
+                break;
+            }
+            files.append(PackedFile{entry.source, entry.storedName});
+            listing << QStringLiteral("\"%1\" %2").arg(entry.storedName).arg(QFileInfo(entry.source).size());
+        }
+    }
+    QString cabinet;
+    if (ok) {
+        const QString name = directives.cabinetName.isEmpty() ? javaClassName(directivePath) + QStringLiteral(".CAB")
+                                                              : KesString(directives.cabinetName).GetFileName();
+        const QString disk = directives.diskDirectory.isEmpty() ? folder : directives.diskDirectory;
+        cabinet = existingOrNew(disk, name);
+        ok = PackageWriters::WriteCabinet(cabinet, files, directives.compress, &why);
+    }
+    QStringList log;
+    const bool wantList = !directives.infFileName.isEmpty() && directives.infFileName.compare(QLatin1String("nul"), Qt::CaseInsensitive);
+    const bool wantReport = !directives.rptFileName.isEmpty() && directives.rptFileName.compare(QLatin1String("nul"), Qt::CaseInsensitive);
+    if (ok && wantList)
+        log << QStringLiteral("*** Cabinet File List ***") << listing << QString() << QString();
+    if (wantReport || !ok) {
+        log << QStringLiteral("*** Cabinet File Statistics ***");
+        log << directives.warnings;
+        if (ok)
+            log << QStringLiteral("%1 files in %2 (%3 bytes)")
+                       .arg(files.size())
+                       .arg(KesString(cabinet).GetFileName())
+                       .arg(QFileInfo(cabinet).size());
+        else
+            log << QStringLiteral("Cabinet not built: %1").arg(why);
+        log << QString() << QString();
+    }
+    AppendLog(folder, log);
+    if (!ok && error)
+        *error = why;
+    return ok ? 1 : 0;
+}
+
+int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return 0;
+    };
+    QFile file(directivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(directivePath, file.errorString()));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QString folder = folderOf(directivePath);
+    QString classDir;
+    if (!GetClassDir(classDir))
+        return fail(QStringLiteral("the Java class library folder is not installed"));
+    const QString kesDir = QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
+    const QString zip = ZipPath(directivePath);
+
+    QList<PackedFile> files;
+    QStringList log{QStringLiteral("*** ZIP File List ***")};
+    QStringList refused;
+    for (QString line : lines) {
+        line = line.trimmed();
+        struct Prefix {
+            const char* text;
+            int skip; // characters dropped: the prefix and, for folders, the separator after it
+            int mode;
+        };
+        static const Prefix prefixes[] = {{"%KES_DIR%", 9, 1}, {"%PROJECT_DIR%", 14, 2}, {"%ANIMATOR_DIR%", 15, 3}};
+        for (const Prefix& p : prefixes) {
+            if (!line.startsWith(QLatin1String(p.text), Qt::CaseInsensitive))
+                continue;
+            const QString rest = KesString(line.mid(p.skip)).Unquote();
+            const QString source = below(p.mode == 1 ? kesDir : folder, rest);
+            if (source.isEmpty()) {
+                refused << line;
+                break;
+            }
+            log << QLatin1Char('"') + source + QLatin1Char('"');
+            files.append(PackedFile{source, storedName(source, p.mode)});
+            break;
+        }
+    }
+    // A stored name taken twice is kept once and reported.
+    QStringList seen;
+    QList<PackedFile> unique;
+    for (const PackedFile& f : files) {
+        if (seen.contains(f.storedName, Qt::CaseInsensitive)) {
+            refused << QStringLiteral("%1 (stored as %2 already)").arg(f.source, f.storedName);
+            continue;
+        }
+        seen << f.storedName;
+        unique << f;
+    }
+    QStringList failed;
+    QString why;
+    const bool written = PackageWriters::WriteZip(zip, unique, true, &failed, &why);
+    for (const QString& f : failed)
+        log << QStringLiteral("not added: \"%1\"").arg(f);
+    for (const QString& r : refused)
+        log << QStringLiteral("refused: %1").arg(r);
+    log << QString() << QString();
+    if (!AppendLog(folder, log))
+        return fail(QStringLiteral("cannot open the distribution log in %1").arg(folder));
+    if (!written || !refused.isEmpty())
+        return fail(why.isEmpty() ? QStringLiteral("refused: %1").arg(refused.join(QStringLiteral(", "))) : why);
+    return 1;
+}

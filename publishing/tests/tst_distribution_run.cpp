@@ -1,0 +1,417 @@
+#include "platform/MessageService.h"
+#include "platform/net/tests/LoopbackFtpServer.h"
+#include "platform/net/tests/LoopbackWebDavServer.h"
+#include "publishing/CDdfGenerator.h"
+#include "publishing/CDistribSettingsFile.h"
+#include "publishing/CDistributionProfile.h"
+#include "publishing/CDistributionRun.h"
+#include "publishing/CPackageBuilder.h"
+#include "publishing/YesToAll.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The file's bytes once a server has finished with it: a server may answer
+// a transfer before it has closed the file it wrote.
+QByteArray settled(const QString& path, const QByteArray& expected)
+{
+    QByteArray now = readFile(path);
+    for (int i = 0; i < 40 && now != expected; ++i) {
+        QThread::msleep(50);
+        now = readFile(path);
+    }
+    return now;
+}
+
+// Every file below a folder, as "relative/path" sorted.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(folder.size() + 1);
+    out.sort();
+    return out;
+}
+
+class ScriptedPrompt : public YesToAllPrompt
+{
+public:
+    ScriptedPrompt() { install(this); }
+    ~ScriptedPrompt() override { install(nullptr); }
+    int ask(const QString&, const QString& message) override
+    {
+        asked << message;
+        return answers.isEmpty() ? YesToAll::No : answers.takeFirst();
+    }
+    QStringList asked;
+    QList<int> answers;
+};
+
+// Counts steps; runs an action at a given step (to stop a server or cancel).
+class Steps : public DistributionProgress
+{
+public:
+    void StepIt() override
+    {
+        if (++steps == at && action)
+            action();
+    }
+    bool IsCancelled() override { return cancelAt > 0 && steps >= cancelAt; }
+    int steps = 0;
+    int at = -1;
+    int cancelAt = 0;
+    std::function<void()> action;
+};
+
+enum class Kind { Folder, Ftp, Web };
+enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel };
+
+struct RunCase {
+    Kind kind;
+    Case what;
+};
+
+std::string caseName(const ::testing::TestParamInfo<RunCase>& info)
+{
+    const char* kinds[] = {"Folder", "Ftp", "Web"};
+    const char* cases[] = {"First", "Unchanged", "OneChanged", "OneRefused", "ServerStopped", "Cancel"};
+    return std::string(kinds[int(info.param.kind)]) + cases[int(info.param.what)];
+}
+
+class Distribution : public ::testing::TestWithParam<RunCase>
+{
+protected:
+    void SetUp() override
+    {
+        base = TestEnv::scratchDir() + "/" + QString::fromStdString(caseName({GetParam(), 0}));
+        project = base + "/Tour/Tour.plv";
+        writeFile(project, "project");
+        writeFile(base + "/Tour/Tour.html",
+                  "<title>Morvane's Pivra</title>\r\n<!-- Pivra Begin -->\r\n"
+                  "<applet  code=\"Pivra.player.PivraPlayer.class\" width=400 height=300>\r\n"
+                  "<param name=\"filename\" value=\"Tour.VQS\">\r\n</applet>\r\n<!-- Pivra End -->\r\n");
+        writeFile(base + "/Tour/Tour.VQS", "data");
+        writeFile(base + "/Tour/graphics/sun.gif", "sun");
+        writeFile(base + "/elsewhere/clip.au", "clip");
+        CDdfGenerator gen;
+        gen.SetMacro("OBJ_TIMER");
+        QString distrib;
+        ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+        writeFile(base + "/Tour/Tour.DDF", gen.EmitDdf(readFile(distrib + "pivracab.ddt")));
+
+        job.kind = GetParam().kind == Kind::Folder ? DistributionJob::Folder
+                   : GetParam().kind == Kind::Ftp  ? DistributionJob::FtpServer
+                                                   : DistributionJob::WebServer;
+        job.zip = job.cabinet = true;
+        job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS", base + "/Tour/graphics/sun.gif",
+                     base + "/elsewhere/clip.au"};
+        serverRoot = base + "/server";
+        QDir().mkpath(serverRoot);
+        if (GetParam().kind == Kind::Folder) {
+            job.folder = destination = base + "/site";
+        } else if (GetParam().kind == Kind::Ftp) {
+            const QString why = LoopbackFtpServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
+            auto* s = new CServerInfo;
+            s->m_name = "Site";
+            s->m_kind = 0;
+            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
+            s->m_userName = "anna";
+            s->SetPassword("pw");
+            s->m_directory = "/site";
+            servers.AddTail(s);
+            job.serverName = "Site";
+            destination = serverRoot + "/site";
+        } else {
+            const QString why = LoopbackWebDavServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            QDir().mkpath(serverRoot + "/web");
+            ASSERT_TRUE(dav.start(serverRoot));
+            auto* s = new CServerInfo;
+            s->m_name = "Web";
+            s->m_kind = 2;
+            s->m_address = dav.address();
+            s->m_directory = "web";
+            servers.AddTail(s);
+            job.serverName = "Web";
+            destination = serverRoot + "/web";
+        }
+    }
+
+    DistributionSummary run(Steps& steps)
+    {
+        CDistributionRun r(job, project, servers, steps);
+        r.Prepare();
+        r.Run();
+        return r.Summary();
+    }
+    DistributionSummary run()
+    {
+        Steps steps;
+        return run(steps);
+    }
+
+    QString base, project, destination, serverRoot;
+    DistributionJob job;
+    CServerList servers;
+    LoopbackFtpServer ftp;
+    LoopbackWebDavServer dav;
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+};
+
+const QStringList kExpected = {"Filelist.lst", "Tour.CAB", "Tour.VQS", "Tour.html", "Tour.zip", "clip.au", "graphics/sun.gif"};
+
+} // namespace
+
+TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
+{
+    const DistributionSummary first = run();
+    ASSERT_TRUE(first.succeeded()) << first.text().toStdString() << " " << messages.texts().join('|').toStdString();
+    EXPECT_EQ(first.copied, 6);
+    EXPECT_EQ(filesBelow(destination), kExpected);
+    EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun");
+    // The page was rewritten for the packages before it was copied.
+    const QByteArray page = readFile(destination + "/Tour.html");
+    EXPECT_TRUE(page.contains("<applet archive=\"Tour.zip\"  code=")) << page.constData();
+    EXPECT_TRUE(page.contains("<param name=\"cabbase\" value=\"Tour.CAB\">\r\n"));
+    const QByteArray firstList = readFile(destination + "/Filelist.lst");
+    EXPECT_EQ(firstList.count('\n'), 6);
+    if (GetParam().what == Case::First)
+        return;
+
+    if (GetParam().what == Case::Unchanged) {
+        const DistributionSummary again = run();
+        EXPECT_TRUE(again.succeeded()) << again.text().toStdString();
+        EXPECT_EQ(again.copied, 0);
+        EXPECT_EQ(again.current, 6);
+        EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
+        return;
+    }
+
+    // A later change to one file, which the user agrees to copy again.
+    prompt.answers = {YesToAll::Yes};
+    writeFile(base + "/Tour/graphics/sun.gif", "new sun");
+    {
+        QFile changed(base + "/Tour/graphics/sun.gif");
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        changed.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime);
+    }
+    switch (GetParam().what) {
+    case Case::OneChanged: {
+        const DistributionSummary again = run();
+        EXPECT_TRUE(again.succeeded()) << again.text().toStdString();
+        EXPECT_EQ(again.copied, 1);
+        EXPECT_EQ(settled(destination + "/graphics/sun.gif", "new sun"), "new sun");
+        EXPECT_NE(readFile(destination + "/Filelist.lst"), firstList);
+        break;
+    }
+    case Case::OneRefused: {
+        // The destination cannot take the file (a file stands where its
+        // folder would be); the user goes on with the others.
+        QDir(destination + "/graphics").removeRecursively();
+        writeFile(destination + "/graphics", "in the way");
+        prompt.answers = {YesToAll::Yes};
+        const DistributionSummary again = run();
+        EXPECT_FALSE(again.succeeded());
+        EXPECT_TRUE(again.completed);
+        EXPECT_EQ(again.failed, 1);
+        ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        // The file is left out of the list, so the next run tries it again.
+        const QByteArray list = readFile(destination + "/Filelist.lst");
+        EXPECT_FALSE(list.contains("sun.gif")) << list.constData();
+        EXPECT_TRUE(list.contains("Tour.VQS"));
+        EXPECT_TRUE(readFile(base + "/Tour/Distrib.log").contains("1 failed")) << readFile(base + "/Tour/Distrib.log").constData();
+        break;
+    }
+    case Case::ServerStopped: {
+        if (GetParam().kind == Kind::Folder)
+            GTEST_SKIP() << "a folder has no server to stop";
+        Steps steps;
+        steps.at = 2; // as the first file starts
+        steps.action = [this] { GetParam().kind == Kind::Ftp ? ftp.kill() : dav.kill(); };
+        const DistributionSummary again = run(steps);
+        EXPECT_FALSE(again.succeeded());
+        EXPECT_FALSE(again.completed);
+        EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
+        EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun");
+        EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary upload is left";
+        break;
+    }
+    case Case::Cancel: {
+        Steps steps;
+        steps.cancelAt = 2;
+        const DistributionSummary again = run(steps);
+        EXPECT_TRUE(again.cancelled);
+        EXPECT_FALSE(again.succeeded());
+        EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
+        EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun");
+        EXPECT_EQ(filesBelow(destination), kExpected);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Distribution,
+                         ::testing::Values(RunCase{Kind::Folder, Case::First}, RunCase{Kind::Folder, Case::Unchanged},
+                                           RunCase{Kind::Folder, Case::OneChanged}, RunCase{Kind::Folder, Case::OneRefused},
+                                           RunCase{Kind::Folder, Case::Cancel}, RunCase{Kind::Ftp, Case::First},
+                                           RunCase{Kind::Ftp, Case::Unchanged}, RunCase{Kind::Ftp, Case::OneChanged},
+                                           RunCase{Kind::Ftp, Case::OneRefused}, RunCase{Kind::Ftp, Case::ServerStopped},
+                                           RunCase{Kind::Ftp, Case::Cancel}, RunCase{Kind::Web, Case::First},
+                                           RunCase{Kind::Web, Case::Unchanged}, RunCase{Kind::Web, Case::OneChanged},
+                                           RunCase{Kind::Web, Case::OneRefused}, RunCase{Kind::Web, Case::ServerStopped},
+                                           RunCase{Kind::Web, Case::Cancel}),
+                         caseName);
+
+TEST(DistributionRules, ADestinationInsideTheProjectAndUnlistableNamesAreRefused)
+{
+    RecordingMessageService messages;
+    const QString base = TestEnv::scratchDir() + "/rules";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    DistributionJob job;
+    job.folder = base + "/Tour/site";
+    CServerList servers;
+    Steps steps;
+    CDistributionRun inside(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(inside.Run());
+    EXPECT_FALSE(QDir(base + "/Tour/site").exists());
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_TRUE(messages.texts().last().contains("inside the project folder"));
+
+    writeFile(base + "/Tour/a|b.txt", "x");
+    writeFile(base + "/Tour/ok.txt", "x");
+    job.folder = base + "/out";
+    job.files = {base + "/Tour/a|b.txt", base + "/Tour/ok.txt"};
+    CDistributionRun named(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_TRUE(named.Run());
+    EXPECT_EQ(named.Summary().refused, 1);
+    EXPECT_FALSE(named.Summary().succeeded());
+    EXPECT_EQ(filesBelow(base + "/out"), (QStringList{"Filelist.lst", "ok.txt"}));
+
+    job.kind = DistributionJob::FtpServer;
+    job.serverName = "Gone";
+    CDistributionRun gone(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(gone.Run());
+    EXPECT_TRUE(messages.texts().last().contains("\"Gone\""));
+}
+
+TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    RecordingMessageService messages;
+    messages.fallbackAnswer = IDNO;
+    const QString base = TestEnv::scratchDir() + "/logon";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    LoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.start(base, "anna", "right"));
+    CServerList servers;
+    auto* s = new CServerInfo;
+    s->m_name = "Site";
+    s->m_kind = 0;
+    s->m_address = QStringLiteral("ftp://anna:hunter2@127.0.0.1:%1").arg(ftp.port());
+    s->m_userName = "anna";
+    s->SetPassword("wrong");
+    servers.AddTail(s);
+    DistributionJob job;
+    job.kind = DistributionJob::FtpServer;
+    job.serverName = "Site";
+    Steps steps;
+    CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(r.Run());
+    const QString all = messages.texts().join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("Error logging onto server\nftp://127.0.0.1:%1").arg(ftp.port()))) << all.toStdString();
+    EXPECT_FALSE(all.contains("hunter2")) << all.toStdString();
+    EXPECT_FALSE(all.contains("wrong"));
+}
+
+struct RewriteCase {
+    const char* name;
+    const char* start;    // golden page the rewrite starts from
+    bool classLibrary, zip, cabinet;
+    const char* expected; // golden page it must give
+};
+
+class PageRewrite : public ::testing::TestWithParam<RewriteCase>
+{
+};
+
+TEST_P(PageRewrite, GivesTheGoldenPage)
+{
+    const QString golden = TestEnv::sourceDir() + "/publishing/tests/golden/rewrite/";
+    const QString page = TestEnv::scratchDir() + "/" + GetParam().name + ".html";
+    ASSERT_TRUE(QFile::exists(golden + GetParam().start)) << golden.toStdString();
+    ASSERT_TRUE(QFile::exists(golden + GetParam().expected));
+    writeFile(page, readFile(golden + GetParam().start));
+    CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
+                                      "/p/Tour.CAB");
+    const QDateTime written = QFileInfo(page).lastModified();
+    EXPECT_EQ(QString::fromUtf8(readFile(page)), QString::fromUtf8(readFile(golden + GetParam().expected)));
+    // Rewriting with the same choices leaves the file itself alone.
+    QThread::msleep(20);
+    CDistributionRun::RewriteHtmlPage(page, GetParam().classLibrary, GetParam().zip, "/p/Tour.zip", GetParam().cabinet,
+                                      "/p/Tour.CAB");
+    EXPECT_EQ(QFileInfo(page).lastModified(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, PageRewrite,
+    ::testing::Values(RewriteCase{"AllPackages", "saved.html", true, true, true, "all-packages.html"},
+                      // The same choices again change nothing; none takes everything out
+                      // again (the applet line then starts "<applet code").
+                      RewriteCase{"Again", "all-packages.html", true, true, true, "all-packages.html"},
+                      RewriteCase{"NoneAgain", "all-packages.html", false, false, false, "none-again.html"},
+                      RewriteCase{"Nothing", "saved.html", false, false, false, "saved.html"},
+                      // A comment right after the begin marker goes, up to its "-->" line.
+                      RewriteCase{"Comment", "commented.html", false, true, false, "commented-zip.html"}),
+    [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+TEST(PageRewrite, APageWithoutItsBlockIsLeftAlone)
+{
+    const QString page = TestEnv::scratchDir() + "/plain.html";
+    for (const QByteArray& text : {QByteArray("<html>no block</html>\r\n"), QByteArray("<p>\r\n<!-- Pivra Begin -->\r\n"),
+                                  QByteArray("<!-- Pivra Begin -->\r\n<p>no applet</p>\r\n")}) {
+        writeFile(page, text);
+        CDistributionRun::RewriteHtmlPage(page, true, true, "Tour.zip", true, "Tour.CAB");
+        EXPECT_EQ(readFile(page), text);
+    }
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<!-- a\n", "b\n", "--> c\n", "d\n"}, 0), 3);
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<p>\n", "--> c\n"}, 0), 0);
+    EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<!-- a\n", "b\n"}, 0), 2);
+}

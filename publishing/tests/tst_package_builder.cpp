@@ -1,0 +1,138 @@
+#include "publishing/CDdfGenerator.h"
+#include "publishing/CPackageBuilder.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray runBytes(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return "<failed: " + p.readAllStandardError() + ">";
+    return p.readAllStandardOutput();
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    return QString::fromUtf8(runBytes(program, arguments));
+}
+
+class PackageBuilder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = TestEnv::scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir().mkpath(dir);
+        project = dir + "/Tour.plv";
+        ASSERT_TRUE(CPackageBuilder::GetClassDir(classes)) << "the build lays out share/morvane/classes";
+    }
+
+    // The directive file a save writes for a project with a timer and a
+    // Java extension, from the installed template.
+    void writeDirective(const QByteArray& extra = QByteArray())
+    {
+        CDdfGenerator gen;
+        gen.SetMacro("OBJ_TIMER");
+        ASSERT_TRUE(gen.AddJavaClass("Clock.class"));
+        writeFile(dir + "/Clock.class", "clock class");
+        QString distrib;
+        ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+        const QByteArray text = gen.EmitDdf(readFile(distrib + "pivracab.ddt")) + extra;
+        writeFile(CPackageBuilder::DirectivePath(project), text);
+    }
+
+    QString dir, project, classes;
+};
+
+} // namespace
+
+TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
+{
+    writeDirective();
+    CPackageBuilder builder;
+    QString error;
+    ASSERT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    ASSERT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    EXPECT_EQ(CPackageBuilder::CabinetPath(project), dir + "/Tour.CAB");
+    EXPECT_EQ(CPackageBuilder::ZipPath(project), dir + "/Tour.zip");
+    ASSERT_TRUE(QFile::exists(dir + "/Tour.CAB"));
+    ASSERT_TRUE(QFile::exists(dir + "/Tour.zip"));
+
+    if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
+        const QString listing = run("cabextract", {"-l", dir + "/Tour.CAB"});
+        for (const char* name : {"Pivra/player/PivraPlayer.class", "Pivra/player/Timer.class", "Clock.class"})
+            EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.toStdString();
+        EXPECT_FALSE(listing.contains("Audio.class"));
+        EXPECT_FALSE(run("cabextract", {"-t", dir + "/Tour.CAB"}).startsWith("<failed"));
+    }
+    if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
+        const QStringList names = run("zipinfo", {"-1", dir + "/Tour.zip"}).split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.join(' ').toStdString();
+        EXPECT_TRUE(names.contains("Clock.class"));
+        EXPECT_FALSE(names.contains("Pivra/player/Audio.class"));
+        EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
+        EXPECT_EQ(runBytes("unzip", {"-p", dir + "/Tour.zip", "Pivra/player/PivraPlayer.class"}),
+                  readFile(classes + "Pivra/player/PivraPlayer.class"));
+    }
+    const QString log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
+    EXPECT_TRUE(log.contains("*** Cabinet File List ***\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("*** Cabinet File Statistics ***\r\n"));
+    EXPECT_TRUE(log.contains("*** ZIP File List ***\r\n\"" + QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("\"" + dir + "/Clock.class\"\r\n"));
+    EXPECT_TRUE(log.endsWith("\r\n\r\n\r\n")) << log.right(80).toStdString();
+    EXPECT_FALSE(log.contains(QRegularExpression("[^\r]\n")));
+}
+
+TEST_F(PackageBuilder, ALineReachingOutsideItsFolderBuildsNothing)
+{
+    writeFile(dir + "/../secret.class", "outside");
+    writeDirective(".Set DestinationDir=.\r\n%PROJECT_DIR%\\..\\secret.class\r\n");
+    writeFile(dir + "/Tour.zip", "old");
+    CPackageBuilder builder;
+    QString error;
+    EXPECT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_TRUE(error.startsWith("line ")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/Tour.CAB"));
+    EXPECT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_TRUE(readFile(dir + "/Distrib.log").contains("refused: %PROJECT_DIR%\\..\\secret.class"));
+    if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
+        const QString names = run("zipinfo", {"-1", dir + "/Tour.zip"});
+        EXPECT_FALSE(names.contains("secret")) << names.toStdString();
+    }
+}
+
+TEST_F(PackageBuilder, PackagesAreFoundWhateverTheirLetterCase)
+{
+    writeFile(dir + "/tour.cab", "x");
+    writeFile(dir + "/TOUR.ZIP", "x");
+    EXPECT_EQ(CPackageBuilder::CabinetPath(project), dir + "/tour.cab");
+    EXPECT_EQ(CPackageBuilder::ZipPath(project), dir + "/TOUR.ZIP");
+    CPackageBuilder::DeletePackages(project);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList());
+}
