@@ -68,7 +68,7 @@ void CAnimAudio::GetPropRecords(CPropRecordArray& records) const
                   [this](CPropRecord& r) {
                       switch (r.GetId()) {
                       case PropId::AudioLoop:
-                          r.SetValue(QStringLiteral("1"));
+                          r.SetValue(m_loop ? QStringLiteral("1") : QStringLiteral("0"));
                           return true;
                       case PropId::MediaFile:
                           r.SetValue(KesString(m_filePath).GetFileName());
@@ -81,6 +81,10 @@ void CAnimAudio::GetPropRecords(CPropRecordArray& records) const
 
 bool CAnimAudio::SetPropRecord(const CPropRecord& record)
 {
+    if (record.GetId() == PropId::AudioLoop) {
+        m_loop = record.GetValue().trimmed().toInt() != 0;
+        return true;
+    }
     if (record.GetId() != PropId::MediaFile)
         return CAnimObject::SetPropRecord(record);
     if (record.GetValue() != m_filePath) {
@@ -136,7 +140,7 @@ void CAnimAudio::Draw(QPainter& painter, bool showSelection, bool lastSelected)
         painter.restore();
         DrawTracker(painter, showSelection, lastSelected);
         if (timeline && timeline->IsPlaying() && !m_played && !m_startedInside) {
-            m_sound.Play(true);
+            m_sound.Play(m_loop);
             m_played = true;
         }
     } else if (m_played) {

@@ -12,7 +12,7 @@ class CAnimAudio : public CAnimItem
 public:
     CAnimAudio(int id, const CRect& rect = CRect());
 
-    // 124, 125, 126, 123 (always "1"), 100, 101, 103, 104, 106.
+    // 124, 125, 126, 123 (the loop flag), 100, 101, 103, 104, 106.
     void GetPropRecords(CPropRecordArray& records) const override;
     bool SetPropRecord(const CPropRecord& record) override;
     const char* GetTypeName() const override { return "Audio"; }
@@ -30,10 +30,14 @@ public:
     const CSoundBuffer& GetSound() const { return m_sound; }
     bool IsPlayed() const { return m_played; }
     bool IsStartedInside() const { return m_startedInside; }
+    // Whether the sound starts again at its end while its frames are shown.
+    bool IsLoop() const { return m_loop; }
+    void SetLoop(bool loop) { m_loop = loop; }
 
 private:
     CSoundBuffer m_sound;
     bool m_played = false;
     bool m_startedInside = false;
+    bool m_loop = true;
     QString m_filePath;
 };

@@ -3,6 +3,46 @@
 #include "animation/CDocAnimator.h"
 #include "animation/CPageTask.h"
 
+namespace {
+
+// Several tasks done and undone as one, undone last first.
+class CTaskGroup : public CTask
+{
+public:
+    explicit CTaskGroup(std::vector<std::unique_ptr<CTask>> tasks) : m_tasks(std::move(tasks)) {}
+    void Do(CDocAnimator& document, bool hints) override
+    {
+        for (const auto& t : m_tasks)
+            t->Do(document, hints);
+    }
+    void Undo(CDocAnimator& document) override
+    {
+        for (auto it = m_tasks.rbegin(); it != m_tasks.rend(); ++it)
+            (*it)->Undo(document);
+    }
+    bool IsEmpty(CDocAnimator&, const CTask*) const override { return false; }
+    QString GetName() const override { return m_tasks.back()->GetName(); }
+    bool CanRedo() const override
+    {
+        for (const auto& t : m_tasks)
+            if (!t->CanRedo())
+                return false;
+        return true;
+    }
+    bool CanUndo() const override
+    {
+        for (const auto& t : m_tasks)
+            if (!t->CanUndo())
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<CTask>> m_tasks;
+};
+
+}
+
 CAnimTaskList::~CAnimTaskList()
 {
     RemoveAll();
@@ -81,6 +121,23 @@ QString CAnimTaskList::GetUndoName() const
 QString CAnimTaskList::GetRedoName() const
 {
     return CanRedo() ? m_tasks[size_t(m_done)]->GetName() : QString();
+}
+
+void CAnimTaskList::JoinLast(int count)
+{
+    if (count < 2 || count > m_done || m_done != int(m_tasks.size()))
+        return;
+    const int first = m_done - count;
+    std::vector<std::unique_ptr<CTask>> parts;
+    for (int i = first; i < m_done; ++i)
+        parts.push_back(std::move(m_tasks[size_t(i)]));
+    m_tasks.resize(size_t(first));
+    m_tasks.push_back(std::make_unique<CTaskGroup>(std::move(parts)));
+    if (m_savePoint == m_done)
+        m_savePoint = first + 1;
+    else if (m_savePoint > first)
+        m_savePoint = -1;
+    m_done = first + 1;
 }
 
 void CAnimTaskList::RemoveAll()

@@ -34,6 +34,10 @@ public:
     QString GetUndoName() const;
     QString GetRedoName() const;
     void RemoveAll();
+    // Makes the last `count` tasks done one step of Undo and Redo, so an
+    // edit recorded as several tasks (effects fitted to an object's new
+    // range, then the range itself) goes back whole. Needs no redo tail.
+    void JoinLast(int count);
 
     int GetCount() const { return int(m_tasks.size()); }
     int GetDoneCount() const { return m_done; }

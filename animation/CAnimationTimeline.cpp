@@ -7,6 +7,7 @@
 #include "animation/CObjectList.h"
 #include "animation/CPageTaskDeleteEffect.h"
 #include "animation/CPageTaskEditEffect.h"
+#include "animation/CTimelineRow.h"
 #include "animation/DocStringIds.h"
 #include "animation/CPropRecord.h"
 #include "animation/PropIds.h"
@@ -363,39 +364,44 @@ int CAnimationTimeline::CheckBarRange(const CTimelineRow& row, int first, int la
         return 1;
     if (first > m_frameCount || last > m_frameCount)
         return 2;
-    return row.effect ? CheckEffectRange(*row.effect, first, last) : 0;
+    return row.GetEffect() ? CheckEffectRange(*row.GetEffect(), first, last) : 0;
 }
 
 void CAnimationTimeline::GetBarDragLimits(const CTimelineRow& row, int& low, int& high) const
 {
-    if (!row.effect || !row.object) {
+    const CEffect* effect = row.GetEffect();
+    const CAnimObject* object = row.GetObject();
+    if (!effect || !object) {
         low = 1;
         high = m_frameCount;
         return;
     }
-    low = row.object->GetFirstFrame();
-    high = row.object->GetLastFrame();
-    const CEffectTrack* track = row.object->GetTracks().GetTrack(row.effect->GetTypeId());
-    if (!track)
-        return;
-    for (const CEffect* e : *track) {
-        if (e->GetName() == row.effect->GetName())
-            continue;
-        if (e->GetEndFrame() < row.effect->GetStartFrame())
-            low = std::max(low, e->GetEndFrame() + 1);
-        if (e->GetStartFrame() > row.effect->GetEndFrame())
-            high = std::min(high, e->GetStartFrame() - 1);
+    low = object->GetFirstFrame();
+    high = object->GetLastFrame();
+    const CEffectTrack* track = object->GetTracks().GetTrack(effect->GetTypeId());
+    if (track) {
+        for (const CEffect* e : *track) {
+            if (e->GetName() == effect->GetName())
+                continue;
+            if (e->GetEndFrame() < effect->GetStartFrame())
+                low = std::max(low, e->GetEndFrame() + 1);
+            if (e->GetStartFrame() > effect->GetEndFrame())
+                high = std::min(high, e->GetStartFrame() - 1);
+        }
     }
+    low = std::min(low, effect->GetStartFrame());
+    high = std::max(high, effect->GetEndFrame());
 }
 
 bool CAnimationTimeline::CanDragWholeBar(const CTimelineRow& row) const
 {
-    if (!row.object)
+    const CAnimObject* object = row.GetObject();
+    const CEffect* effect = row.GetEffect();
+    if (!object)
         return false;
-    if (!row.effect)
-        return !(row.object->GetFirstFrame() == 1 && row.object->GetLastFrame() == m_frameCount);
-    return !(row.effect->GetStartFrame() == row.object->GetFirstFrame()
-             && row.effect->GetEndFrame() == row.object->GetLastFrame());
+    if (!effect)
+        return !(object->GetFirstFrame() == 1 && object->GetLastFrame() == m_frameCount);
+    return !(effect->GetStartFrame() == object->GetFirstFrame() && effect->GetEndFrame() == object->GetLastFrame());
 }
 
 bool CAnimationTimeline::ClampToFrameCount(int& first, int& last) const

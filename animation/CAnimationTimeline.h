@@ -13,13 +13,7 @@ class CDocAnimator;
 class CEffect;
 class CPropRecord;
 class CPropRecordArray;
-
-// A row of the timeline score: an object row (no effect) or an effect row.
-struct CTimelineRow
-{
-    CAnimObject* object = nullptr;
-    CEffect* effect = nullptr;
-};
+class CTimelineRow;
 
 // What belongs to the animation as a whole: frames, rate, loop, autostart,
 // the applet's loading colours and text, the timeline events and the current
@@ -115,6 +109,9 @@ public:
     // effect of the same kind on the object.
     int CheckEffectRange(const CEffect& effect, int first, int last) const;
     int CheckBarRange(const CTimelineRow& row, int first, int last) const;
+    // The frames a dragged end of the row may reach. The row's own range
+    // always lies inside them, so low never passes high, even for effects
+    // a file left outside their object or overlapping each other.
     void GetBarDragLimits(const CTimelineRow& row, int& low, int& high) const;
     bool CanDragWholeBar(const CTimelineRow& row) const;
     bool ClampToFrameCount(int& first, int& last) const;

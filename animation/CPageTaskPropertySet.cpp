@@ -35,6 +35,10 @@ void CPageTaskPropertySet::Apply(CDocAnimator& document, const Records& records)
     CAnimObject* o = document.GetLayerList().FindObjectById(m_objectId);
     if (!o)
         return;
+    // The records are a stored state, sizes included: an object that fits
+    // itself to its content when edited keeps the size they give.
+    const bool wasLoading = document.IsLoading();
+    document.SetLoading(true);
     o->SetDefaults();
     // The records carry the size the edit gave a text object; applying its
     // text and font must not fit it anew.
@@ -44,6 +48,7 @@ void CPageTaskPropertySet::Apply(CDocAnimator& document, const Records& records)
         o->SetPropRecords(*records.classRecords);
     if (records.eventRecords)
         o->SetPropRecords(*records.eventRecords);
+    document.SetLoading(wasLoading);
     if (records.animationRecords)
         document.GetTimeline().SetPropRecords(*records.animationRecords);
     if (records.timelineEvents) {

@@ -5,8 +5,10 @@
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
 #include "animator/CMediaFileDialog.h"
+#include "animoutput/CAnimationJava.h"
 #include "animoutput/CAnimationTextFileIO.h"
 #include "animoutput/JavaBuildInstall.h"
+#include "animoutput/ui/CDlgCompileWait.h"
 #include "animoutput/ui/CExportCommand.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@ void Install()
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.
     CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile, JavaBuildInstall::Preview});
+    // The wait window while javac runs.
+    CAnimationJava::SetCompileWaitFactory(&AnimOutputUi::CDlgCompileWait::Create);
     // Frames are exported as GIF, bitmaps or video through the Export dialog.
     CDocCommands::SetExportCommand(&CExportCommand::Execute);
     // Pictures and sounds are chosen in the media file dialog.
@@ -34,6 +38,7 @@ void Uninstall()
 {
     CAnimatorApp::SetFileIOFactory({});
     CAnimatorApp::SetJavaBuild({});
+    CAnimationJava::SetCompileWaitFactory({});
     CDocCommands::SetExportCommand({});
     CMediaFileChooser::install(nullptr);
     CAnimatorApp::SetDefaultDialogs({});

@@ -500,9 +500,11 @@ bool CAnimatorApp::BuildAndPreview(bool preview)
             return true;
         if (!QFileInfo::exists(page))
             return true;
+        // The class is named as the generation named it: after the document,
+        // whose name differs from the file's in linked mode.
         const QFileInfo classFile(KesString(animation.GetPath())
                                       .AppendDir(QStringLiteral("PivraAnimator"))
-                                      .AppendFile(animation.GetFileBase().GetJavaClassName() + QStringLiteral(".class")));
+                                      .AppendFile(className + QStringLiteral(".class")));
         return !classFile.exists() || classFile.lastModified() < animationTime;
     };
     if (!stale())

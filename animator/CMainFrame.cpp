@@ -13,6 +13,7 @@
 #include "animator/CEffectCommands.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CViewPlaceholder.h"
+#include "animator/CViewTimeLine.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -95,6 +96,9 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     m_effectCommands = new CEffectCommands(document);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
+        // The score's own commands (its ruler's event menu) come first.
+        if (m_timelineView)
+            chain << m_timelineView;
         if (m_pDocument && m_docCommands)
             chain << m_docCommands << m_effectCommands;
         chain << this << KesWinApp::instance();
@@ -114,9 +118,10 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::DetachDocument()
 {
-    for (CViewPlaceholder* v : {m_stageView, m_timelineView})
-        if (v)
-            v->Detach();
+    if (m_stageView)
+        m_stageView->Detach();
+    if (m_timelineView)
+        m_timelineView->Detach();
     // The commands stay until the frame goes (a command may be running now);
     // without a document they are no longer routed to.
     m_pDocument = nullptr;
@@ -247,7 +252,7 @@ void CMainFrame::createClient()
     const int timelineSize = app ? app->options().m_timelineViewSize : 0;
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_stageView = new CViewPlaceholder(*m_pDocument, CViewPlaceholder::Stage, m_splitter);
-    m_timelineView = new CViewPlaceholder(*m_pDocument, CViewPlaceholder::Timeline, m_splitter);
+    m_timelineView = new CViewTimeLine(*m_pDocument, m_splitter);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int e = (screen ? screen->size().height() : 768) / 10;
     m_stageView->setMinimumHeight(e);

@@ -13,6 +13,7 @@ class CDocAnimator;
 class CDocCommands;
 class CFlatToolBar;
 class CViewPlaceholder;
+class CViewTimeLine;
 class CommandRouter;
 class PaneStatusBar;
 class Profile;
@@ -74,6 +75,7 @@ public:
     CFlatToolBar* vcrBar() const { return m_vcrBar; }
     PaneStatusBar* statusPanes() const { return m_statusBar; }
     CViewPlaceholder* stageView() const { return m_stageView; }
+    CViewTimeLine* timelineView() const { return m_timelineView; }
     QSplitter* splitter() const { return m_splitter; }
     void ShowControlBar(QWidget* bar, bool show);
     void SaveBarState();
@@ -122,7 +124,7 @@ private:
     QAction* m_clockAction = nullptr;
     QSplitter* m_splitter = nullptr;
     CViewPlaceholder* m_stageView = nullptr;
-    CViewPlaceholder* m_timelineView = nullptr;
+    CViewTimeLine* m_timelineView = nullptr;
     bool m_bOneShotTool = false;
     bool m_bFrontPageEnabled = false;
     bool m_bStartupDialogUp = false;

@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 static void initJavaResources()
@@ -56,11 +59,17 @@ QByteArray DefinesBytes() { return resource(QStringLiteral("JAVA_DEFINES")); }
 
 bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
 {
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Written beside the target and renamed over it when complete, so a
+    // viewer or compiler never reads half a file and a failed write keeps
+    // the previous one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    return file.write(bytes) == bytes.size() && file.flush();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString PageText(const QString& className, int width, int height)
@@ -126,14 +135,68 @@ CompilerSettings ReadCompilerSettings(const Profile& profile)
     return s;
 }
 
-QStringList CompilerArguments(const QString& javaSource, const QString& arguments)
+namespace {
+// The major version of the JDK a javac belongs to, from the "release" file
+// at the top of its JDK (0 when it is not a javac of a known JDK).
+int javacMajorVersion(const QString& compilerPath)
+{
+    const QFileInfo program(compilerPath);
+    if (program.baseName().compare(QLatin1String("javac"), Qt::CaseInsensitive) != 0)
+        return 0;
+    const QString real = program.canonicalFilePath();
+    if (real.isEmpty())
+        return 0;
+    QFile release(QFileInfo(real).absoluteDir().filePath(QStringLiteral("../release")));
+    if (!release.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression version(QStringLiteral("^JAVA_VERSION=\"(1\\.)?(\\d+)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = version.match(QString::fromUtf8(release.read(4096)));
+    return m.hasMatch() ? m.captured(2).toInt() : 0;
+}
+
+CompileWaitFactory& waitFactory()
+{
+    static CompileWaitFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetCompileWaitFactory(CompileWaitFactory factory) { waitFactory() = std::move(factory); }
+
+QStringList ReleaseArguments(const QString& compilerPath, const QStringList& userArguments)
+{
+    // The player is written against the applet classes; compiled for the
+    // platform release they belong to, javac neither warns of their removal
+    // nor needs the newer class file format. Older compilers know no
+    // "--release", and a user's own choice of release is kept.
+    for (const QString& a : userArguments)
+        if (a.startsWith(QLatin1String("--release")) || a == QLatin1String("-source") || a == QLatin1String("-target") ||
+            a.startsWith(QLatin1String("--source")) || a.startsWith(QLatin1String("--target")))
+            return {};
+    if (javacMajorVersion(compilerPath) < 9)
+        return {};
+    return {QStringLiteral("--release"), QStringLiteral("8"), QStringLiteral("-Xlint:-options")};
+}
+
+QStringList CompilerArguments(const QString& javaSource, const QString& arguments, const QString& compilerPath)
 {
     // The user's arguments are split as a command line would be (quotes keep
     // blanks); each path is one argument, whatever it holds.
     QStringList args = QProcess::splitCommand(arguments);
+    args << ReleaseArguments(compilerPath, args);
     args << QStringLiteral("-d") << QStringLiteral(".") << javaSource
          << QDir(folderOf(javaSource)).filePath(kDefines);
     return args;
+}
+
+QStringList ExpectedClassFiles(const QString& javaSource)
+{
+    const QFileInfo source(javaSource);
+    const QDir package(QDir(source.absolutePath()).filePath(kPackage));
+    const QString className = source.completeBaseName();
+    return {package.filePath(className + QStringLiteral(".class")),
+            package.filePath(className + QStringLiteral("Obj.class"))};
 }
 
 bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Profile* profile)
@@ -144,15 +207,23 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
     const QString logPath = QDir(folder).filePath(kLog);
     const quint32 startTicks = TickClock::current()->tickCount();
 
+    // Classes left by an earlier build must not pass for this one's.
+    const QStringList expected = ExpectedClassFiles(javaSource);
+    for (const QString& f : expected)
+        QFile::remove(f);
+    QFile::remove(logPath);
+
     bool ok = false;
     ProcessSpec spec;
     spec.program = settings.compilerPath;
-    spec.arguments = CompilerArguments(javaSource, settings.arguments);
+    spec.arguments = CompilerArguments(javaSource, settings.arguments, settings.compilerPath);
     spec.workingDirectory = folder;
     QString startError;
+    std::unique_ptr<QObject> wait = waitFactory() ? waitFactory()() : nullptr;
     std::unique_ptr<ProcessHandle> process =
         settings.compilerPath.isEmpty() ? nullptr : ProcessLauncher::current()->start(spec, &startError);
     if (!process) {
+        wait.reset();
         // The message says what to check, not only that something failed.
         const QString what = settings.compilerPath.isEmpty()
             ? QStringLiteral("the Java compiler on the Run page of the options: none is set and javac is not on the search path.")
@@ -165,19 +236,25 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
             if (process->waitForFinished(200))
                 break;
         }
-        const bool exitedClean = process->exitedNormally() && process->exitCode() == 0;
-        ok = exitedClean;
+        wait.reset();
+        // Built means the compiler ended well and wrote every class the page
+        // needs. What it printed besides (notes, warnings, which vary with
+        // the compiler and the paths) never decides.
+        ok = process->exitedNormally() && process->exitCode() == 0;
+        for (const QString& f : expected)
+            ok = ok && QFileInfo(f).isFile();
         if (settings.logErrors) {
             const QByteArray output = process->readAllOutput();
-            QFile::remove(logPath);
             const bool logWritten = WriteBytesToFile(logPath, output);
-            if (!logWritten || output.size() != settings.headerLength || !exitedClean) {
-                ok = false;
-                Messages::box(654, MB_OK | MB_ICONEXCLAMATION, QLatin1Char('"') + logPath + QLatin1Char('"'));
-            } else {
+            if (!ok) {
+                Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
+                              logWritten ? QLatin1Char('"') + logPath + QLatin1Char('"')
+                                         : QStringLiteral("the folder %1: the compiler's log could not be written there.").arg(folder));
+            } else if (output.size() == settings.headerLength) {
+                // Nothing beyond what a clean run prints: no log to keep.
                 QFile::remove(logPath);
             }
-        } else if (!exitedClean) {
+        } else if (!ok) {
             Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
                           QStringLiteral("the compiler's messages: switch on Log Compiler Errors on the General page of the options."));
         }

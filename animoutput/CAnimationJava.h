@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QObject;
+
 class CDocAnimator;
 class Profile;
 
@@ -42,15 +47,29 @@ CompilerSettings ReadCompilerSettings(const Profile& profile);
 
 // Runs the compiler on the source and QOXDef.java in the source's folder,
 // with "-d ." so that the classes land in "PivraAnimator", waiting while the
-// interface keeps pumping. With logging, what the compiler prints goes to
-// "Compile.log", which counts as clean when its length equals the header
-// length and is kept only when it does not. A compiler that ends with a
-// non-zero exit code has failed either way. The constants source and class are
-// removed after every run, the source only after a successful one.
+// interface keeps pumping. The build counts when the compiler exits with 0
+// and has written the applet class and its object class (earlier copies are
+// removed first). With logging, what the compiler prints goes to
+// "Compile.log": kept after a failure, which names it, and after a build
+// whose notes or warnings make it longer than the header length. The
+// constants source and class are removed after every run, the source only
+// after a successful one.
 bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Profile* profile = nullptr);
 
 // The arguments the compiler is started with (its own arguments first).
-QStringList CompilerArguments(const QString& javaSource, const QString& arguments);
+QStringList CompilerArguments(const QString& javaSource, const QString& arguments,
+                              const QString& compilerPath = QString());
+// "--release 8" (and quiet about it) for a javac of JDK 9 or later, unless
+// the user's arguments choose a release or source level themselves.
+QStringList ReleaseArguments(const QString& compilerPath, const QStringList& userArguments);
+// The class files a build of the source must write.
+QStringList ExpectedClassFiles(const QString& javaSource);
+
+// The window shown while the compiler runs: made just before the compiler
+// starts and destroyed when it has ended. The program installs it; without
+// one nothing is shown.
+using CompileWaitFactory = std::function<std::unique_ptr<QObject>()>;
+void SetCompileWaitFactory(CompileWaitFactory factory);
 
 // Whether the animation needs a new build: the page is missing, or the
 // compiled class is missing or older than the animation file.

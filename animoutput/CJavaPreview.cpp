@@ -1,6 +1,7 @@
 #include "animoutput/CJavaPreview.h"
 
 #include "animoutput/CAnimationJava.h"
+#include "platform/AppletViewerProgram.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -18,6 +19,9 @@ CJavaPreview::Settings CJavaPreview::ReadSettings(const Profile& profile)
     Settings s;
     s.useAppletViewer = profile.GetProfileInt(section, QStringLiteral("Use Applet Viewer"), 1) != 0;
     s.appletViewerPath = profile.GetProfileString(section, QStringLiteral("AppletViewer Path"));
+    // Browsers no longer run applets: without a viewer of the user's, our own.
+    if (s.appletViewerPath.isEmpty())
+        s.appletViewerPath = AppletViewerProgram::Path();
     s.browserFilename = profile.GetProfileString(section, QStringLiteral("Browser Filename"));
     return s;
 }

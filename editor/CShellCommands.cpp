@@ -6,6 +6,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/EditorModal.h"
 #include "editor/ShellIds.h"
+#include "platform/AppletViewerProgram.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -174,6 +175,9 @@ void CShellCommands::RunProject(CEditorApp& app)
     in.projectPath = project->GetPathName();
     in.useAppletViewer = app.options().m_bUseAppletViewer != 0;
     in.appletViewer = app.profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("AppletViewer Path"));
+    // Browsers no longer run applets: without a viewer of the user's, our own.
+    if (in.appletViewer.isEmpty())
+        in.appletViewer = AppletViewerProgram::Path();
     in.browser = app.options().GetBrowserFilename();
     in.framesPerSecond = app.projectSettings().m_nFramesPerSecond;
     in.progressiveRendering = app.projectSettings().m_nProgressiveRendering != 0;

@@ -14,7 +14,8 @@ PACKAGES="
   libcurl4-openssl-dev libzip-dev libgcab-dev gcab zip
   lighttpd lighttpd-mod-webdav
   clang libclang-rt-14-dev
-  openjdk-17-jdk-headless unzip cabextract imagemagick
+  openjdk-17-jdk-headless openjdk-17-jre unzip cabextract imagemagick
+  xvfb x11-utils
   fontconfig fonts-dejavu-core
 "
 

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindRoundTrip, ::testing::Values(
     KindCase{3, {"124=Logo", "125=1", "126=50", "null", "null", "100=1", "101=2", "103=30", "104=40", "106=logo.gif", "108=4"}},
     KindCase{4, {"124=Strip", "125=2", "126=9", "100=1", "101=2", "103=30", "104=40", "106=s.gif", "111=8", "113=2",
                  "114=4", "112=0", "120=5"}},
-    KindCase{5, {"124=Beep", "125=1", "126=10", "123=1", "100=7", "101=8", "103=40", "104=40", "106=beep.au"}}));
+    KindCase{5, {"124=Beep", "125=1", "126=10", "123=1", "100=7", "101=8", "103=40", "104=40", "106=beep.au"}},
+    KindCase{5, {"124=Once", "125=1", "126=10", "123=0", "100=7", "101=8", "103=40", "104=40", "106=beep.au"}}));
 
 TEST_F(ObjectRecords, GraphicWritesItsKeyColourOnlyWhenTransparentAndTiled)
 {

@@ -401,3 +401,29 @@ TEST_F(Tasks, ObjectCopyFormatLayoutAndTruncation)
 }
 
 }
+
+TEST_F(Tasks, JoinedTasksUndoAndRedoAsOneStepAndKeepTheSavePoint)
+{
+    CAnimTaskList& list = doc.GetTaskList();
+    const QStringList before = state();
+    list.MarkSavePoint();
+    list.Execute(new CPageTaskMoveObj(a->GetId(), a->GetRect(), CRect(0, 0, 40, 20)));
+    list.Execute(new CPageTaskMoveObj(b->GetId(), b->GetRect(), CRect(0, 50, 20, 110)));
+    list.Execute(new CPageTaskTimelineEventDelete(10));
+    const QStringList after = state();
+    list.JoinLast(3);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetUndoName(), CPageTaskTimelineEventDelete(10).GetName()) << "named after its last step";
+    list.Undo();
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(list.IsAtSavePoint());
+    EXPECT_FALSE(doc.IsModified());
+    list.Redo();
+    EXPECT_EQ(state(), after);
+    // Nothing to join: fewer than two steps, or a redo tail after them.
+    list.JoinLast(1);
+    list.Undo();
+    list.JoinLast(2);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_TRUE(list.CanRedo());
+}

@@ -2,6 +2,7 @@
 
 #include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
+#include "animation/CTimelineRow.h"
 #include "animation/CEffect.h"
 #include "animation/CEffectTrack.h"
 #include "animation/DocStringIds.h"
@@ -122,22 +123,22 @@ TEST_F(Timeline, EffectRangeChecks)
                          Case {9, 11, 0}, Case {1, 11, 0}}) {
         EXPECT_EQ(timeline().CheckEffectRange(*f, c.first, c.last), c.expected) << c.first << ".." << c.last;
     }
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 0, 4), 1);
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 3, 101), 2);
-    EXPECT_EQ(timeline().CheckBarRange({o, f}, 10, 12), 5);
-    EXPECT_EQ(timeline().CheckBarRange({o, nullptr}, 50, 90), 0);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 0, 4), 1);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 3, 101), 2);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineEffectRow(f), 10, 12), 5);
+    EXPECT_EQ(timeline().CheckBarRange(CTimelineObjectRow(o), 50, 90), 0);
 
     int low = 0;
     int high = 0;
-    timeline().GetBarDragLimits({o, f}, low, high);
+    timeline().GetBarDragLimits(CTimelineEffectRow(f), low, high);
     EXPECT_EQ(low, 1);
     EXPECT_EQ(high, 11);
-    timeline().GetBarDragLimits({o, nullptr}, low, high);
+    timeline().GetBarDragLimits(CTimelineObjectRow(o), low, high);
     EXPECT_EQ(high, 100);
-    EXPECT_TRUE(timeline().CanDragWholeBar({o, f}));
-    EXPECT_TRUE(timeline().CanDragWholeBar({o, nullptr}));
+    EXPECT_TRUE(timeline().CanDragWholeBar(CTimelineEffectRow(f)));
+    EXPECT_TRUE(timeline().CanDragWholeBar(CTimelineObjectRow(o)));
     o->SetLastFrame(100);
-    EXPECT_FALSE(timeline().CanDragWholeBar({o, nullptr})) << "an object over every frame has nowhere to go";
+    EXPECT_FALSE(timeline().CanDragWholeBar(CTimelineObjectRow(o))) << "an object over every frame has nowhere to go";
 }
 
 TEST_F(Timeline, Clamping)
@@ -256,4 +257,54 @@ TEST(Smoothness, CheckedWithAMessage)
     EXPECT_EQ(messages.shown[0].text, StringTable::text(IDS_INVALID_SMOOTHNESS));
 }
 
+}
+
+TEST_F(Timeline, DragLimitsNeverCrossForEffectsAFileLeftOutOfPlace)
+{
+    CEffect* first = fade("Fade1 1 8 100 I");
+    CEffect* second = fade("Fade2 12 20 100 I");
+    // As a file may leave them: the second fade lies past its object's last
+    // frame, and the first ends after that frame too.
+    first->SetEndFrame(11);
+    o->SetLastFrame(10);
+    for (CEffect* e : {first, second}) {
+        int low = 0;
+        int high = 0;
+        timeline().GetBarDragLimits(CTimelineEffectRow(e), low, high);
+        EXPECT_LE(low, e->GetStartFrame()) << e->GetName().toStdString();
+        EXPECT_GE(high, e->GetEndFrame()) << e->GetName().toStdString();
+        EXPECT_LE(low, high) << e->GetName().toStdString();
+    }
+}
+
+TEST_F(Timeline, RowsListObjectsThenTheirEffectsTrackByTrack)
+{
+    ApplyRecord(*o, PropId::Zoom, "Grow 2 4 5 100 200");
+    fade("Fade1 1 8 100 I");
+    ApplyRecord(*o, PropId::Hide, "Blink 9 9");
+    CAnimObject* second = doc.NewObject(CAnimObject::ClassText, CRect(0, 0, 10, 10));
+    doc.AddObject(second);
+    auto labels = [](const CTimelineRowArray& rows) {
+        QStringList out;
+        for (int i = 0; i < rows.GetSize(); ++i)
+            out << rows.GetAt(i)->GetLabel() + (rows.GetAt(i)->IsLast() ? "*" : "");
+        return out;
+    };
+    CTimelineRowArray rows;
+    o->SetExpanded(true);
+    second->SetExpanded(true);
+    rows.Rebuild(doc.GetLayerList());
+    EXPECT_EQ(labels(rows), (QStringList{o->GetName(), "Fade1", "Blink", "Grow*", second->GetName() + "*"}));
+    EXPECT_EQ(static_cast<const CTimelineEffectRow*>(rows.GetAt(2))->GetParentRow(), 0);
+
+    // A path being drawn on top has no row; the row before it closes the list.
+    second->SetExpanded(false);
+    doc.RemoveObject(second, false);
+    delete second;
+    CAnimObject* path = doc.NewEditPath(CAnimObject::ClassPolylinePath);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(doc.GetLayerList().GetTail(), path);
+    rows.Rebuild(doc.GetLayerList());
+    EXPECT_EQ(labels(rows), (QStringList{o->GetName() + "*", "Fade1", "Blink", "Grow*"}));
+    doc.DeleteEditPath();
 }

@@ -80,6 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
                       RebuildCase{"AllCurrent", false, true, -10, true, 10, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A name with a dot: generation names the class after the document's name
+// ("Show" for "Show.v2"), and the current class is looked for by that name.
+TEST_F(AnimatorTest, CurrentClassIsTheOneGenerationNamed)
+{
+    const QString folder = TestEnv::scratchDir() + "/Named";
+    const QDateTime t = QDateTime::currentDateTime().addDays(-1);
+    touch(folder + "/Show.v2.pva", t, "animation");
+    start({folder + "/Show.v2.pva"});
+    const QString program = folder + "/program";
+    touch(program, t.addSecs(-10));
+    m_app->programFile = [program] { return program; };
+    touch(folder + "/Show.html", t);
+    doc().SetChangedSinceBuild(false);
+    QStringList compiled;
+    CAnimatorApp::SetJavaBuild({{}, [&compiled](CDocAnimator&, const QString& source) {
+                                    compiled << source;
+                                    return true;
+                                },
+                                {}});
+    touch(folder + "/PivraAnimator/Show_v2.class", t.addSecs(10));
+    EXPECT_TRUE(m_app->BuildAndPreview(false));
+    EXPECT_EQ(compiled, QStringList{folder + "/Show.java"}) << "a class named after the whole file name is not this one";
+    touch(folder + "/PivraAnimator/Show.class", t.addSecs(10));
+    EXPECT_TRUE(m_app->BuildAndPreview(false));
+    EXPECT_EQ(compiled.size(), 1) << "the generated class is current";
+    CAnimatorApp::SetJavaBuild({});
+}
+
 TEST_F(AnimatorTest, BuildOutcomeDecidesFlagsAndPreview)
 {
     const QString animation = animationFile("Show.pva");

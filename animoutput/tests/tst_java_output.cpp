@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -361,6 +363,34 @@ TEST_F(GeneratedFiles, PageNamesTheGeneratedClass)
     EXPECT_EQ(CAnimationJava::PageText(QStringLiteral("a\"><script>"), 1, 2).count(QLatin1String("<script>")), 0);
 }
 
+// A new page replaces the old one whole: a viewer that opens it at any
+// moment finds a complete page, never a missing or half-written one.
+TEST_F(GeneratedFiles, PageIsNeverSeenHalfWritten)
+{
+    const QString text = readText(dataDir() + QStringLiteral("/golden.pva"));
+    ASSERT_TRUE(generate(text, QStringLiteral("golden")));
+    const QString page = QDir(m_dir).filePath(QStringLiteral("golden.html"));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            QFile f(page);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (!bytes.endsWith("<!-- Pivra End -->\r\n"))
+                ++bad;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        CAnimationJava::GenerateJava(text, QStringLiteral("golden"), QDir(m_dir).filePath(QStringLiteral("anim.qox")),
+                                     100 + i, 100);
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(bad.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files).size(), 3) << "no temporary file is left";
+}
+
 TEST_F(GeneratedFiles, MalformedTemplateIsRefused)
 {
     CJavaGenerator g(QStringLiteral("/tmp/M.java"), animation(1, {}, {stage()}));
@@ -387,19 +417,23 @@ TEST_F(GeneratedFiles, CompileWithJavac)
          animation(5, {}, {stage(), graphic(QStringLiteral("G"), {QStringLiteral("106 a.gif")})}, {QStringLiteral("132 0")})
              .join(QStringLiteral("\r\n"))},
     };
+    // Compiled as the animator compiles: the build counts and, for the
+    // applet release, javac has nothing to say, so no log is left.
+    ASSERT_EQ(CAnimationJava::ReleaseArguments(javac, {}).value(0), QStringLiteral("--release"));
+    RecordingMessageService messages;
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = javac;
     for (const Case& c : cases) {
         m_dir = freshDir(QStringLiteral("java_compile_") + c.className);
         ASSERT_TRUE(generate(c.text, c.className));
-        QProcess p;
-        p.setWorkingDirectory(m_dir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(javac, {QStringLiteral("-Xlint:-removal"), QStringLiteral("-Xlint:-deprecation"), QStringLiteral("-d"),
-                        QStringLiteral("."), c.className + QStringLiteral(".java"), QStringLiteral("QOXDef.java")});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << c.className.toStdString() << ":\n" << p.readAll().toStdString();
+        const QString source = QDir(m_dir).filePath(c.className + QStringLiteral(".java"));
+        EXPECT_TRUE(CAnimationJava::CompileJava(source, settings))
+            << c.className.toStdString() << ":\n" << readText(QDir(m_dir).filePath(QStringLiteral("Compile.log"))).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(m_dir).filePath(QStringLiteral("Compile.log"))));
         EXPECT_TRUE(QFileInfo::exists(QDir(m_dir).filePath(QStringLiteral("PivraAnimator/") + c.className +
                                                            QStringLiteral("Obj.class"))));
     }
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 // From the document: its text is built for Java output, so the files match
@@ -429,7 +463,8 @@ TEST_F(GeneratedFiles, FromTheDocumentMatchTheText)
 // --- the compile driver ---
 
 namespace {
-// Starts nothing; the "compiler" prints the given output and exits with the code.
+// Starts nothing; the "compiler" writes the given classes into the package
+// folder, prints the given output and exits with the code.
 class FakeCompiler : public RecordingProcessLauncher
 {
 public:
@@ -453,9 +488,12 @@ public:
         auto none = RecordingProcessLauncher::start(spec, error);
         if (!none)
             return nullptr;
+        for (const QString& name : writes)
+            writeText(QDir(spec.workingDirectory).filePath(QStringLiteral("PivraAnimator/") + name), QStringLiteral("class"));
         return std::make_unique<Handle>(output, exitCode);
     }
     QByteArray output;
+    QStringList writes{QStringLiteral("Show.class"), QStringLiteral("ShowObj.class")};
 };
 } // namespace
 
@@ -507,19 +545,23 @@ struct LogCase {
     QByteArray output;
     int header;
     int exitCode;
+    QStringList writes; // class files the compiler writes
     bool ok;
     bool logKept;
 };
 
 class CompileOutcome : public CompileDriver, public ::testing::WithParamInterface<LogCase> {};
 
-TEST_P(CompileOutcome, DecidesFromLogAndExitCode)
+TEST_P(CompileOutcome, BuiltWhenExitIsZeroAndEveryClassIsWritten)
 {
     const LogCase& c = GetParam();
     m_settings.logErrors = c.logging;
     m_settings.headerLength = c.header;
     m_launcher.output = c.output;
     m_launcher.exitCode = c.exitCode;
+    m_launcher.writes = c.writes;
+    // A class of an earlier build never counts for this one.
+    writeText(QDir(m_dir).filePath(QStringLiteral("PivraAnimator/ShowObj.class")), QStringLiteral("old"));
     EXPECT_EQ(CAnimationJava::CompileJava(m_source, m_settings), c.ok);
     EXPECT_EQ(exists(QStringLiteral("Compile.log")), c.logKept);
     if (c.logKept) {
@@ -527,7 +569,9 @@ TEST_P(CompileOutcome, DecidesFromLogAndExitCode)
     }
     EXPECT_EQ(exists(QStringLiteral("Show.java")), !c.ok) << "the source is kept for the user after a failure";
     EXPECT_FALSE(exists(QStringLiteral("QOXDef.java")));
-    if (!c.ok) {
+    if (c.ok) {
+        EXPECT_TRUE(m_messages.shown.isEmpty()) << "notes and warnings of a good build are no error";
+    } else {
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_TRUE(m_messages.shown[0].text.startsWith(QLatin1String("Java compilation error, check ")));
         if (c.logKept) {
@@ -536,14 +580,60 @@ TEST_P(CompileOutcome, DecidesFromLogAndExitCode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompileOutcome,
-                         ::testing::Values(LogCase{"CleanLog", true, "", 0, 0, true, false},
-                                           LogCase{"ExpectedBanner", true, "javac 17\n", 9, 0, true, false},
-                                           LogCase{"Diagnostics", true, "Show.java:3: error\n", 0, 1, false, true},
-                                           LogCase{"WarningsOnly", true, "warning\n", 0, 0, false, true},
-                                           LogCase{"FailedWithoutLogging", false, "error\n", 0, 1, false, false},
-                                           LogCase{"CleanWithoutLogging", false, "", 0, 0, true, false}),
-                         [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+namespace {
+const QStringList kBoth{QStringLiteral("Show.class"), QStringLiteral("ShowObj.class")};
+const QStringList kAppletOnly{QStringLiteral("Show.class")};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompileOutcome,
+    ::testing::Values(
+        LogCase{"Clean", true, "", 0, 0, kBoth, true, false},
+        LogCase{"HeaderOnly", true, "javac 17\n", 9, 0, kBoth, true, false},
+        LogCase{"NotesAreKept", true, "Note: Show.java uses unchecked or unsafe operations.\n", 0, 0, kBoth, true, true},
+        LogCase{"WarningsAreKept", true, "Show.java:9: warning: [removal] Applet has been deprecated\n1 warning\n", 0, 0,
+                kBoth, true, true},
+        LogCase{"ShorterThanHeader", true, "", 9, 0, kBoth, true, true},
+        LogCase{"Errors", true, "Show.java:3: error: ';' expected\n1 error\n", 0, 1, {}, false, true},
+        LogCase{"ExitCodeWithClasses", true, "", 0, 2, kBoth, false, true},
+        LogCase{"ObjectClassMissing", true, "", 0, 0, kAppletOnly, false, true},
+        LogCase{"NothingWritten", true, "", 0, 0, {}, false, true},
+        LogCase{"FailedWithoutLogging", false, "error\n", 0, 1, {}, false, false},
+        LogCase{"MissingWithoutLogging", false, "", 0, 0, kAppletOnly, false, false},
+        LogCase{"CleanWithoutLogging", false, "warning\n", 0, 0, kBoth, true, false}),
+    [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+
+// "--release 8" goes to a javac that knows it, unless the user chose a level.
+TEST(CompileDriverRelease, OnlyForAJavacOfJdk9OrLaterWithoutAUserChoice)
+{
+    const QString dir = freshDir(QStringLiteral("java_release"));
+    const auto jdk = [&dir](const QString& name, const QString& version) {
+        const QString javac = QDir(dir).filePath(name + QStringLiteral("/bin/javac"));
+        QDir(dir).mkpath(name + QStringLiteral("/bin"));
+        writeText(javac, QStringLiteral("#!/bin/sh\n"));
+        if (!version.isEmpty())
+            writeText(QDir(dir).filePath(name + QStringLiteral("/release")), QStringLiteral("IMPLEMENTOR=\"x\"\nJAVA_VERSION=\"") + version + QStringLiteral("\"\n"));
+        return javac;
+    };
+    const QStringList release{QStringLiteral("--release"), QStringLiteral("8"), QStringLiteral("-Xlint:-options")};
+    struct Case {
+        QString compiler;
+        QStringList user;
+        bool added;
+    };
+    const QList<Case> cases{
+        {jdk(QStringLiteral("jdk17"), QStringLiteral("17.0.15")), {}, true},
+        {jdk(QStringLiteral("jdk11"), QStringLiteral("11.0.2")), {QStringLiteral("-g")}, true},
+        {jdk(QStringLiteral("jdk8"), QStringLiteral("1.8.0_301")), {}, false},
+        {jdk(QStringLiteral("unknown"), QString()), {}, false},
+        {QDir(dir).filePath(QStringLiteral("jdk17/bin/javac")), {QStringLiteral("-source"), QStringLiteral("1.4")}, false},
+        {QDir(dir).filePath(QStringLiteral("jdk17/bin/javac")), {QStringLiteral("--release=11")}, false},
+        {QStringLiteral("/usr/bin/jikes"), {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAnimationJava::ReleaseArguments(c.compiler, c.user), c.added ? release : QStringList())
+            << c.compiler.toStdString() << " " << c.user.join(' ').toStdString();
+}
 
 TEST_F(CompileDriver, CompilerThatCannotStart)
 {

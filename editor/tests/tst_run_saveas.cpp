@@ -121,7 +121,7 @@ struct RunCase {
     const char* pageFile;     // written beside the project, or null
     const char* registered;   // what the registered-name lookup finds
     const char* association;  // the program for pages
-    const char* program;      // "@" stands for the project folder
+    const char* program;      // "@" stands for the project folder, "$BIN" for the build tree
     std::vector<const char*> arguments;
     const char* workingFolder;
 };
@@ -152,7 +152,9 @@ TEST_P(RunCommand, StartsTheProgramWithItsArguments)
     router().execute(ID_PROJECT_RUN);
     ASSERT_EQ(launcher.started.size(), 1) << c.label << messages.texts().join("|").toStdString();
     const ProcessSpec& spec = launcher.started[0];
-    auto at = [&](const char* s) { return QString(s).replace("@", folder); };
+    auto at = [&](const char* s) {
+        return QString(s).replace("@", folder).replace("$BIN", qEnvironmentVariable("MORVANE_BINARY_DIR"));
+    };
     EXPECT_EQ(spec.program, at(c.program)) << c.label;
     QStringList arguments;
     for (const char* a : c.arguments)
@@ -179,8 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"unregistered browser name", false, nullptr, "webby", "Demo.html", "", "", "webby", {"@/Demo.html"}, ""},
         RunCase{"desktop program for pages", false, nullptr, "", "Demo.html", "", "/usr/bin/xdg-open",
                 "/usr/bin/xdg-open", {"@/Demo.html"}, ""},
-        RunCase{"viewer without a path opens the page", true, "", "", "Demo.html", "", "/usr/bin/xdg-open",
-                "/usr/bin/xdg-open", {"@/Demo.html"}, ""}));
+        RunCase{"viewer without a path is our own", true, "", "", "Demo.html", "", "/usr/bin/xdg-open",
+                "$BIN/tools/appletviewer/appletviewer",
+                {"/a", "filename=Demo.VQS", "fps=15", "page=StartPage", "progressiveRendering=False", "width=640",
+                 "height=480", "Pivra.player.PivraPlayer"},
+                "@/"}));
 
 TEST_F(ProjectCommands, RunWithoutAProgramForPagesSaysSoAndStartsNothing)
 {

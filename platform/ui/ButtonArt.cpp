@@ -37,7 +37,7 @@ enum : int {
     ID_EFFECT_FADE = 34000, ID_EFFECT_LAYER = 34100, ID_EFFECT_ZOOM = 34200, ID_EFFECT_HIDE = 34400,
     ID_EFFECT_ROTATE = 34500, ID_JAVA_PREVIEW = 33128, ID_PLAY = 32778, ID_STOP = 32780,
     ID_FIRST_FRAME = 32773, ID_PREVIOUS_FRAME = 34535, ID_NEXT_FRAME = 34536, ID_LAST_FRAME = 34534,
-    ID_LOOP = 34544, ID_WYSIWYG = 34545,
+    ID_LOOP = 34544, ID_WYSIWYG = 34545, ID_SCORE_EXPAND_ALL = 61204, ID_SCORE_COLLAPSE_ALL = 61205,
 };
 
 using namespace ArtPalette;
@@ -439,7 +439,9 @@ bool draw(QPainter& p, int id)
     case ID_VIEW_TREE_EXPAND_ALL:
     case ID_VIEW_TREE_EXPAND_EVENTS:
     case ID_VIEW_TREE_EXPAND_CONDITIONS:
-    case ID_VIEW_TREE_COLLAPSE_ALL: {
+    case ID_VIEW_TREE_COLLAPSE_ALL:
+    case ID_SCORE_EXPAND_ALL:
+    case ID_SCORE_COLLAPSE_ALL: {
         // A tree with its branch sign; the events and conditions variants mark the level they open.
         p.drawLine(QPointF(8, 6), QPointF(8, 26));
         p.drawLine(QPointF(8, 14), QPointF(16, 14));
@@ -450,7 +452,7 @@ bool draw(QPainter& p, int id)
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3, 2, 10, 10));
         p.drawLine(QPointF(5, 7), QPointF(11, 7));
-        if (id != ID_VIEW_TREE_COLLAPSE_ALL)
+        if (id != ID_VIEW_TREE_COLLAPSE_ALL && id != ID_SCORE_COLLAPSE_ALL)
             p.drawLine(QPointF(8, 4), QPointF(8, 10));
         break;
     }

@@ -18,11 +18,12 @@ import java.awt.geom.AffineTransform;
 import java.awt.image.*;
 import java.net.MalformedURLException;
 import java.net.URL;
-import java.util.Hashtable;
 
 #IF $$PLVONLY$$
 #IF $$CLASSONLY$$
 #IF $$APPLET$$
+// Written against the applet classes, which later platforms mark for removal.
+@SuppressWarnings({"deprecation", "removal"})
 public class $$CLASSNAME$$ extends Applet implements Runnable
 #ENDIF
 {
@@ -44,25 +45,17 @@ $$DATA$$
 	Graphics offGraphics;
 #ENDIF
 	$$CLASSNAME$$Obj pressed = null;
-	Thread player = null;
+	volatile Thread player = null;
 	final Integer noJump = Integer.valueOf(-1);
-	Integer jump = noJump;
-	Integer saved = noJump;
+	// Set by the page's script calls, read by the player thread.
+	volatile Integer jump = noJump;
+	volatile Integer saved = noJump;
 #IF $$NOTAUTOSTART$$
 	boolean started = false;
 #ENDIF
-	boolean running = false;
+	volatile boolean running = false;
 	boolean initialised = false;
 	String frameActions[] = null;
-#IF $$EFFECTS$$
-	byte colourMap[] = new byte[217 * 4];
-	int colourMapSize = 217;
-	IndexColorModel model = null;
-	Hashtable<String, Image> effectImages = new Hashtable<String, Image>();
-#ENDIF
-#IF $$IMGSTRIP$$
-	Hashtable<String, Image> stripCells = new Hashtable<String, Image>();
-#ENDIF
 
 	static
 	{
@@ -148,20 +141,6 @@ $$DATA$$
 
 	public void init()
 	{
-#IF $$EFFECTS$$
-		int levels[] = { 0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF };
-		int m = 4;
-		for (int r = 0; r < 6; r++)
-			for (int g = 0; g < 6; g++)
-				for (int b = 0; b < 6; b++)
-				{
-					colourMap[m++] = (byte)levels[r];
-					colourMap[m++] = (byte)levels[g];
-					colourMap[m++] = (byte)levels[b];
-					colourMap[m++] = (byte)255;
-				}
-		model = new IndexColorModel(8, colourMapSize, colourMap, 0, true);
-#ENDIF
 		jump = noJump;
 		saved = noJump;
 		String doc = getDocumentBase() != null ? getDocumentBase().toString() : "";
@@ -267,12 +246,14 @@ $$DATA$$
 		if (!started)
 			return;
 #ENDIF
+		// Running before the thread draws its first frame, so that sounds
+		// shown from frame 1 on are played.
+		running = true;
 		if (player == null)
 		{
 			player = new Thread(this);
 			player.start();
 		}
-		running = true;
 	}
 
 	public void stop()
@@ -336,10 +317,19 @@ $$DATA$$
 	{
 		if (n < 1 || n > numF)
 			return;
-		if (saved != noJump)
-			saved = Integer.valueOf(n);
-		curFrame = n - 1;
+		if (running && player != null)
+		{
+			// The player loop shows frame n next.
+			jump = Integer.valueOf(n);
+			return;
+		}
+		// Stopped or paused: frame n is shown now, and Resume goes on after it.
 		jump = noJump;
+		curFrame = n - 1;
+		drawFrame(curFrame);
+		repaint();
+		if (saved != noJump)
+			saved = Integer.valueOf(curFrame);
 	}
 
 	public void paint(Graphics g)
@@ -399,7 +389,11 @@ $$DATA$$
 						curFrame++;
 						action(curFrame);
 						if (curFrame == numF - 1)
+						{
+							// The end of the animation is always seen.
 							drawFrame(curFrame);
+							repaint();
+						}
 					}
 				}
 				if (jump != noJump)
@@ -433,6 +427,12 @@ $$DATA$$
 						objL[i].draw(offGraphics, f, z);
 			}
 			lastDrawn = f;
+#ENDIF
+#IF $$AUDIO$$
+			// Sounds have no place in the drawing order: each is asked once a frame.
+			for (int i = 0; i < objL.length; i++)
+				if (objL[i] != null && objL[i].type == QOXDef.QOX_CLS_AUDIO)
+					objL[i].playAudio(f, objL[i].visibleIn(f));
 #ENDIF
 		}
 	}
@@ -563,6 +563,7 @@ $$DATA$$
 //////////////////////////////////////////////////////////////////////
 // one object of the animation
 
+@SuppressWarnings({"deprecation", "removal"})
 class $$CLASSNAME$$Obj
 {
 	$$CLASSNAME$$ anim;
@@ -783,14 +784,8 @@ class $$CLASSNAME$$Obj
 	void draw(Graphics g0, int f, int z)
 	{
 		boolean visible = visibleIn(f);
-		if (type == QOXDef.QOX_CLS_AUDIO)
-		{
-#IF $$AUDIO$$
-			playAudio(f, z, visible);
-#ENDIF
-			return;
-		}
-		if (!visible)
+		// Sounds are played by the frame, not drawn.
+		if (type == QOXDef.QOX_CLS_AUDIO || !visible)
 			return;
 		int fade = fd != null && f < fd.length ? fd[f] : 100;
 		int zoom = zm != null && f < zm.length ? zm[f] : 25;
@@ -864,6 +859,9 @@ class $$CLASSNAME$$Obj
 					g.drawImage(image, curX + (w - dw) / 2, curY + (h - dh) / 2, null);
 					break;
 #ENDIF
+#IF $$SIZETOGRAPHICSTYLE$$
+				case QOXDef.QOX_ID_SIZETOGRAPHIC:
+#ENDIF
 				default:
 					w = dw;
 					h = dh;
@@ -876,9 +874,9 @@ class $$CLASSNAME$$Obj
 	}
 
 #IF $$AUDIO$$
-	void playAudio(int f, int z, boolean visible)
+	void playAudio(int f, boolean visible)
 	{
-		if (z != 0 || anim.clips == null || file < 0 || file >= anim.clips.length || anim.clips[file] == null)
+		if (anim.clips == null || file < 0 || file >= anim.clips.length || anim.clips[file] == null)
 			return;
 		AudioClip clip = anim.clips[file];
 		if (playing && f <= playedAt)

@@ -16,8 +16,9 @@ import java.awt.geom.AffineTransform;
 import java.awt.image.*;
 import java.net.MalformedURLException;
 import java.net.URL;
-import java.util.Hashtable;
 
+// Written against the applet classes, which later platforms mark for removal.
+@SuppressWarnings({"deprecation", "removal"})
 public class golden extends Applet implements Runnable
 {
 	////////////////////////////////////////
@@ -222,19 +223,15 @@ public class golden extends Applet implements Runnable
 	Image offImage;
 	Graphics offGraphics;
 	goldenObj pressed = null;
-	Thread player = null;
+	volatile Thread player = null;
 	final Integer noJump = Integer.valueOf(-1);
-	Integer jump = noJump;
-	Integer saved = noJump;
+	// Set by the page's script calls, read by the player thread.
+	volatile Integer jump = noJump;
+	volatile Integer saved = noJump;
 	boolean started = false;
-	boolean running = false;
+	volatile boolean running = false;
 	boolean initialised = false;
 	String frameActions[] = null;
-	byte colourMap[] = new byte[217 * 4];
-	int colourMapSize = 217;
-	IndexColorModel model = null;
-	Hashtable<String, Image> effectImages = new Hashtable<String, Image>();
-	Hashtable<String, Image> stripCells = new Hashtable<String, Image>();
 
 	static
 	{
@@ -320,18 +317,6 @@ public class golden extends Applet implements Runnable
 
 	public void init()
 	{
-		int levels[] = { 0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF };
-		int m = 4;
-		for (int r = 0; r < 6; r++)
-			for (int g = 0; g < 6; g++)
-				for (int b = 0; b < 6; b++)
-				{
-					colourMap[m++] = (byte)levels[r];
-					colourMap[m++] = (byte)levels[g];
-					colourMap[m++] = (byte)levels[b];
-					colourMap[m++] = (byte)255;
-				}
-		model = new IndexColorModel(8, colourMapSize, colourMap, 0, true);
 		jump = noJump;
 		saved = noJump;
 		String doc = getDocumentBase() != null ? getDocumentBase().toString() : "";
@@ -417,12 +402,14 @@ public class golden extends Applet implements Runnable
 	{
 		if (!started)
 			return;
+		// Running before the thread draws its first frame, so that sounds
+		// shown from frame 1 on are played.
+		running = true;
 		if (player == null)
 		{
 			player = new Thread(this);
 			player.start();
 		}
-		running = true;
 	}
 
 	public void stop()
@@ -484,10 +471,19 @@ public class golden extends Applet implements Runnable
 	{
 		if (n < 1 || n > numF)
 			return;
-		if (saved != noJump)
-			saved = Integer.valueOf(n);
-		curFrame = n - 1;
+		if (running && player != null)
+		{
+			// The player loop shows frame n next.
+			jump = Integer.valueOf(n);
+			return;
+		}
+		// Stopped or paused: frame n is shown now, and Resume goes on after it.
 		jump = noJump;
+		curFrame = n - 1;
+		drawFrame(curFrame);
+		repaint();
+		if (saved != noJump)
+			saved = Integer.valueOf(curFrame);
 	}
 
 	public void paint(Graphics g)
@@ -540,7 +536,11 @@ public class golden extends Applet implements Runnable
 						curFrame++;
 						action(curFrame);
 						if (curFrame == numF - 1)
+						{
+							// The end of the animation is always seen.
 							drawFrame(curFrame);
+							repaint();
+						}
 					}
 				}
 				if (jump != noJump)
@@ -573,6 +573,10 @@ public class golden extends Applet implements Runnable
 						objL[i].draw(offGraphics, f, z);
 			}
 			lastDrawn = f;
+			// Sounds have no place in the drawing order: each is asked once a frame.
+			for (int i = 0; i < objL.length; i++)
+				if (objL[i] != null && objL[i].type == QOXDef.QOX_CLS_AUDIO)
+					objL[i].playAudio(f, objL[i].visibleIn(f));
 		}
 	}
 
@@ -689,6 +693,7 @@ public class golden extends Applet implements Runnable
 //////////////////////////////////////////////////////////////////////
 // one object of the animation
 
+@SuppressWarnings({"deprecation", "removal"})
 class goldenObj
 {
 	golden anim;
@@ -889,12 +894,8 @@ class goldenObj
 	void draw(Graphics g0, int f, int z)
 	{
 		boolean visible = visibleIn(f);
-		if (type == QOXDef.QOX_CLS_AUDIO)
-		{
-			playAudio(f, z, visible);
-			return;
-		}
-		if (!visible)
+		// Sounds are played by the frame, not drawn.
+		if (type == QOXDef.QOX_CLS_AUDIO || !visible)
 			return;
 		int fade = fd != null && f < fd.length ? fd[f] : 100;
 		int zoom = zm != null && f < zm.length ? zm[f] : 25;
@@ -950,6 +951,7 @@ class goldenObj
 				case QOXDef.QOX_ID_CENTER:
 					g.drawImage(image, curX + (w - dw) / 2, curY + (h - dh) / 2, null);
 					break;
+				case QOXDef.QOX_ID_SIZETOGRAPHIC:
 				default:
 					w = dw;
 					h = dh;
@@ -961,9 +963,9 @@ class goldenObj
 		g.dispose();
 	}
 
-	void playAudio(int f, int z, boolean visible)
+	void playAudio(int f, boolean visible)
 	{
-		if (z != 0 || anim.clips == null || file < 0 || file >= anim.clips.length || anim.clips[file] == null)
+		if (anim.clips == null || file < 0 || file >= anim.clips.length || anim.clips[file] == null)
 			return;
 		AudioClip clip = anim.clips[file];
 		if (playing && f <= playedAt)
