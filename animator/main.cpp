@@ -8,14 +8,25 @@
 
 #include <QApplication>
 
+namespace {
+// Its own close keeps what closing keeps (bar layout, the places of the
+// floating windows); closing every top-level window instead would stop at
+// the first floating window that only hides itself.
+void closeMainWindow()
+{
+    if (KesWinApp* app = KesWinApp::instance(); app && app->mainWindow())
+        app->mainWindow()->close();
+}
+}
+
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("animator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
 
-    // Ended by the session: the windows close as they would for the user.
-    QuitOnSignal::install([] { QApplication::closeAllWindows(); });
+    // Ended by the session: the main window closes as it would for the user.
+    QuitOnSignal::install(&closeMainWindow);
 
     QtMessageService messages;
     MessageService::install(&messages);
@@ -36,6 +47,9 @@ int main(int argc, char** argv)
         args.removeFirst();
         app.setArguments(args);
         if (app.InitInstance()) {
+            // Asked to end while starting: the windows that came up since close as well.
+            if (QuitOnSignal::requested())
+                closeMainWindow();
             const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
             code = app.ExitInstance();
             code = loop ? loop : code;

@@ -16,6 +16,13 @@ CScriptObj::CScriptObj()
     TrueText(); // the names are fixed at first use
 }
 
+std::weak_ptr<const void> CScriptObj::LifeToken() const
+{
+    if (!m_life)
+        m_life = std::make_shared<const char>('\0');
+    return m_life;
+}
+
 QString CScriptObj::TrueText()
 {
     static const QString t = tableText(350, "True");

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class KesControlItem;
 
 // Member ids of the built-in members of every page object.
@@ -23,7 +25,14 @@ class CScriptObj
 {
 public:
     CScriptObj();
+    // A copy is a new object with a life of its own.
+    CScriptObj(const CScriptObj&) : CScriptObj() {}
+    CScriptObj& operator=(const CScriptObj&) { return *this; }
     virtual ~CScriptObj() = default;
+
+    // Expires when the object is destroyed: editors that keep a pointer to an
+    // object they do not own check it before every use.
+    std::weak_ptr<const void> LifeToken() const;
 
     virtual int GetEventNames(QStringList&) { return 0; }
     virtual int GetMethodNames(QStringList&) { return 0; }
@@ -48,4 +57,7 @@ public:
     static bool TextToBool(const QString& text, bool& value);
     static QString TrueText();
     static QString FalseText();
+
+private:
+    mutable std::shared_ptr<const char> m_life;
 };

@@ -43,3 +43,9 @@ bool CEditorProjectHost::saveProjectAs(CDocProject&)
     // project stays open under its new name instead of being opened again.
     return CShellCommands::SaveProjectAs(m_app, CShellCommands::KeepOpen);
 }
+
+void CEditorProjectHost::projectDestroyed(CDocProject*)
+{
+    if (CMainFrame* frame = m_app.mainFrame(); frame && frame->GetObjectEditor())
+        frame->GetObjectEditor()->UpdateTab(ObjectEditorWindow::Variables);
+}

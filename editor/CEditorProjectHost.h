@@ -21,6 +21,8 @@ public:
     bool saveProjectAs(CDocProject& project) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
+    // The Object Editor's Variables tab follows the open project.
+    void projectDestroyed(CDocProject* project) override;
 
 private:
     CEditorApp& m_app;

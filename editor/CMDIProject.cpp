@@ -4,6 +4,7 @@
 #include "editor/CViewPage.h"
 #include "editor/EditorIds.h"
 #include "project/CDocProject.h"
+#include "project/CDrawPage.h"
 #include "project/CProjItem.h"
 #include "project/CProjItemPage.h"
 #include "project/UpdateHints.h"
@@ -184,9 +185,16 @@ void CViewProjectList::SyncObjectEditor(bool full)
 {
     CMainFrame* frame = CViewPage::mainFrame();
     ObjectEditorWindow* editor = frame ? frame->GetObjectEditor() : nullptr;
-    if (!editor || !full)
+    if (!editor)
         return;
-    if (!GetSelectedItem())
+    if (!full) {
+        editor->RefreshActivePage();
+        return;
+    }
+    // Every entry of the list is a page item; the editor edits it through the item's page object.
+    if (CProjItemPage* item = GetSelectedItem())
+        editor->SetCurrentObject(item->GetRefObject());
+    else
         editor->ShowNoSelection(IDS_NO_ITEMS_SELECTED);
 }
 
@@ -230,6 +238,10 @@ void CViewProjectList::OnUpdate(View*, int hint, void* object)
         break;
     case UpdateHint::NamesChanged: SyncObjectEditor(false); break;
     case UpdateHint::Resynchronise: SyncObjectEditor(true); break;
+    case UpdateHint::CommitEdits:
+        if (CMainFrame* frame = CViewPage::mainFrame(); frame && frame->GetObjectEditor())
+            frame->GetObjectEditor()->CommitEdits();
+        break;
     default: break;
     }
     // The selected entry shows its selected frame.

@@ -11,7 +11,6 @@
 #include "editor/CWndObjectPalette.h"
 #include "editor/CWndSplash.h"
 #include "editor/CommandIcons.h"
-#include "editor/DefaultObjectEditor.h"
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ObjectPaletteSource.h"
@@ -136,10 +135,13 @@ bool CMainFrame::LoadFrame()
     if (!createToolBars())
         return false;
     initStatusBar();
-    m_objectEditor = editorFactory() ? editorFactory()(this) : std::make_unique<DefaultObjectEditor>(this);
-    if (!m_objectEditor || !m_objectEditor->window())
-        return false;
-    m_objectEditor->window()->hide();
+    // Without an installed Object Editor the frame runs without one.
+    if (editorFactory()) {
+        m_objectEditor = editorFactory()(this);
+        if (!m_objectEditor || !m_objectEditor->window())
+            return false;
+        m_objectEditor->window()->hide();
+    }
     m_settings.Load(profile());
     m_bFrontPageAvailable = true;
     openAnimatorLink();

@@ -90,6 +90,10 @@ void CViewObjectTree::OnUpdate(View* sender, int hint, void* object)
     case UpdateHint::HelperOpened: m_bLocked = true; break;
     case UpdateHint::HelperClosed: m_bLocked = false; break;
     case UpdateHint::Resynchronise: SyncObjectEditor(true); break;
+    case UpdateHint::CommitEdits:
+        if (CMainFrame* frame = CViewPage::mainFrame(); frame && frame->GetObjectEditor())
+            frame->GetObjectEditor()->CommitEdits();
+        break;
     default: break;
     }
 }
@@ -233,13 +237,19 @@ void CViewObjectTree::SyncObjectEditor(bool full)
     CMainFrame* frame = CViewPage::mainFrame();
     ObjectEditorWindow* editor = frame ? frame->GetObjectEditor() : nullptr;
     CDocPage* doc = GetDocPage();
-    if (!editor || !doc || !full)
+    if (!editor || !doc)
         return;
+    if (!full) {
+        editor->RefreshActivePage();
+        return;
+    }
     const int count = int(doc->selection().size());
     if (count == 0)
         editor->ShowNoSelection(IDS_NO_ITEMS_SELECTED);
     else if (count > 1)
         editor->ShowNoSelection(IDS_MULTIPLE_ITEMS_SELECTED);
+    else
+        editor->SetCurrentObject(doc->selection().first());
 }
 
 void CViewObjectTree::ExpandByCommand(int id)

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <QString>
+
+class CScriptObj;
 class QWidget;
 
-// What the main frame needs of the floating Object Editor: its window, its
-// four pages and whether each page can be shown now. The Object Editor
-// proper implements it; until then DefaultObjectEditor stands in.
+// What the main frame and the page windows need of the floating Object
+// Editor: its window, its four pages, whether each page can be shown now,
+// the object being edited and the properties shown. The objecteditor
+// library implements it; the program installs it through
+// CMainFrame::SetObjectEditorFactory.
 class ObjectEditorWindow
 {
 public:
     enum Page { Properties, ToDoList, Variables, Notes };
+    // Where the To Do List page is to stand: an event, one of its conditions
+    // and a branch (0 Then, 1 Else, -1 none), and a row of that branch.
+    struct ToDoPosition {
+        QString event;
+        QString condition;
+        int branch = -1;
+        int row = -1;
+    };
 
     virtual ~ObjectEditorWindow() = default;
     virtual QWidget* window() = 0;
@@ -21,4 +34,18 @@ public:
     virtual bool UpdateTab(Page page) = 0;
     // Shows the no-selection state with the text of a string id.
     virtual void ShowNoSelection(int stringId) = 0;
+
+    // The object being edited (not owned; the editor lets go of it when it is destroyed).
+    virtual void SetCurrentObject(CScriptObj* object) = 0;
+    virtual CScriptObj* currentObject() const = 0;
+    // The active page reloads from the current object.
+    virtual void RefreshActivePage() = 0;
+    // The active page writes pending edits into the current object.
+    virtual void CommitEdits() = 0;
+    // The Properties page selects a property (row 0 when absent and `orFirst`)
+    // and opens its value for editing.
+    virtual bool SelectProperty(const QString& name, bool orFirst) = 0;
+    virtual void EditSelectedValue() = 0;
+    // Positions the To Do List page; a page that cannot yet takes no action.
+    virtual void PositionToDoPage(const ToDoPosition& position) = 0;
 };

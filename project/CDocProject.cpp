@@ -10,6 +10,7 @@
 #include "project/CPageVisitor.h"
 #include "project/CPagePropSet.h"
 #include "project/CProjItemPage.h"
+#include "project/UpdateHints.h"
 #include "project/CProjItemWindow.h"
 #include "project/CProjectPropSet.h"
 #include "project/ProjectControlList.h"
@@ -73,9 +74,10 @@ CDocProject::~CDocProject()
     // Removed pages are not in the tree: without this they would stay in the id map.
     PurgeDeletedPages(false);
     m_root.DeleteChildren();
-    ProjectHost::current().projectDestroyed(this);
+    // The host hears of it once the project is no longer current.
     if (g_current == this)
         g_current = nullptr;
+    ProjectHost::current().projectDestroyed(this);
 }
 
 CDocProject* CDocProject::GetCurrent() { return g_current; }
@@ -239,6 +241,8 @@ void CDocProject::tellRunPage()
 
 bool CDocProject::OnSaveDocument(const QString& path)
 {
+    // Pending edits in the Object Editor reach the project before it is written.
+    UpdateAllViews(nullptr, UpdateHint::CommitEdits);
     if (!m_pSummaryInfo)
         m_pSummaryInfo = std::make_unique<KesSummaryInfo>();
     m_pSummaryInfo->RecordSaveDate();

@@ -1,5 +1,7 @@
 #include "project/CProjItemPage.h"
 
+#include "project/CDrawPage.h"
+
 #include "project/CProjectStorage.h"
 
 CProjItemPage::CProjItemPage(quint32 id) : CProjItem(KindPage)
@@ -14,6 +16,15 @@ CProjItemPage::CProjItemPage(quint32 id) : CProjItem(KindPage)
 }
 
 CProjItemPage::~CProjItemPage() = default;
+
+CDrawPage* CProjItemPage::GetRefObject()
+{
+    if (!m_pRefObject) {
+        m_pRefObject = std::make_unique<CDrawPage>(m_nPageObjectId);
+        m_pRefObject->SetPageItem(this);
+    }
+    return m_pRefObject.get();
+}
 
 QString CProjItemPage::GetBackgroundName() const
 {

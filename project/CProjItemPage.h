@@ -6,7 +6,10 @@
 
 #include <QImage>
 
+#include <memory>
+
 class CDocPage;
+class CDrawPage;
 
 // A page or background page of the project tree: its stored page
 // properties, to-do text, notes, thumbnail and the ids of its objects, so
@@ -25,6 +28,10 @@ public:
     // Attaches (or with null detaches) the open page document; style bit 0x1 is set while attached.
     void SetDocument(CDocPage* doc);
     CDocPage* GetDocument() const { return m_pDocument; }
+    // The page seen as an object from the project's page list, made on first
+    // use and living as long as the item: the Object Editor edits the page's
+    // properties and notes through it while the page is not open.
+    CDrawPage* GetRefObject();
 
     CProjItem* CreateChild(quint32 id, CProjectStorage& storage, bool loading) override;
     bool SerializeItem(CProjectStorage& storage, bool loading) override;
@@ -53,4 +60,5 @@ public:
 
 private:
     CDocPage* m_pDocument = nullptr;
+    std::unique_ptr<CDrawPage> m_pRefObject;
 };

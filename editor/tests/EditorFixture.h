@@ -5,6 +5,7 @@
 #include "editor/CWndCustomToolBar.h"
 #include "editor/EditorModal.h"
 #include "editor/ObjectPaletteSource.h"
+#include "objecteditor/ObjectEditorInstall.h"
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandRouter.h"
@@ -34,6 +35,7 @@ protected:
         EditorModal::setRunner({});
         m_app.reset();
         CMainFrame::SetDefaultControlsFactory({});
+        ObjectEditor::Uninstall();
     }
     void setOption(const QString& section, const QString& key, int value)
     {
@@ -41,6 +43,8 @@ protected:
     }
     CEditorApp& start()
     {
+        // As the program's main() does before its start-up.
+        ObjectEditor::Install();
         m_app = std::make_unique<CEditorApp>();
         // After the application, which installs the container's controls.
         CMainFrame::SetDefaultControlsFactory([] {

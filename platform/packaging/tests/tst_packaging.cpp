@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{".Set DestinationDir=\\root\n", "line 1: destination"},
         DirectiveCase{".Set Cabinet\n", "line 1: expected NAME=value"},
         DirectiveCase{"%PROJECT_DIR%\\c:stream\n", "line 1: \"c:stream\" is not a file name"},
+
         DirectiveCase{"%PROJECT_DIR%\\a\x01b\n", "line 1: "}));
 
 TEST(CabDirectives, SettingsAndDuplicatesAreKept)
@@ -124,6 +125,22 @@ TEST(CabDirectives, SettingsAndDuplicatesAreKept)
     EXPECT_EQ(out.files[0].source, f.project + "/a.txt");
     ASSERT_EQ(out.warnings.size(), 1);
     EXPECT_TRUE(out.warnings[0].startsWith("line 9: ")) << out.warnings[0].toStdString();
+}
+
+TEST(CabDirectives, APatternPacksEveryMatchingFileAndNoneIsNoError)
+{
+    Folders f;
+    for (const char* name : {"A.class", "AObj.class", "AObj$Filter.class", "AObj$Other.class", "notes.txt"})
+        writeFile(f.classes + "/" + name, "x");
+    CabDirectives out;
+    QString error;
+    ASSERT_TRUE(CabDirectiveReader::Read(".Set DestinationDir=P\n%KES_DIR%\\AObj$*.class\n%KES_DIR%\\B*.class\n",
+                                         f.defines(), f.roots(), out, &error))
+        << error.toStdString();
+    QStringList stored;
+    for (const CabFileEntry& e : out.files)
+        stored << e.storedName;
+    EXPECT_EQ(stored, (QStringList{"P\\AObj$Filter.class", "P\\AObj$Other.class"}));
 }
 
 TEST(CabDirectives, DefinedValuesAreDataNotDirectives)

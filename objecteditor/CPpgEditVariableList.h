@@ -1,0 +1,16 @@
+#pragma once
+
+#include "objecteditor/CPpgEdit.h"
+
+// The Variables page of the Object Editor: the project's global variables.
+// It takes its place in the sheet with its tab rule; its rows and cell
+// editing are still to be built on the list page base.
+class CPpgEditVariableList : public CPpgEditListCtrl
+{
+public:
+    explicit CPpgEditVariableList(CPshEdit* sheet);
+    void LoadFromObject() override;
+    int ListPrepareHelper(KesListCtrl&, int, int, const QString&) override { return -1; }
+    int ListCommitHelper(KesListCtrl&, int, int) override { return 0; }
+    void ListHelperButton(KesListCtrl&, int, int) override {}
+};
