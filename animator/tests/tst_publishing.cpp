@@ -16,6 +16,8 @@
 
 namespace {
 
+using TestEnv::writeFile;
+
 QByteArray fixtureText()
 {
     const QStringList lines{"QOX 1.1 2 3 0", "121 10", "120 5", "127 1",
@@ -24,12 +26,6 @@ QByteArray fixtureText()
     return lines.join("\r\n").toLatin1() + "\r\n";
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QStringList filesBelow(const QString& folder)
 {

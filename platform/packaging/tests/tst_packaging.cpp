@@ -12,6 +12,9 @@
 
 namespace {
 
+using TestEnv::writeFile;
+using TestEnv::readFile;
+
 // A project folder and a class library of their own for every test.
 struct Folders {
     QString base = TestEnv::scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -24,19 +27,7 @@ struct Folders {
     QStringList roots() const { return {project, classes}; }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs an outside tool; its standard output, or "<failed: ...>".
 QString run(const QString& program, const QStringList& arguments, const QString& folder = QString())
