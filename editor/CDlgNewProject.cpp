@@ -1,5 +1,6 @@
 #include "editor/CDlgNewProject.h"
 
+#include "editor/CEditorApp.h"
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ShellIds.h"
@@ -298,6 +299,9 @@ void CDlgNewProject::accept()
     m_strFolder = RemoveRelative(KesString(m_strFolder).MakePathString());
     m_strFileName = file;
     updateControls();
+    // The new project can run at once: its folder gets the player classes.
+    if (CEditorApp* app = CEditorApp::instance())
+        app->CopyPlayerClasses(m_strFolder);
     QDialog::accept();
 }
 

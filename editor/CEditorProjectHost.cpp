@@ -2,6 +2,8 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
+#include "editor/CProjectControls.h"
+#include "editor/CPshFileSummary.h"
 #include "editor/CShellCommands.h"
 #include "project/CDocPage.h"
 #include "project/CTemplateProject.h"
@@ -32,6 +34,20 @@ void CEditorProjectHost::setRunPageInfo(const QString& name, int width, int heig
     if (CMainFrame* frame = m_app.mainFrame())
         frame->SetRunPageInfo(name, width, height);
 }
+
+void CEditorProjectHost::takeControlList(ProjectControlList& list)
+{
+    // The palette keeps offering the closing project's controls.
+    auto* project = dynamic_cast<CProjectControls*>(&list);
+    CMainFrame* frame = m_app.mainFrame();
+    auto* defaults = frame ? dynamic_cast<CProjectControls*>(frame->defaultControls()) : nullptr;
+    if (!project || !defaults || project == defaults)
+        return;
+    project->LoadClassServers();
+    defaults->manager().m_classes.CopyFrom(project->manager().m_classes);
+}
+
+bool CEditorProjectHost::editSummary(KesSummaryInfo& info) { return CPshFileSummary::Edit(info, m_app.mainWindow()); }
 
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 

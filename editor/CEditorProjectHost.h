@@ -19,6 +19,8 @@ public:
     void buildObjectPalette() override;
     void setRunPageInfo(const QString& name, int width, int height) override;
     bool saveProjectAs(CDocProject& project) override;
+    void takeControlList(ProjectControlList& list) override;
+    bool editSummary(KesSummaryInfo& info) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
     // The Object Editor's Variables tab follows the open project.

@@ -15,6 +15,7 @@
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
 #include "project/CProjItemPage.h"
+#include "publishing/vux/CVuxFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ void reopenWithSamePages(CEditorApp& app, const QString& path)
 
 void CShellCommands::SetProgramLookup(ProgramLookup l) { lookup() = std::move(l); }
 
-bool CShellCommands::CanExportVux() { return false; }
+bool CShellCommands::CanExportVux() { return true; }
 
 bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QString* missingExtension)
 {
@@ -170,6 +171,7 @@ void CShellCommands::RunProject(CEditorApp& app)
     // A project that has never been written has no page to show.
     if (!project || project->GetPathName().isEmpty())
         return;
+    app.CopyPlayerClasses(KesString(project->GetPathName()).GetPath());
 
     RunInputs in;
     in.projectPath = project->GetPathName();
@@ -209,8 +211,12 @@ bool CShellCommands::SaveProjectAs(CEditorApp& app, AfterSave after)
     if (newPath.isEmpty())
         return false;
     if (dlg.exportChosen()) {
-        // The exchange-text writer is not available; the choice cannot be made.
-        return false;
+        // The text goes where the user chose, with the exchange extension;
+        // the project keeps its own path.
+        if (!app.SaveAllNoPrompt())
+            return false;
+        CVuxFile vux(newPath);
+        return vux.Write();
     }
     // Paths differing only in case are different files here.
     if (!oldPath.isEmpty()

@@ -265,7 +265,9 @@ bool CProjectStorage::RelocateContentFiles(Storage& root, const QString& newFold
                 KesPropertySection* section = state.GetSection(0);
                 bool changed = false;
                 for (const KesProperty& p : section->GetProperties()) {
-                    if (section->GetName(p.GetID()) != kFileNameProperty)
+                    // Controls name the property in their own case ("FileName");
+                    // matched exactly, a moved project would keep pointing at the old folder.
+                    if (section->GetName(p.GetID()).compare(kFileNameProperty, Qt::CaseInsensitive) != 0)
                         continue;
                     const KesString value(section->GetString(p.GetID()));
                     if (value.isEmpty() || value.IsWWW())

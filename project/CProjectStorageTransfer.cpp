@@ -11,8 +11,10 @@
 #include "platform/storage/KesPropertySet.h"
 #include "project/CApplicationPropSet.h"
 #include "project/CDocPage.h"
+#include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
+#include "project/CToDoItem.h"
 #include "project/CObjectPropSet.h"
 #include "project/CPagePropSet.h"
 #include "project/CPageSummary.h"
@@ -348,14 +350,18 @@ bool CProjectStorage::copyControlFiles(KesPropertySection& state, Storage& objec
 
 bool CProjectStorage::takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath)
 {
-    const QStringList files = PageCommandHooks::current().toDoContentFiles(toDo);
-    if (files.isEmpty())
+    if (toDo.isEmpty())
         return false;
     auto* temp = new CDrawRect(CProjItem::NextProjectId());
     temp->ReadToDoList(toDo);
     bool any = false;
-    for (const QString& file : files)
-        any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+    if (CToDoItem::HasContentFileCopier()) {
+        // Each action's file goes where its target control keeps its content.
+        any = temp->CopyActionContentFiles(sourcePath);
+    } else {
+        for (const QString& file : PageCommandHooks::current().toDoContentFiles(toDo))
+            any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+    }
     temp->Delete();
     return any;
 }
@@ -429,8 +435,12 @@ bool CProjectStorage::CopyContentFile(const QString& file, CDrawObj* obj, QStrin
             *newName = file;
         return true;
     }
-    // Without a project file there is no folder to copy into.
-    const KesString projectFolder = KesString(m_strPath).GetPath();
+    // Without a project file there is no folder to copy into; a new project
+    // has its folder and name before its first save.
+    QString projectPath = m_strPath;
+    if (CDocProject* owner = CDocProject::GetCurrent(); projectPath.isEmpty() && owner && &owner->storage() == this)
+        projectPath = owner->GetPathName();
+    const KesString projectFolder = KesString(projectPath).GetPath();
     if (projectFolder.isEmpty() || !KesFile::IsDirectory(projectFolder))
         return false;
 

@@ -38,9 +38,11 @@ public:
     void CheckValue(bool takeNormalized);
 
     // Copies one content file for an action (the value, the target class id,
-    // the source project's path); installed by the project storage.
+    // the source project's path) into the open project's folders; the editor
+    // installs it.
     using ContentFileCopier = std::function<bool(const QString& fileName, const QString& classId, const QString& sourceProjectPath)>;
     static void SetContentFileCopier(ContentFileCopier copier);
+    static bool HasContentFileCopier();
 
     bool m_bVariable = false;
     bool m_bMethod = false;

@@ -98,7 +98,7 @@ protected:
                 return int(QDialog::Rejected);
             if (shown)
                 *shown = true;
-            EXPECT_FALSE(dlg->exportBox()->isEnabled()) << "no exchange-text writer yet";
+            EXPECT_TRUE(dlg->exportBox()->isEnabled());
             dlg->selectFile(path);
             dlg->copyFilesBox()->setChecked(copyFiles);
             return int(QDialog::Accepted);
@@ -334,10 +334,11 @@ TEST_F(ProjectCommands, CommandsFollowTheOpenProject)
 {
     EXPECT_TRUE(router().query(ID_PROJECT_RUN).enabled());
     EXPECT_TRUE(router().query(ID_FILE_SAVE_AS).enabled());
-    EXPECT_FALSE(router().query(ID_PROJECT_IMPORT_PAGE).enabled()) << "waits for page transfer";
+    EXPECT_TRUE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
     EXPECT_TRUE(router().query(ID_HELP_TIP_OF_THE_DAY).enabled());
     m_app->SaveAndCloseAll();
     EXPECT_FALSE(router().query(ID_PROJECT_RUN).enabled());
+    EXPECT_FALSE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
     EXPECT_FALSE(router().query(ID_FILE_SAVE_AS).enabled());
 }
 

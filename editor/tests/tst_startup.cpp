@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
 #include "editor/CWndSplash.h"
@@ -32,7 +33,10 @@ protected:
     {
         RegistryStore::instance().deleteKey(kProfile);
         setOption("Application", "Show splash screen", 0);
+        // A blank project is asked for through the New Project dialog.
+        answerNewProject();
     }
+    void TearDown() override { EditorModal::setRunner({}); }
     void setOption(const QString& section, const QString& key, int value)
     {
         RegistryStore::instance().writeInteger(kProfile + "\\" + section, key, quint32(value));

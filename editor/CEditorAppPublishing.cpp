@@ -1,0 +1,114 @@
+// The Publishing Procedures sub-menu: one item per stored procedure, run
+// after a question and a save of the whole project.
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "editor/EditorIds.h"
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
+#include "platform/MessageService.h"
+#include "platform/ui/CommandRouter.h"
+#include "project/CDocProject.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+constexpr int IDS_DISTRIBUTE_WITH_PROCEDURE = 32816;
+
+CEditorApp::DistributionRun& distributionRun()
+{
+    static CEditorApp::DistributionRun run;
+    return run;
+}
+
+CEditorApp::PublishingWizard& publishingWizard()
+{
+    static CEditorApp::PublishingWizard wizard;
+    return wizard;
+}
+
+// Without its directive file the next save writes it again.
+void markForDirectiveFile(CDocProject* project, const QString& path)
+{
+    if (project && !KesFile::IsFile(KesString(path).ReplaceExt(QStringLiteral("DDF"))))
+        project->SetModifiedFlag(true);
+}
+}
+
+void CEditorApp::SetDistributionRun(DistributionRun run) { distributionRun() = std::move(run); }
+void CEditorApp::SetPublishingWizard(PublishingWizard wizard) { publishingWizard() = std::move(wizard); }
+bool CEditorApp::HasPublishingWizard() { return bool(publishingWizard()); }
+
+void CEditorApp::OnPublishingWizard()
+{
+    CDocProject* project = CDocProject::GetCurrent();
+    if (!project || !publishingWizard())
+        return;
+    m_publishingPath = project->GetPathName();
+    const std::function<void()> distribute = publishingWizard()(mainWindow(), m_publishingPath);
+    if (!distribute)
+        return;
+    markForDirectiveFile(project, m_publishingPath);
+    if (!KesFile::IsFile(m_publishingPath) || project->m_bUpgradePending) {
+        project->SetModifiedFlag(true);
+        project->m_bUpgradePending = false;
+        SaveAllNoPrompt();
+    }
+    if (SaveAndCloseAll())
+        distribute();
+}
+
+void CEditorApp::RebuildProcedureMenu(QMenu* menu)
+{
+    if (!menu || !m_mainFrame || !CDocProject::GetCurrent())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QAction*> old = menu->actions();
+    if (m_procedurePlaceholder.isEmpty() && !old.isEmpty())
+        m_procedurePlaceholder = old.first()->text();
+    for (QAction* a : old) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    CommandRouter* router = m_mainFrame->router();
+    const int count = qMin(m_procedures.GetCount(), ID_PUBLISHING_PROCEDURE_LAST - ID_PUBLISHING_PROCEDURE_FIRST + 1);
+    if (count == 0) {
+        auto* a = new QAction(m_procedurePlaceholder, menu);
+        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST);
+        menu->addAction(a);
+    }
+    for (int i = 0; i < count; ++i) {
+        QString text = m_procedures.at(i)->m_name;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (i < 9)
+            text.prepend(QStringLiteral("&%1 ").arg(i + 1));
+        auto* a = new QAction(text, menu);
+        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST + i);
+        menu->addAction(a);
+    }
+    router->updateAll();
+    QApplication::restoreOverrideCursor();
+}
+
+void CEditorApp::OnPublishingProcedure(int id)
+{
+    // The item's place in the menu is the procedure's place in the list: two
+    // procedures whose names differ only in case stay apart.
+    const int index = id - ID_PUBLISHING_PROCEDURE_FIRST;
+    if (index < 0 || index >= m_procedures.GetCount())
+        return;
+    const CDistributionProfile procedure = *m_procedures.at(index);
+    if (Messages::box(IDS_DISTRIBUTE_WITH_PROCEDURE, MB_YESNO | MB_ICONQUESTION, procedure.m_name) != IDYES)
+        return;
+    if (CDocProject* project = CDocProject::GetCurrent()) {
+        m_publishingPath = project->GetPathName();
+        markForDirectiveFile(project, m_publishingPath);
+    }
+    if (!SaveAndCloseAll())
+        return;
+    if (distributionRun())
+        distributionRun()(procedure, m_publishingPath); // it reopens the project when done
+    else
+        ReopenProject();
+}
