@@ -2,6 +2,8 @@
 
 #include "animator/AnimatorEditing.h"
 #include "animation/AnimObjectOptions.h"
+#include "animator/CDlgGridSettings.h"
+#include "animator/CDlgPath.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
 #include "animation/CAnimationTimeline.h"
@@ -200,6 +202,12 @@ bool CAnimatorApp::createDocumentAndFrame()
         return true;
     m_pDocument = std::make_unique<CDocAnimator>();
     m_pDocument->SetEditorLink(this);
+    // Paths are drawn and edited with the Path dialog; an object held by a
+    // path tells the user once why it does not simply move.
+    m_pDocument->SetPathDialogFactory(&CDlgPath::Create);
+    m_pDocument->SetPathMoveNotice([this] {
+        m_options.ShowPathMoveWarning([this] { return CDlgMoveObjectNotice::Show(m_mainFrame.get()); });
+    });
     m_mainFrame = std::make_unique<CMainFrame>(*m_pDocument, m_bLinkedMode);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();

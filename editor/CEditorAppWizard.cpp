@@ -5,6 +5,7 @@
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
+#include "editor/CVuxWizardImport.h"
 #include "editor/EditorIds.h"
 #include "editor/ShellIds.h"
 #include "editor/WizardParams.h"
@@ -63,8 +64,14 @@ void CEditorApp::OnPivraWizard()
     setText(params->baseFolder, sizeof params->baseFolder, KesString(base).MakePathString());
 
     const int result = start(params.get());
-    if (result != kWizardFinish || params->context != 0)
-        return; // content for an open project needs the exchange-text import
+    const int context = int(params->context);
+    auto* pageWindow = dynamic_cast<CMDIPage*>(active);
+    CDocPage* activePage = context == 2 && pageWindow ? pageWindow->page() : nullptr;
+    if (result != kWizardFinish || context != 0) {
+        // Content for the open project or page comes in through the exchange text.
+        CVuxWizardImport::Run(*this, result, exchange, context, activePage, library);
+        return;
+    }
 
     // The wizard's answer is checked like a name typed into the New Project dialog.
     const QString folder = text(params->baseFolder, sizeof params->baseFolder);
@@ -85,5 +92,7 @@ void CEditorApp::OnPivraWizard()
     }
     if (QFileInfo::exists(file) && Messages::box(IDS_PROJECT_EXISTS_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CreateNewProject(10, 10, folder, name);
+    if (!CreateNewProject(10, 10, folder, name))
+        return;
+    CVuxWizardImport::Run(*this, result, exchange, context, nullptr, library);
 }
