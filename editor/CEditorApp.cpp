@@ -278,14 +278,7 @@ void CEditorApp::ShowStartupDialog()
         return;
     profile().WriteProfileInt(IDS_SECTION_SETTINGS, IDS_KEY_SHOW_STARTUP_DIALOG, alwaysShow);
     switch (choice) {
-    case CDlgStartup::PivraWizard:
-        // A choice that cannot run says so rather than doing nothing.
-        if (!m_mainFrame->router()->query(ID_FILE_PIVRA_WIZARD).enabled())
-            Messages::boxText(QStringLiteral("The Pivra Wizard is not available. Start with a blank project or open an existing one."),
-                              MB_OK | MB_ICONINFORMATION);
-        else
-            m_mainFrame->router()->execute(ID_FILE_PIVRA_WIZARD);
-        break;
+    case CDlgStartup::PivraWizard: m_mainFrame->router()->execute(ID_FILE_PIVRA_WIZARD); break;
     case CDlgStartup::BlankProject: OnNewProject(); break;
     case CDlgStartup::OpenExisting: OnFileOpen(); break;
     default: break;

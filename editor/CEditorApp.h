@@ -70,6 +70,8 @@ public:
     // or older than the installed ones; true when they were copied.
     bool CopyPlayerClasses(const QString& projectFolder);
     // File/Pivra Wizard: runs the wizard library named by "Wizard Path".
+    // The new-project wizard library beside the program (build tree or installed), or empty.
+    static QString DefaultWizardLibrary();
     void OnPivraWizard();
     // The Publishing Procedures sub-menu, rebuilt whenever it opens, and its items.
     void RebuildProcedureMenu(QMenu* menu);

@@ -157,7 +157,8 @@ void CShellCommands::RunProject(CEditorApp& app)
 {
     // A project that has never been written has no page to show yet: it is
     // saved first, with the same question as a changed project.
-    if (CDocProject* project = CDocProject::GetCurrent(); project && project->GetPathName().isEmpty())
+    if (CDocProject* project = CDocProject::GetCurrent();
+        project && (project->GetPathName().isEmpty() || !KesFile::IsFile(project->GetPathName())))
         project->SetModifiedFlag(true);
     const bool saved = app.options().m_bPromptOnSave ? app.SaveAllModified() : app.SaveAllNoPrompt();
     if (!saved)
@@ -169,7 +170,7 @@ void CShellCommands::RunProject(CEditorApp& app)
     }
     CDocProject* project = CDocProject::GetCurrent();
     // A project that has never been written has no page to show.
-    if (!project || project->GetPathName().isEmpty())
+    if (!project || project->GetPathName().isEmpty() || !KesFile::IsFile(project->GetPathName()))
         return;
     app.CopyPlayerClasses(KesString(project->GetPathName()).GetPath());
 

@@ -24,6 +24,7 @@
 #include "project/CDrawObj.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
+#include "project/CTemplateProject.h"
 #include "testsupport/TestEnv.h"
 
 #include <QApplication>
@@ -62,23 +63,51 @@ protected:
         QDir().mkpath(folder);
         CPageTool::s_nCurrentKind = CPageTool::KindSelect;
     }
-    // The Save As dialog answers with `path`, or is cancelled when it is empty.
-    void answerSaveAs(const QString& path)
+    // The modal dialogs of these journeys, answered as a user would: New
+    // Project with the test's folder and `projectName`, Save As with
+    // `saveAsPath` (cancelled when it is empty).
+    void answerDialogs()
     {
-        EditorModal::setRunner([this, path](QDialog& d) {
+        EditorModal::setRunner([this](QDialog& d) {
+            if (auto* dlg = dynamic_cast<CDlgNewProject*>(&d)) {
+                dlg->folderEdit()->setText(folder);
+                dlg->nameEdit()->setText(projectName);
+                dlg->folderEdit()->setText(folder);
+                dlg->accept();
+                return dlg->result();
+            }
             auto* dlg = dynamic_cast<CDlgSaveProjectAs*>(&d);
             if (!dlg)
                 return int(QDialog::Rejected);
             ++saveAsShown;
-            if (path.isEmpty())
+            if (saveAsPath.isEmpty())
                 return int(QDialog::Rejected);
-            dlg->selectFile(path);
+            dlg->selectFile(saveAsPath);
             return int(QDialog::Accepted);
         });
     }
-    void newProject()
+    void answerSaveAs(const QString& path)
     {
+        saveAsPath = path;
+        answerDialogs();
+    }
+    // File/New as the user makes it: the New Project dialog names the
+    // project and its folder; nothing is written until the first save.
+    void newProject(const QString& name = QStringLiteral("Fresh"))
+    {
+        projectName = name;
+        answerDialogs();
         ASSERT_TRUE(router().execute(ID_FILE_NEW));
+        ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+        projectPath = CDocProject::GetCurrent()->GetPathName();
+        ASSERT_EQ(QFileInfo(projectPath).completeBaseName(), name);
+        ASSERT_EQ(QFileInfo(projectPath).path(), folder);
+        ASSERT_FALSE(QFile::exists(projectPath));
+    }
+    // A project that was never given a file (the project template's own new document).
+    void untitledProject()
+    {
+        ASSERT_NE(m_app->projectTemplate()->OpenDocumentFile(QString()), nullptr);
         ASSERT_NE(CDocProject::GetCurrent(), nullptr);
         ASSERT_TRUE(CDocProject::GetCurrent()->GetPathName().isEmpty());
     }
@@ -108,8 +137,27 @@ protected:
         ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
     }
     int objectCount(CMDIPage* window) { return int(window->pageView()->GetDocPage()->objects().size()); }
+    void SaveAndCloseUntitledThenRun(RecordingProcessLauncher& launcher)
+    {
+        messages.fallbackAnswer = IDNO;
+        ASSERT_TRUE(m_app->SaveAndCloseAll());
+        messages.fallbackAnswer = 0;
+        untitledProject();
+        CDocProject::GetCurrent()->SetModifiedFlag(false);
+        messages.shown.clear();
+        messages.answers = {IDYES};
+        answerSaveAs(folder + "/Untitled.plv");
+        router().execute(ID_PROJECT_RUN);
+        EXPECT_EQ(saveAsShown, 1);
+        EXPECT_TRUE(QFile::exists(folder + "/Untitled.plv"));
+        EXPECT_EQ(launcher.started.size(), 2) << messages.texts().join("|").toStdString();
+    }
 
     QString folder;
+    QString projectName;
+    QString projectPath; // what File/New named
+
+    QString saveAsPath;
     int saveAsShown = 0;
 };
 
@@ -118,7 +166,7 @@ protected:
 TEST_F(NewUser, SaveOfAProjectWithoutAFileAsksForOneAndWritesIt)
 {
     start();
-    newProject();
+    untitledProject();
     answerSaveAs(QString());
     pressSave();
     EXPECT_EQ(saveAsShown, 1) << "cancelled: nothing written";
@@ -139,7 +187,7 @@ TEST_F(NewUser, SaveOfAProjectWithoutAFileAsksForOneAndWritesIt)
 TEST_F(NewUser, ClosingWithYesSavesANewProjectOrStaysOpenWhenSaveAsIsCancelled)
 {
     startShown();
-    newProject();
+    untitledProject();
     answerSaveAs(QString());
     messages.answers = {IDYES};
     EXPECT_FALSE(frame().close());
@@ -162,16 +210,19 @@ TEST_F(NewUser, RunOfANeverSavedProjectAsksToSaveFirst)
     m_app->options().m_bPromptOnSave = 1;
     m_app->options().m_bUseAppletViewer = 1;
     m_app->profile().WriteProfileString("Application", "AppletViewer Path", "/opt/viewer/appletviewer");
-    newProject();
-    CDocProject::GetCurrent()->SetModifiedFlag(false); // nothing changed, still no file
+    // Made by File/New and never saved: a name, no file yet.
+    newProject("Run");
+    CDocProject::GetCurrent()->SetModifiedFlag(false); // nothing changed either
     messages.answers = {IDYES};
-    answerSaveAs(folder + "/Run.plv");
     router().execute(ID_PROJECT_RUN);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown.first().text.startsWith("Save changes")) << messages.texts().join("|").toStdString();
-    EXPECT_EQ(saveAsShown, 1);
-    EXPECT_TRUE(QFile::exists(folder + "/Run.plv"));
+    EXPECT_TRUE(QFile::exists(projectPath));
+    EXPECT_TRUE(QFile::exists(folder + "/Run.html")) << "the page Run shows";
     EXPECT_EQ(launcher.started.size(), 1) << messages.texts().join("|").toStdString();
+
+    // Without a file at all the question is the same, and Yes asks for the file.
+    SaveAndCloseUntitledThenRun(launcher);
 }
 
 TEST_F(NewUser, SaveAsKeepsThePageBeingEditedInFront)
@@ -277,41 +328,39 @@ TEST_F(NewUser, SavedFilesGetTheUsualPermissions)
 {
     const mode_t before = ::umask(022);
     start();
-    newProject();
-    answerSaveAs(folder + "/Shared.plv");
+    newProject("Shared");
     pressSave();
-    for (const char* name : {"Shared.plv", "Shared.ddf", "Shared.html", "Shared.VQS"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(QFile::exists(folder + "/" + name));
-        EXPECT_EQ(QFileInfo(folder + "/" + name).permissions() & 0x7777, QFile::Permissions(0x6644)) << "rw-r--r--";
+    for (const QString& file : {projectPath, folder + "/Shared.ddf", folder + "/Shared.html", folder + "/Shared.VQS"}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(QFileInfo(file).permissions() & 0x7777, QFile::Permissions(0x6644)) << "rw-r--r--";
     }
-    QFile::setPermissions(folder + "/Shared.plv", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QFile::setPermissions(projectPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     CDocProject::GetCurrent()->SetModifiedFlag(true);
     pressSave();
-    EXPECT_EQ(QFileInfo(folder + "/Shared.plv").permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
+    EXPECT_EQ(QFileInfo(projectPath).permissions() & 0x7777, QFile::Permissions(0x6640)) << "rw-r-----";
     ::umask(before);
 }
 
-// From start to exit: a new project gets a page with buttons, is saved with
-// Ctrl+S (which asks for its file), changed again, and Yes at the question on
-// closing saves it and closes the program; the next start finds it all.
+// From start to exit: File/New names a project, a page gets buttons, Ctrl+S
+// writes it, more work, and Yes at the question on closing saves it and
+// closes the program; the next start finds it all.
 TEST_F(NewUser, JourneyFromStartToExitSavesThroughSaveAndAtExit)
 {
     startShown();
-    newProject();
+    newProject("Journey");
     CMDIPage* window = openFirstPage();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), window->pageView()->GetDocPage()->pageItem()->GetName());
     drawButton(window->pageView(), QPoint(20, 20));
-    answerSaveAs(folder + "/Journey");
     pressSave();
-    const QString path = folder + "/Journey.plv";
+    const QString path = projectPath;
     ASSERT_TRUE(QFile::exists(path));
 
     drawButton(window->pageView(), QPoint(20, 80));
     messages.answers = {IDYES, IDYES}; // the page, then the project
     EXPECT_TRUE(frame().close());
-    EXPECT_EQ(saveAsShown, 1) << "the project has its file now";
+    EXPECT_EQ(saveAsShown, 0) << "the project has its file";
     m_app->ExitInstance();
     m_app.reset();
 
@@ -322,9 +371,12 @@ TEST_F(NewUser, JourneyFromStartToExitSavesThroughSaveAndAtExit)
     EXPECT_EQ(objectCount(again), 3) << "the page's own object and both buttons";
 }
 
-TEST_F(NewUser, AStartupChoiceThatCannotRunSaysWhy)
+// The start-up dialog's first choice runs the wizard; one that cannot load
+// says so, naming the library and why.
+TEST_F(NewUser, AWizardThatCannotRunSaysWhy)
 {
     m_app = std::make_unique<CEditorApp>();
+    m_app->profile().WriteProfileString("Application", "Wizard Path", folder + "/missing-wizard.so");
     m_app->dialogs().startup = [](int& choice, int& always) {
         choice = 0; // the wizard, the dialog's default
         always = 1;
@@ -332,10 +384,9 @@ TEST_F(NewUser, AStartupChoiceThatCannotRunSaysWhy)
     };
     m_app->dialogs().tipOfTheDay = [] {};
     ASSERT_TRUE(m_app->InitInstance());
-    if (router().query(ID_FILE_PIVRA_WIZARD).enabled())
-        GTEST_SKIP() << "the wizard runs";
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.first().text.contains("Pivra Wizard")) << messages.texts().join("|").toStdString();
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.shown.first().text.startsWith("The Pivra Wizard cannot run: " + folder + "/missing-wizard.so ("))
+        << messages.shown.first().text.toStdString();
 }
 
 // Labels with a mnemonic need a buddy; without one the "&" shows as it is.
