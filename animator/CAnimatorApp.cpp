@@ -159,13 +159,15 @@ bool CAnimatorApp::InitInstance()
     if (!ProcessShellCommand(m_cmdInfo))
         return false;
     step("distribution settings");
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CAnimatorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_options.Save(profile());
     return KesWinApp::ExitInstance();
 }
@@ -423,6 +425,11 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
             profile().WriteProfileString(IDS_SECTION_APPLICATION, IDS_KEY_OPEN_PATH, doc.GetFolder());
         }
         setTitle();
+        if (const QString notice = io->ReadNotice(); !notice.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            Messages::boxText(QStringLiteral("%1\n\n%2").arg(path, notice), MB_OK | MB_ICONINFORMATION);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     } else {
         // What the reader left behind goes, so nothing half-read stays editable.
         const CObjectList all = doc.GetLayerList();

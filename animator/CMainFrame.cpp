@@ -1,4 +1,5 @@
 #include "animator/CMainFrame.h"
+#include "platform/ui/ButtonArt.h"
 
 #include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
@@ -65,10 +66,12 @@ QString promptPart(int id, bool tip)
     return tip ? prompt.mid(nl + 1) : prompt.left(nl);
 }
 
-// A 16 x 15 button face until the bars get their drawn images: a tinted
-// square with the first letter of the button's tip.
+// The button's picture (the desktop theme's or our own); a command without
+// one gets a tinted square with the first letter of its tip.
 QIcon buttonIcon(int id, const QString& tip)
 {
+    if (const QIcon pictured = ButtonArt::icon(id); !pictured.isNull())
+        return pictured;
     QPixmap pm(16, 15);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

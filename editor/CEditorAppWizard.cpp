@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,13 +35,33 @@ void setText(char* field, std::size_t size, const QString& text)
 QString text(const char* field, std::size_t size) { return QString::fromUtf8(field, int(qstrnlen(field, size))); }
 }
 
+QString CEditorApp::DefaultWizardLibrary()
+{
+    // The build tree and the installed layout put the wizard library here.
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("../tools/wizard/libpivrawizard.so"),
+                                     QStringLiteral("../lib/korvex/libpivrawizard.so")})
+        if (QFileInfo(programs.filePath(candidate)).isFile())
+            return QFileInfo(programs.filePath(candidate)).canonicalFilePath();
+    return QString();
+}
+
 void CEditorApp::OnPivraWizard()
 {
-    const QString library = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"));
+    QString library = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"));
+    if (library.isEmpty())
+        library = DefaultWizardLibrary();
     QLibrary wizard(library);
     auto start = library.isEmpty() ? nullptr : reinterpret_cast<StartWizardEntry>(wizard.resolve("StartWizard"));
-    if (!start)
+    if (!start) {
+        // The choice the start-up dialog offers first must not end in silence.
+        Messages::boxText(library.isEmpty()
+                              ? QStringLiteral("The Pivra Wizard cannot run: its library was not found beside the program, "
+                                               "and no \"Wizard Path\" is set.")
+                              : QStringLiteral("The Pivra Wizard cannot run: %1 (%2).").arg(library, wizard.errorString()),
+                          MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
 
     // The exchange file lives in a folder only this user can enter, so no
     // one can put a file of their own in its place while the wizard runs.
