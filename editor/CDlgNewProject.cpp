@@ -67,7 +67,10 @@ CDlgNewProject::CDlgNewProject(QWidget* parent) : QDialog(parent)
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     folderRow->addWidget(m_folderEdit);
     folderRow->addWidget(browse);
-    form->addRow(QStringLiteral("&Directory:"), folderRow);
+    // A row of several widgets gets no buddy from the form: the label is made here.
+    auto* folderLabel = new QLabel(QStringLiteral("&Directory:"), this);
+    folderLabel->setBuddy(m_folderEdit);
+    form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
 
     auto* size = new QGroupBox(QStringLiteral("Page Size"), this);

@@ -183,17 +183,21 @@ bool CEditorApp::InitInstance()
             m_bStartupDialogPending = true;
         else
             ShowStartupDialog();
-    } else if (!ProcessShellCommand(cmdInfo)) {
+    } else if (!ProcessShellCommand(cmdInfo) && cmdInfo.m_nShellCommand != CommandLineInfo::FileOpen) {
         return false;
     }
+    // A file that could not be opened has been reported; the editor stays
+    // open without a project, as after a failed File/Open.
 
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CEditorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_projectSettings.SaveProfile(profile());
     m_options.SaveProfile(profile());
     return KesWinApp::ExitInstance();

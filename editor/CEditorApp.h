@@ -3,6 +3,7 @@
 #include "editor/CAppOptions.h"
 #include "platform/ui/KesWinApp.h"
 #include "project/CProjectSettings.h"
+#include "publishing/CDistribSettings.h"
 #include "publishing/CDistributionProfile.h"
 
 #include <QPointer>
@@ -69,6 +70,8 @@ public:
     // or older than the installed ones; true when they were copied.
     bool CopyPlayerClasses(const QString& projectFolder);
     // File/Pivra Wizard: runs the wizard library named by "Wizard Path".
+    // The new-project wizard library beside the program (build tree or installed), or empty.
+    static QString DefaultWizardLibrary();
     void OnPivraWizard();
     // The Publishing Procedures sub-menu, rebuilt whenever it opens, and its items.
     void RebuildProcedureMenu(QMenu* menu);
@@ -132,6 +135,7 @@ private:
     CProjectSettings m_projectSettings;
     CDistributionProfileList m_procedures;
     CServerList m_servers;
+    CDistribSettings m_distribSettings{m_procedures, m_servers};
     QString m_procedurePlaceholder;
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;

@@ -7,6 +7,7 @@
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/NumberedMenu.h"
 #include "project/CDocProject.h"
 
 #include <QAction>
@@ -67,30 +68,10 @@ void CEditorApp::RebuildProcedureMenu(QMenu* menu)
     if (!menu || !m_mainFrame || !CDocProject::GetCurrent())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<QAction*> old = menu->actions();
-    if (m_procedurePlaceholder.isEmpty() && !old.isEmpty())
-        m_procedurePlaceholder = old.first()->text();
-    for (QAction* a : old) {
-        menu->removeAction(a);
-        a->deleteLater();
-    }
-    CommandRouter* router = m_mainFrame->router();
-    const int count = qMin(m_procedures.GetCount(), ID_PUBLISHING_PROCEDURE_LAST - ID_PUBLISHING_PROCEDURE_FIRST + 1);
-    if (count == 0) {
-        auto* a = new QAction(m_procedurePlaceholder, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST);
-        menu->addAction(a);
-    }
-    for (int i = 0; i < count; ++i) {
-        QString text = m_procedures.at(i)->m_name;
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (i < 9)
-            text.prepend(QStringLiteral("&%1 ").arg(i + 1));
-        auto* a = new QAction(text, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST + i);
-        menu->addAction(a);
-    }
-    router->updateAll();
+    KesStringArray names;
+    m_procedures.GetNames(names);
+    NumberedMenu::Fill(menu, m_mainFrame->router(), names, ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                       m_procedurePlaceholder);
     QApplication::restoreOverrideCursor();
 }
 

@@ -5,6 +5,7 @@
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMainFrame.h"
+#include "editor/CVuxWizardImport.h"
 #include "editor/EditorIds.h"
 #include "editor/ShellIds.h"
 #include "editor/WizardParams.h"
@@ -14,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,13 +35,33 @@ void setText(char* field, std::size_t size, const QString& text)
 QString text(const char* field, std::size_t size) { return QString::fromUtf8(field, int(qstrnlen(field, size))); }
 }
 
+QString CEditorApp::DefaultWizardLibrary()
+{
+    // The build tree and the installed layout put the wizard library here.
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("../tools/wizard/libpivrawizard.so"),
+                                     QStringLiteral("../lib/korvex/libpivrawizard.so")})
+        if (QFileInfo(programs.filePath(candidate)).isFile())
+            return QFileInfo(programs.filePath(candidate)).canonicalFilePath();
+    return QString();
+}
+
 void CEditorApp::OnPivraWizard()
 {
-    const QString library = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"));
+    QString library = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"));
+    if (library.isEmpty())
+        library = DefaultWizardLibrary();
     QLibrary wizard(library);
     auto start = library.isEmpty() ? nullptr : reinterpret_cast<StartWizardEntry>(wizard.resolve("StartWizard"));
-    if (!start)
+    if (!start) {
+        // The choice the start-up dialog offers first must not end in silence.
+        Messages::boxText(library.isEmpty()
+                              ? QStringLiteral("The Pivra Wizard cannot run: its library was not found beside the program, "
+                                               "and no \"Wizard Path\" is set.")
+                              : QStringLiteral("The Pivra Wizard cannot run: %1 (%2).").arg(library, wizard.errorString()),
+                          MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
 
     // The exchange file lives in a folder only this user can enter, so no
     // one can put a file of their own in its place while the wizard runs.
@@ -63,8 +85,14 @@ void CEditorApp::OnPivraWizard()
     setText(params->baseFolder, sizeof params->baseFolder, KesString(base).MakePathString());
 
     const int result = start(params.get());
-    if (result != kWizardFinish || params->context != 0)
-        return; // content for an open project needs the exchange-text import
+    const int context = int(params->context);
+    auto* pageWindow = dynamic_cast<CMDIPage*>(active);
+    CDocPage* activePage = context == 2 && pageWindow ? pageWindow->page() : nullptr;
+    if (result != kWizardFinish || context != 0) {
+        // Content for the open project or page comes in through the exchange text.
+        CVuxWizardImport::Run(*this, result, exchange, context, activePage, library);
+        return;
+    }
 
     // The wizard's answer is checked like a name typed into the New Project dialog.
     const QString folder = text(params->baseFolder, sizeof params->baseFolder);
@@ -85,5 +113,7 @@ void CEditorApp::OnPivraWizard()
     }
     if (QFileInfo::exists(file) && Messages::box(IDS_PROJECT_EXISTS_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CreateNewProject(10, 10, folder, name);
+    if (!CreateNewProject(10, 10, folder, name))
+        return;
+    CVuxWizardImport::Run(*this, result, exchange, context, nullptr, library);
 }

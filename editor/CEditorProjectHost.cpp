@@ -4,6 +4,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/CProjectControls.h"
 #include "editor/CPshFileSummary.h"
+#include "editor/CShellCommands.h"
 #include "project/CDocPage.h"
 #include "project/CTemplateProject.h"
 
@@ -51,6 +52,13 @@ bool CEditorProjectHost::editSummary(KesSummaryInfo& info) { return CPshFileSumm
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool CEditorProjectHost::saveProjectAs(CDocProject&)
+{
+    // Reached from inside a save of every document (Save, Run, Exit): the
+    // project stays open under its new name instead of being opened again.
+    return CShellCommands::SaveProjectAs(m_app, CShellCommands::KeepOpen);
+}
 
 void CEditorProjectHost::projectDestroyed(CDocProject*)
 {

@@ -1,4 +1,5 @@
 #include "editor/CMainFrame.h"
+#include "editor/MdiWindowMenu.h"
 
 #include "editor/CAnimatorLink.h"
 #include "editor/CDlgToolbars.h"
@@ -203,6 +204,8 @@ void CMainFrame::buildMenus()
         const QList<QMenu*> popups = m_menus.build(id, m_router, this);
         m_menuSets.insert(id, popups);
         for (QMenu* popup : popups) {
+            if (popup->title() == QLatin1String("&Window"))
+                MdiWindowMenu::Attach(popup, m_mdi);
             for (QAction* a : popup->actions()) {
                 if (a->data().toInt() == ID_FILE_MRU_FILE1) {
                     a->setProperty("recentAnchor", true);

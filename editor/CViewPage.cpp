@@ -355,6 +355,9 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
     case UpdateHint::ObjectRemoved:
         InvalidateObject(obj);
         pageChanged(false);
+        // Undo and Redo move and size objects without a new selection: the
+        // panes show the selection as it now is.
+        UpdateStatusPanes();
         break;
     case UpdateHint::SelectionChanged:
         if (obj) {

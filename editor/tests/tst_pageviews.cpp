@@ -88,6 +88,7 @@ protected:
     void TearDown() override
     {
         if (app) {
+            messages.fallbackAnswer = IDNO; // the new project is not kept
             app->SaveAndCloseAll();
             app->ExitInstance();
         }
@@ -275,6 +276,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
 
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
+    EXPECT_EQ(frame->paneText(CMainFrame::PaneSize), "100x40") << "the size pane follows Undo";
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(20, 20, 100, 40));
 

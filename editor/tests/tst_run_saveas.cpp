@@ -195,8 +195,8 @@ TEST_F(ProjectCommands, RunWithoutAProgramForPagesSaysSoAndStartsNothing)
     router().execute(ID_PROJECT_RUN);
     EXPECT_TRUE(launcher.started.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, "There is no program associated with 'html' extension files.  Create an association "
-                                      "in My Computer by clicking View and then clicking Options.");
+    EXPECT_EQ(messages.shown[0].text, "There is no program associated with 'html' extension files.  Choose a viewer or "
+                                      "browser on the Run page of the options, or set a default program for web pages on the desktop.");
 }
 
 TEST_F(ProjectCommands, RunThatCannotStartTheProgramSaysSo)

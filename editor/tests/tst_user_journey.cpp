@@ -757,11 +757,12 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("an older project"));
 
-    // Without a library the command does nothing.
+    // Without its library the command makes nothing and says why.
     RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", base + "/missing.so");
     messages->shown.clear();
     EXPECT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
-    EXPECT_TRUE(messages->shown.isEmpty());
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_TRUE(messages->shown.first().text.contains(base + "/missing.so")) << messages->shown.first().text.toStdString();
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
     RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
 

@@ -3,6 +3,7 @@
 #include "editor/CMDIPage.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CVuxWizardImport.h"
+#include "editor/EditorIds.h"
 #include "platform/ui/CommandIds.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
@@ -11,18 +12,15 @@
 #include "project/CProjItemWindow.h"
 #include "project/CVariableList.h"
 #include "testsupport/TestEnv.h"
-#include "tools/vuxwizard/VuxWizard.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibrary>
 #include <QProcess>
 #include <QTimer>
 
-#include <cstring>
 
 namespace {
 QStringList pageNames(CProjItemWindow* folder)
@@ -33,12 +31,6 @@ QStringList pageNames(CProjItemWindow* folder)
     return names;
 }
 
-void setField(char* field, std::size_t size, const QString& text)
-{
-    const QByteArray b = text.toUtf8().left(int(size) - 1);
-    std::memcpy(field, b.constData(), std::size_t(b.size()));
-    field[b.size()] = '\0';
-}
 }
 
 // The whole way of a project through Vux text in the running editor: Save
@@ -95,28 +87,15 @@ TEST_F(VuxThroughTheEditor, SaveAsVuxThenTheWizardImportsItIntoANewProject)
     EXPECT_TRUE(written.contains("<VARIABLES>\r\n    Score = 42\r\n</VARIABLES>\r\n")) << written.constData();
     EXPECT_TRUE(written.contains("    Name = Intro\r\n"));
 
-    // A new, empty project, as the wizard entry makes one.
-    router().execute(ID_FILE_NEW);
-    CDocProject* fresh = CDocProject::GetCurrent();
-    ASSERT_NE(fresh, nullptr);
-    const QString imported = folder + QStringLiteral("/Imported.plv");
-    fresh->SetPathName(imported, false);
-    fresh->storage().m_bCreateOnSave = true;
-
+    // File/Pivra Wizard with our wizard library as "Wizard Path": the user
+    // picks the text in the wizard's own file dialog; Finish makes a new
+    // project in the base folder and brings the text into it.
+    EditorModal::setRunner({});
+    ASSERT_TRUE(m_app->SaveAndCloseAll()); // with no project open the wizard makes a new one
     const QString library = TestEnv::binaryDir() + QStringLiteral("/tools/vuxwizard/vuxwizard.so");
     m_app->profile().WriteProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"), library);
-    QLibrary wizard(library);
-    auto startWizard = reinterpret_cast<int (*)(VuxWizardParams*)>(wizard.resolve("StartWizard"));
-    ASSERT_NE(startWizard, nullptr) << wizard.errorString().toStdString();
-
-    const QString exchange = folder + QStringLiteral("/wiz0001.vux");
-    QFile(exchange).open(QIODevice::WriteOnly);
-    auto params = std::make_unique<VuxWizardParams>();
-    std::memset(params.get(), 0, sizeof(VuxWizardParams));
-    params->size = sizeof(VuxWizardParams);
-    setField(params->exchangeFile, sizeof params->exchangeFile, exchange);
-    setField(params->baseFolder, sizeof params->baseFolder, folder + QLatin1Char('/'));
-    // The user picks the text in the wizard's own file dialog.
+    m_app->profile().WriteProfileString(QStringLiteral("Base Directory"), QStringLiteral("File New"), folder + "/new");
+    QDir().mkpath(folder + "/new");
     bool answered = false;
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -125,13 +104,13 @@ TEST_F(VuxThroughTheEditor, SaveAsVuxThenTheWizardImportsItIntoANewProject)
         answered = true;
         QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
     });
-    const int result = startWizard(params.get());
+    router().execute(ID_FILE_PIVRA_WIZARD);
     EXPECT_TRUE(answered);
-    ASSERT_EQ(result, CVuxWizardImport::kWizardFinish);
-    EXPECT_STREQ(params->projectName, "Tour");
-
-    ASSERT_TRUE(CVuxWizardImport::Run(*m_app, result, exchange, 0, nullptr, library));
-    EXPECT_FALSE(QFile::exists(exchange));
+    CDocProject* fresh = CDocProject::GetCurrent();
+    ASSERT_NE(fresh, nullptr);
+    const QString imported = fresh->GetPathName();
+    EXPECT_NE(imported, source);
+    EXPECT_TRUE(imported.startsWith(folder + "/new/")) << imported.toStdString();
     EXPECT_TRUE(messages.shown.isEmpty()) << (messages.shown.isEmpty() ? "" : messages.shown.first().text.toStdString());
     EXPECT_EQ(pageNames(fresh->pagesFolder()), QStringList({QStringLiteral("StartPage"), QStringLiteral("Intro")}));
     EXPECT_EQ(pageNames(fresh->backgroundsFolder()), QStringList({QStringLiteral("Back")}));

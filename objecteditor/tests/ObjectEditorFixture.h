@@ -66,6 +66,8 @@ protected:
     {
         EditorModal::setRunner({});
         if (app) {
+            // A project that never got a file is not kept (saving it would ask for one).
+            messages.fallbackAnswer = IDNO;
             app->SaveAndCloseAll();
             app->ExitInstance();
         }

@@ -571,7 +571,9 @@ TEST_P(BadInput, IsRefusedWithAMessage)
     const QByteArray before = bytesOf(bad);
 
     EXPECT_FALSE(openProject(bad));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Failed to open document.")});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith("Failed to open document.\n\n" + bad + ": "))
+        << messages.texts().first().toStdString();
     EXPECT_EQ(bytesOf(bad), before);
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
     QList<quint32> ids;
