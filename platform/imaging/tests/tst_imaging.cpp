@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTransform>
 
 namespace {
@@ -151,6 +153,71 @@ TEST(ImagingKit, RotationMatchesPointMappingAtEveryAngle)
                     differing += fast.pixel(x, y) != slow.pixel(x, y);
             EXPECT_EQ(differing, 0);
         }
+}
+
+// Pictures that fill the encoder's code table in different ways: noise
+// (the table fills fast and stops paying), a plain field (long runs, the
+// table is kept), and the two after each other, which makes the encoder
+// start a new table. Each must read back exactly, through Qt and, where it
+// is installed, ImageMagick.
+// Pixels of `a` unlike those of `b` (colours only; a reader may attach a
+// colour space or resolution of its own); every pixel when the sizes differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return b.width() * b.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            n += x.pixel(col, row) != y.pixel(col, row);
+    return n;
+}
+
+TEST(ImagingKit, GifPicturesReadBackExactlyWhateverTheirCodeTableDoes)
+{
+    const QList<QRgb> palette = ImagingKit::webPalette();
+    auto indexed = [&](int w, int h, auto index) {
+        QImage image(w, h, QImage::Format_Indexed8);
+        image.setColorTable(palette);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y, uint(index(x, y)));
+        return image;
+    };
+    quint32 seed = 12345;
+    auto noise = [&](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint(palette.size()));
+    };
+    const QImage pictures[] = {
+        indexed(300, 200, noise),
+        indexed(1000, 800, [](int, int) { return 5; }),
+        indexed(640, 480, [&](int x, int y) { return y < 240 ? (x / 16 + y / 16) % 3 : noise(x, y); }),
+        indexed(1, 1, [](int, int) { return 7; }),
+    };
+    const QString dir = TestEnv::scratchDir();
+    const bool magick = !QStandardPaths::findExecutable("convert").isEmpty();
+    int n = 0;
+    for (const QImage& picture : pictures) {
+        SCOPED_TRACE(n);
+        const QByteArray gif = ImagingKit::encodeGif(picture, -1, 0);
+        ASSERT_FALSE(gif.isEmpty());
+        const QImage& expected = picture;
+        EXPECT_EQ(differingPixels(QImage::fromData(gif, "GIF"), expected), 0);
+        if (magick) {
+            const QString in = dir + QStringLiteral("/lzw%1.gif").arg(n);
+            const QString out = dir + QStringLiteral("/lzw%1.png").arg(n);
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(gif);
+            f.close();
+            ASSERT_EQ(QProcess::execute("convert", {in, out}), 0);
+            EXPECT_EQ(differingPixels(QImage(out), expected), 0);
+        }
+        ++n;
+    }
 }
 
 TEST(KesAccusoft, ConvertsByExtensionAndTurnsAnimatedGifsIntoStrips)
