@@ -1,0 +1,208 @@
+#include "objecteditor/ToDoModel.h"
+
+#include "objecteditor/ObjectEditorIds.h"
+#include "platform/MessageService.h"
+#include "platform/StringTable.h"
+#include "project/CDocPage.h"
+#include "project/CDrawObj.h"
+#include "project/CToDoList.h"
+#include "project/UpdateHints.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+// --- the clipboard ---
+
+namespace {
+class DesktopClipboard : public TextClipboard
+{
+public:
+    bool hasText() const override
+    {
+        const QClipboard* c = QGuiApplication::clipboard();
+        return c && !c->text().isEmpty();
+    }
+    QString text() const override
+    {
+        const QClipboard* c = QGuiApplication::clipboard();
+        return c ? c->text() : QString();
+    }
+    void setText(const QString& text) override
+    {
+        if (QClipboard* c = QGuiApplication::clipboard())
+            c->setText(text);
+    }
+};
+
+TextClipboard*& installed()
+{
+    static TextClipboard* c = nullptr;
+    return c;
+}
+}
+
+namespace ToDoClipboard {
+
+void SetClipboard(TextClipboard* clipboard) { installed() = clipboard; }
+
+TextClipboard& clipboard()
+{
+    static DesktopClipboard desktop;
+    return installed() ? *installed() : desktop;
+}
+
+QStringList SplitLines(const QString& text, int* dropped)
+{
+    QStringList lines;
+    int skipped = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const qsizetype length = end - start;
+        if (length > kMaxLineLength || lines.size() >= kMaxLines)
+            ++skipped;
+        else
+            lines << text.mid(start, length);
+        start = next;
+    }
+    if (dropped)
+        *dropped = skipped;
+    return lines;
+}
+
+QStringList ReadClipboardLines(int* dropped)
+{
+    TextClipboard& c = clipboard();
+    if (!c.hasText()) {
+        if (dropped)
+            *dropped = 0;
+        return {};
+    }
+    return SplitLines(c.text(), dropped);
+}
+
+void PutLinesOnClipboard(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    clipboard().setText(text);
+}
+
+void ReportSkippedLines(int count)
+{
+    if (count > 0)
+        Messages::box(IDS_LINES_NOT_PASTED, MB_OK, QString::number(count));
+}
+}
+
+// --- lists ---
+
+QStringList ToDoListLines(const CToDoList* list)
+{
+    QStringList lines;
+    if (list)
+        list->Write(lines, nullptr);
+    return lines;
+}
+
+CToDoList* ToDoListFromLines(const QStringList& lines)
+{
+    auto* list = new CToDoList;
+    for (int i = 0; i + 2 < lines.size(); i += 3)
+        list->AddStored(lines[i], lines[i + 1], lines[i + 2]);
+    return list;
+}
+
+// --- the model applier ---
+
+ToDoListModel& ToDoListModel::instance()
+{
+    static ToDoListModel model;
+    return model;
+}
+
+void ToDoListModel::ApplyToDoList(CDocPage* page, quint32 id, const QString& event, const QString& condition, bool thenList,
+                                  const QStringList& list, int row)
+{
+    CDrawObj* obj = page ? page->objects().FindObjectById(id) : nullptr;
+    if (!obj)
+        return;
+    obj->SetActionList(event, condition, thenList, ToDoListFromLines(list));
+    // A listener may go away while others are told.
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners)
+        l.second(page, obj, event, condition, thenList, row);
+    page->UpdateAllViews(nullptr, UpdateHint::ObjectEventsChanged, obj);
+}
+
+void ToDoListModel::SetListener(void* owner, Listener listener)
+{
+    RemoveListener(owner);
+    m_listeners.append({owner, std::move(listener)});
+}
+
+void ToDoListModel::RemoveListener(void* owner)
+{
+    for (int i = int(m_listeners.size()) - 1; i >= 0; --i)
+        if (m_listeners[i].first == owner)
+            m_listeners.removeAt(i);
+}
+
+// --- condition tasks ---
+
+CPageTaskCondition::CPageTaskCondition(quint32 id, const QString& event, const QString& oldText, const QString& newText,
+                                       const QString& after, const QString& name)
+    : m_nId(id), m_strEvent(event), m_strOld(oldText), m_strNew(newText), m_strAfter(after), m_strName(name)
+{
+}
+
+namespace {
+CDrawObj* objectOf(Document* document, quint32 id)
+{
+    auto* page = dynamic_cast<CDocPage*>(document);
+    return page ? page->objects().FindObjectById(id) : nullptr;
+}
+void changed(Document* document, CDrawObj* obj)
+{
+    auto* page = static_cast<CDocPage*>(document);
+    page->SetProjectModified(true);
+    page->UpdateAllViews(nullptr, UpdateHint::ObjectEventsChanged, obj);
+}
+}
+
+void CPageTaskCondition::Do(Document* document)
+{
+    CDrawObj* obj = objectOf(document, m_nId);
+    CObjectEvents* events = obj ? obj->FindEvents(m_strEvent) : nullptr;
+    if (!events)
+        return;
+    if (!m_strOld.isEmpty()) {
+        events->SetConditionText(m_strOld, m_strNew);
+    } else {
+        events->AddCondition(m_strNew, true, nullptr);
+        int after = -1;
+        // The new condition stands after the one that was selected, as the page showed it.
+        if (events->m_conditions.Find(m_strAfter, &after) && after + 1 < events->m_conditions.size())
+            events->m_conditions.insert(after + 1, events->m_conditions.takeLast());
+    }
+    changed(document, obj);
+}
+
+void CPageTaskCondition::Undo(Document* document)
+{
+    CDrawObj* obj = objectOf(document, m_nId);
+    CObjectEvents* events = obj ? obj->FindEvents(m_strEvent) : nullptr;
+    if (!events)
+        return;
+    if (!m_strOld.isEmpty())
+        events->SetConditionText(m_strNew, m_strOld);
+    else
+        events->RemoveCondition(m_strNew);
+    changed(document, obj);
+}
