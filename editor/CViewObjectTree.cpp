@@ -18,12 +18,12 @@ CViewObjectTree::CViewObjectTree(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false);
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
-    auto store = [](QTreeWidgetItem* item, bool expanded) {
-        if (CDrawObj* obj = GetItemObject(item); obj && item->data(0, kKindRole).toInt() == KindObject)
-            obj->m_bExpanded = expanded;
-    };
-    connect(this, &QTreeWidget::itemExpanded, this, [store](QTreeWidgetItem* item) { store(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [store](QTreeWidgetItem* item) { store(item, false); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { storeExpanded(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { storeExpanded(item, false); });
+    onCommand(ID_SPEED_EXPAND_ITEM, [this] { ExpandItem(true); });
+    onUpdate(ID_SPEED_EXPAND_ITEM, [this](CmdUI& ui) { ui.Enable(currentItem() && currentItem()->childCount() > 0); });
+    onCommand(ID_SPEED_COLLAPSE_ITEM, [this] { ExpandItem(false); });
+    onUpdate(ID_SPEED_COLLAPSE_ITEM, [this](CmdUI& ui) { ui.Enable(currentItem() && currentItem()->isExpanded()); });
 }
 
 CDocPage* CViewObjectTree::GetDocPage() const { return dynamic_cast<CDocPage*>(GetDocument()); }
@@ -112,6 +112,7 @@ void CViewObjectTree::insertObjectNode(CDrawObj* obj, int index)
     m_bSyncing = true;
     QTreeWidgetItem* item = makeObjectItem(obj);
     insertTopLevelItem(qBound(0, index, topLevelItemCount()), item);
+    insertEventNodes(item, obj);
     item->setExpanded(obj->m_bExpanded);
     item->setSelected(obj->m_bSelected);
     m_bSyncing = syncing;
@@ -210,6 +211,15 @@ void CViewObjectTree::onSelectionChanged()
         return;
     if (m_bLocked) {
         SyncSelectionMarks();
+        return;
+    }
+    // An event, branch or action: the To Do List page opens there once the tree has settled.
+    const QList<QTreeWidgetItem*> picked = selectedItems();
+    if (picked.size() == 1 && picked.first()->parent()) {
+        if (!m_bOpenPending) {
+            m_bOpenPending = true;
+            QMetaObject::invokeMethod(this, [this] { openPendingToDo(); }, Qt::QueuedConnection);
+        }
         return;
     }
     QList<CDrawObj*> chosen;

@@ -35,6 +35,8 @@ public:
     void Write(QStringList& lines, CAppletDataWriter* writer) const;
 
     bool m_bEnabled = true;
+    // Shown expanded in the object tree (kept while the project is open).
+    bool m_bExpanded = true;
     QString m_strName;
     CConditionList m_conditions;
 };

@@ -6,6 +6,7 @@
 #include "objecteditor/CPpgEditVariableList.h"
 #include "objecteditor/ObjectEditorIds.h"
 #include "objecteditor/ToDoModel.h"
+#include "platform/KesString.h"
 #include "project/CExprValidator.h"
 #include "project/CToDoList.h"
 #include "project/EventStrings.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -140,4 +142,181 @@ TEST_F(ToDo, ARowIsBuiltCellByCellAndEachCommitIsOneUndoableTask)
     redo();
     ASSERT_EQ(rows()->GetItemCount(), 1);
     EXPECT_EQ(cells(0), QStringList({button->GetName(), "Visible", shown}));
+}
+
+namespace {
+// Every string value of the saved file's property sets, with the stream each came from.
+QList<QPair<QString, QJsonValue>> savedValues(const QString& path)
+{
+    QProcess py;
+    py.start(TestEnv::systemPython(), {TestEnv::sourceDir() + "/project/tests/ole_layout.py", path});
+    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+        ADD_FAILURE() << "the outside reader failed: " << py.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QPair<QString, QJsonValue>> out;
+    const QJsonObject sets = QJsonDocument::fromJson(py.readAllStandardOutput()).object()["sets"].toObject();
+    for (const QString& stream : sets.keys()) {
+        const QJsonObject props = sets[stream].toObject()["props"].toObject();
+        for (const QString& pid : props.keys())
+            out.append({stream, props[pid].toObject()["value"]});
+    }
+    return out;
+}
+QStringList flatten(const QJsonValue& v)
+{
+    QStringList out;
+    if (v.isString())
+        out << v.toString();
+    for (const QJsonValue& e : v.toArray())
+        out << flatten(e);
+    return out;
+}
+}
+
+TEST_F(ToDo, ConditionsBranchesAndAVariableRowSurviveSavingAndShowInTheTree)
+{
+    const QString folder = TestEnv::scratchDir() + "/todo";
+    QDir().mkpath(folder);
+    const QString path = folder + "/Actions.plv";
+    ASSERT_TRUE(project->OnSaveDocument(path));
+    project->SetPathName(path, false);
+
+    // A global variable, typed into the Variables page.
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    ASSERT_NE(button, nullptr);
+    selectOnPage(view, button);
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    ASSERT_EQ(editor->activePage(), ObjectEditorWindow::Variables);
+    key(vars->list(), Qt::Key_Insert);
+    ASSERT_TRUE(vars->list()->helperShown());
+    type(vars->list()->editHelper(), "Score");
+    key(vars->list()->editHelper(), Qt::Key_Tab);
+    type(vars->list()->editHelper(), "0");
+    key(vars->list()->editHelper(), Qt::Key_Tab);
+    type(vars->list()->editHelper(), "points");
+    key(vars->list()->editHelper(), Qt::Key_Tab);
+    EXPECT_FALSE(vars->list()->helperShown());
+    ASSERT_EQ(project->m_variables.size(), 1);
+    EXPECT_EQ(project->m_variables.first()->m_strName, "Score");
+    EXPECT_EQ(project->m_variables.first()->m_strComment, "points");
+
+    openToDo(button);
+    const QString event = page()->currentEvent();
+    // Then of Do Always: hide the button.
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab(button->GetName());
+    chooseAndTab("Visible");
+    key(rows()->secondRadio(), Qt::Key_Tab);
+    const QString hidden = rows()->GetItemText(0, 2);
+
+    // A condition from the Builder, with a Then and an Else action.
+    answerWith<CDlgConditionBuilder>([](CDlgConditionBuilder& b) {
+        b.firstParam()->setText("Score");
+        b.operatorList()->setCurrentIndex(1);
+        b.secondParam()->setText("3");
+        b.andButton()->click();
+        return true;
+    });
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_CONDITION));
+    EditorModal::setRunner({});
+    const QString condition = "Score == 3";
+    EXPECT_EQ(page()->currentCondition(), condition);
+    EXPECT_TRUE(page()->conditionLine()->isVisible());
+    EXPECT_TRUE(page()->thenSelected());
+    EXPECT_TRUE(doc->IsModified() || project->IsModified());
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab("Application");
+    chooseAndTab("TriggerEvent()");
+    typeAndTab("Won");
+    EXPECT_EQ(cells(0), QStringList({"Application", "TriggerEvent()", "\"Won\""}));
+    EXPECT_EQ(page()->rowImage(0), 1);
+
+    page()->branchList()->setCurrentIndex(1);
+    emit page()->branchList()->activated(1);
+    EXPECT_EQ(rows()->GetItemCount(), 0);
+    key(rows(), Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+    chooseAndTab("Score");
+    EXPECT_EQ(rows()->GetItemText(0, 1), StringTable::text(IDS_ASSIGN));
+    EXPECT_EQ(rows()->helperColumn(), 2) << "a variable row goes straight to its value";
+    typeAndTab("Score + 1");
+    EXPECT_EQ(page()->rowImage(0), 3);
+    EXPECT_EQ(storedActions(button, event, condition, false), QStringList({"Score.Assign=Score + 1"}));
+
+    undo();
+    EXPECT_EQ(rows()->GetItemCount(), 0);
+    redo();
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+    EXPECT_EQ(cells(0), QStringList({"Score", "Assign", "Score + 1"}));
+
+    // The tree shows the event with its three branches.
+    CViewObjectTree* tree = window->treeView();
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* objectItem = tree->FindObjectItem(button);
+    ASSERT_NE(objectItem, nullptr);
+    ASSERT_EQ(objectItem->childCount(), 1);
+    QTreeWidgetItem* eventItem = objectItem->child(0);
+    EXPECT_EQ(eventItem->text(0), event);
+    QStringList branches;
+    for (int i = 0; i < eventItem->childCount(); ++i)
+        branches << eventItem->child(i)->text(0) + ":" + eventItem->child(i)->child(0)->text(0);
+    EXPECT_EQ(branches, QStringList({"Do Always:" + button->GetName() + ".Visible=" + hidden,
+                                     "If \"Score == 3\" Then:Application.TriggerEvent(\"Won\")", "Else:Score=Score + 1"}));
+
+    // Saved, closed and read from outside.
+    const quint32 id = button->GetId();
+    EXPECT_EQ(project->m_variables.size(), 1);
+    EXPECT_TRUE(project->IsModified());
+    ASSERT_TRUE(app->SaveAndCloseAll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList toDo;
+    QStringList variables;
+    QStringList all;
+    for (const auto& [stream, value] : savedValues(path)) {
+        const QStringList texts = flatten(value);
+        all << stream + ":" + texts.join(",");
+        if (stream.contains(QStringLiteral("/%1/").arg(id)) && texts.contains("1;1;T;" + condition))
+            toDo = texts;
+        if (stream == "Project/Contents")
+            variables << texts;
+    }
+    EXPECT_TRUE(toDo.contains("T;F;T;-8;Application.TriggerEvent()=\"Won\"")) << toDo.join(" | ").toStdString();
+    EXPECT_TRUE(toDo.contains("T;T;F;-9;Score.Assign=Score + 1")) << toDo.join(" | ").toStdString();
+    EXPECT_TRUE(variables.contains("Score|0|points")) << all.join("\n").toStdString();
+    QFile data(KesString(path).ReplaceExt("VQS"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QString applet = QString::fromUtf8(data.readAll());
+    EXPECT_TRUE(applet.contains("Application.TriggerEvent(")) << applet.toStdString();
+    EXPECT_TRUE(applet.contains("Score=")) << applet.toStdString();
+    EXPECT_TRUE(applet.contains("Event " + event)) << applet.toStdString();
+
+    // Reopened: the page and the tree show it all again.
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    project = CDocProject::GetCurrent();
+    window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    view = window->pageView();
+    doc = view->GetDocPage();
+    CDrawObj* back = doc->objects().FindObjectById(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(storedActions(back, event, condition, true), QStringList({"Application.TriggerEvent()=\"Won\""}));
+    EXPECT_EQ(storedActions(back, event, condition, false), QStringList({"Score.Assign=Score + 1"}));
+    tree = window->treeView();
+    objectItem = tree->FindObjectItem(back);
+    ASSERT_NE(objectItem, nullptr);
+    ASSERT_EQ(objectItem->childCount(), 1);
+    ASSERT_EQ(objectItem->child(0)->childCount(), 3);
+    // Selecting the Else action opens the To Do List page there.
+    QTreeWidgetItem* action = objectItem->child(0)->child(2)->child(0);
+    tree->setCurrentItem(action);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->activePage(), ObjectEditorWindow::ToDoList);
+    EXPECT_EQ(editor->currentObject(), back);
+    EXPECT_EQ(page()->currentCondition(), condition);
+    EXPECT_FALSE(page()->thenSelected());
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+    EXPECT_TRUE(rows()->topLevelItem(0)->isSelected());
+    EXPECT_EQ(cells(0), QStringList({"Score", "Assign", "Score + 1"}));
 }
