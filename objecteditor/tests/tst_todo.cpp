@@ -7,6 +7,8 @@
 #include "objecteditor/ObjectEditorIds.h"
 #include "objecteditor/ToDoModel.h"
 #include "platform/KesString.h"
+#include "project/CDrawPage.h"
+#include "project/CProjItemPage.h"
 #include "project/CExprValidator.h"
 #include "project/CToDoList.h"
 #include "project/EventStrings.h"
@@ -319,4 +321,139 @@ TEST_F(ToDo, ConditionsBranchesAndAVariableRowSurviveSavingAndShowInTheTree)
     ASSERT_EQ(rows()->GetItemCount(), 1);
     EXPECT_TRUE(rows()->topLevelItem(0)->isSelected());
     EXPECT_EQ(cells(0), QStringList({"Score", "Assign", "Score + 1"}));
+}
+
+TEST_F(ToDo, TargetsResolveApplicationFamiliesBackgroundThenPageObjects)
+{
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    ASSERT_NE(button, nullptr);
+    doc->AddFamilyName("Team");
+    CProjItemPage* background = project->AddNewBackground();
+    ASSERT_NE(background, nullptr);
+    CDrawPage* pageObject = doc->pageObject();
+    ASSERT_TRUE(ObjectPropertySetter::standard().SetObjectProperty(nullptr, doc, pageObject->GetId(), "BackgroundPage",
+                                                                   background->GetName()));
+    CDocPage* back = doc->GetBackgroundDoc();
+    ASSERT_NE(back, nullptr);
+    back->AddFamilyName("Crew");
+    openToDo(button);
+
+    // The name typed, what it resolves to, the Object list's entry for it and the row's image.
+    struct Case {
+        QString name;
+        CDrawObj* expected;
+        QString entry;
+        int image;
+    };
+    const QList<Case> cases = {
+        {"application", page()->applicationTarget(), "Application", 1},
+        {"TEAM", page()->FindTargetObject("Team"), "Team", 2},
+        {"Crew", page()->FindTargetObject("Crew"), "Crew", 2},
+        {back->pageObject()->GetName(), back->pageObject(), back->pageObject()->GetName(), back->pageObject()->GetPaletteIndex() + 9},
+        {button->GetName().toLower(), button, button->GetName(), button->GetPaletteIndex() + 9},
+        {"Nobody", nullptr, QString(), 0},
+    };
+    ASSERT_NE(cases[1].expected, nullptr);
+    ASSERT_NE(cases[2].expected, nullptr);
+    EXPECT_NE(cases[1].expected, cases[2].expected) << "the page's families and the background's are two targets";
+    for (const Case& c : cases) {
+        EXPECT_EQ(page()->FindTargetObject(c.name), c.expected) << c.name.toStdString();
+        if (c.entry.isEmpty())
+            continue;
+        const int r = page()->InsertRow(false, true);
+        chooseAndTab(c.entry);
+        EXPECT_EQ(page()->rowImage(r), c.image) << c.name.toStdString();
+        rows()->HideCurrentHelper(false);
+    }
+    if (pageObject->GetName() != back->pageObject()->GetName()) {
+        EXPECT_EQ(page()->FindTargetObject(pageObject->GetName()), nullptr) << "the page's own object gives way to its background";
+    }
+
+    // The Application's methods, with their argument kinds.
+    CPropInfo info;
+    EXPECT_TRUE(page()->applicationTarget()->GetMethodInfoByName("gotopage()", info));
+    EXPECT_EQ(info.m_helperKind, 6);
+    EXPECT_TRUE(info.m_valueNames.contains(doc->pageItem()->GetName()));
+    EXPECT_FALSE(info.m_valueNames.contains(background->GetName())) << "backgrounds are no destination";
+    EXPECT_FALSE(page()->applicationTarget()->GetMethodInfoByName("GoToPage", info));
+    EXPECT_EQ(info.m_helperKind, -1);
+    QList<CPropInfo*> none;
+    EXPECT_EQ(page()->applicationTarget()->GetPropertyInfos(none), 0);
+    CPropInfoArray family;
+    page()->FindTargetObject("Team")->ListPropertyInfos(family);
+    QStringList names;
+    for (const CPropInfo* p : std::as_const(family))
+        names << p->m_strName;
+    EXPECT_TRUE(names.contains("Visible"));
+    for (const char* excluded : {"Name", "FamilyName", "HowToHide", "HowToShow"})
+        EXPECT_FALSE(names.contains(excluded)) << excluded;
+}
+
+TEST_F(ToDo, PastedLinesSplitAtEitherLineEndAndBadLinesAreReportedOnce)
+{
+    addVariable("Score");
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    doc->AddFamilyName("Team");
+    openToDo(button);
+    const int tasks = doc->taskList().count();
+    clipboard.m_text = "Application.GoToPage()=Page1\r\nTeam.Visible=False\nno dot here\r\n" + button->GetName()
+                       + ".MoveAndSize()=10,\"a,b\"\nScore.Assign=5\n" + QString(5000, 'x') + ".Caption=1\n";
+    messages.shown.clear();
+    key(rows(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(rows()->GetItemCount(), 4);
+    struct Row {
+        QString object;
+        QString member;
+        int image;
+        bool method;
+        bool variable;
+    };
+    const QList<Row> expected = {{"Application", "GoToPage()", 1, true, false},
+                                 {"Team", "Visible", 2, false, false},
+                                 {button->GetName(), "MoveAndSize()", button->GetPaletteIndex() + 9, true, false},
+                                 {"Score", "Assign", 3, false, true}};
+    for (int r = 0; r < expected.size(); ++r) {
+        EXPECT_EQ(rows()->GetItemText(r, 0), expected[r].object) << r;
+        EXPECT_EQ(rows()->GetItemText(r, 1), expected[r].member) << r;
+        EXPECT_EQ(page()->rowImage(r), expected[r].image) << r;
+        EXPECT_EQ(rows()->rowData(r)->m_bMethod, expected[r].method) << r;
+        EXPECT_EQ(rows()->rowData(r)->m_bVariable, expected[r].variable) << r;
+    }
+    EXPECT_TRUE(rows()->GetItemText(2, 2).contains("\"a,b\"")) << "a quoted comma stays in its argument";
+    EXPECT_EQ(messages.shown.size(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages.shown.value(0).text.startsWith("2 ")) << "one line without a dot, one too long";
+    EXPECT_EQ(doc->taskList().count(), tasks + 1);
+    EXPECT_EQ(doc->taskList().GetUndoName(), StringTable::text(IDS_UNDO_PASTE_ITEM));
+
+    // Copy gives the rows back as lines; with nothing selected, every row.
+    rows()->clearSelection();
+    key(rows(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = ToDoClipboard::SplitLines(clipboard.m_text);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(clipboard.m_text.endsWith("\r\n"));
+    EXPECT_TRUE(lines[3].startsWith("Score.Assign=5"));
+    EXPECT_EQ(ToDoClipboard::SplitLines("a\r\nb\nc"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ToDoClipboard::SplitLines("a\r\n\r\n"), QStringList({"a", ""}));
+}
+
+TEST(ToDoValues, MethodArgumentsSplitOnlyAtCommasOutsideQuotes)
+{
+    struct Case {
+        const char* value;
+        bool method;
+        const char* display;
+        int pieces; // compiled pieces, one per argument
+    };
+    const Case cases[] = {
+        {"10,20", true, "10,20", 2},
+        {"\"a,b\",3", true, "\"a,b\",3", 2},
+        {"\"x,y\"", true, "\"x,y\"", 1},
+        {"\"x\"", false, "\"x\"", 1},
+    };
+    for (const Case& c : cases) {
+        QString compiled, display;
+        NormalizeToDoValue(c.value, c.method, compiled, display);
+        EXPECT_EQ(display, c.display) << c.value;
+        EXPECT_EQ(compiled.count(QLatin1Char('{')), c.pieces) << c.value << " " << compiled.toStdString();
+    }
 }
