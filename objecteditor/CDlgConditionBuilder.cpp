@@ -236,7 +236,8 @@ void CDlgConditionBuilder::accept()
         Messages::boxText(validator.compiler().GetErrorText(), MB_OK | MB_ICONSTOP);
         return;
     }
-    m_strCondition = text;
+    // Lines come back as the caller wrote them, ending in CR LF.
+    m_strCondition = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QDialog::accept();
 }
 

@@ -457,3 +457,133 @@ TEST(ToDoValues, MethodArgumentsSplitOnlyAtCommasOutsideQuotes)
         EXPECT_EQ(compiled.count(QLatin1Char('{')), c.pieces) << c.value << " " << compiled.toStdString();
     }
 }
+
+TEST_F(ToDo, BuilderButtonsFollowTheClauseAndTheConditionText)
+{
+    openToDo(doc->pageObject());
+    CDlgConditionBuilder builder(page(), editor);
+    builder.OnInitDialog();
+    // first parameter, operator index, second parameter, condition text → Put/AND enabled, its caption, OR, OK.
+    struct Case {
+        const char* first;
+        int op;
+        const char* second;
+        const char* condition;
+        bool add;
+        int caption;
+        bool orEnabled;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"", 1, "", "", false, IDS_PUT_INTO_CONDITION, false, false},
+        {"a", 0, "", "", true, IDS_PUT_INTO_CONDITION, false, false},
+        {"a", 0, "b", "", false, IDS_PUT_INTO_CONDITION, false, false},
+        {"a", 1, "", "", false, IDS_PUT_INTO_CONDITION, false, false},
+        {"a", 1, "b", "", true, IDS_PUT_INTO_CONDITION, false, false},
+        {"a", 1, "b", "x == 1", true, IDS_AND_INTO_CONDITION, true, true},
+        {"", 1, "", "x == 1", false, IDS_AND_INTO_CONDITION, false, true},
+    };
+    for (const Case& c : cases) {
+        builder.firstParam()->setText(c.first);
+        builder.operatorList()->setCurrentIndex(c.op);
+        builder.secondParam()->setText(c.second);
+        builder.conditionEdit()->setPlainText(c.condition);
+        const std::string where = std::string(c.first) + "|" + std::to_string(c.op) + "|" + c.second + "|" + c.condition;
+        EXPECT_EQ(builder.andButton()->isEnabled(), c.add) << where;
+        EXPECT_EQ(builder.andButton()->text(), StringTable::text(c.caption)) << where;
+        EXPECT_EQ(builder.orButton()->isEnabled(), c.orEnabled) << where;
+        EXPECT_EQ(builder.okButton()->isEnabled(), c.ok) << where;
+    }
+    // Clauses: the first is put, later ones joined on a line of their own; an empty operator leaves two blanks.
+    builder.conditionEdit()->clear();
+    builder.firstParam()->setText("Flag");
+    builder.operatorList()->setCurrentIndex(0);
+    builder.secondParam()->clear();
+    builder.andButton()->click();
+    builder.firstParam()->setText("Score");
+    builder.operatorList()->setCurrentIndex(5);
+    builder.secondParam()->setText("3");
+    builder.orButton()->click();
+    EXPECT_EQ(builder.conditionEdit()->toPlainText(), "Flag  \n|| Score > 3");
+}
+
+TEST_F(ToDo, ConditionsAreCheckedKeptAsWrittenUndoableAndManaged)
+{
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    openToDo(button);
+    const QString event = page()->currentEvent();
+    const auto newCondition = [&](const QString& text) {
+        answerWith<CDlgConditionBuilder>([text](CDlgConditionBuilder& b) {
+            b.conditionEdit()->setPlainText(text);
+            b.accept();
+            return b.result() == QDialog::Accepted;
+        });
+        frame->router()->execute(ID_TODO_NEW_CONDITION);
+        EditorModal::setRunner({});
+    };
+    messages.shown.clear();
+    newCondition("(1 + ");
+    ASSERT_EQ(messages.shown.size(), 1) << "the compiler's message";
+    EXPECT_EQ(page()->conditionList()->count(), 1) << "an invalid condition is not added";
+    newCondition("x == 1 && y == \"a && b\"");
+    ASSERT_EQ(page()->conditionList()->count(), 2);
+    messages.shown.clear();
+    newCondition("X == 1 && Y == \"A && B\"");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, StringTable::text(IDS_CONDITION_EXISTS));
+    EXPECT_EQ(page()->conditionList()->count(), 2);
+
+    // Opened and closed untouched, the condition is exactly as it was.
+    const QString written = page()->currentCondition();
+    QString opened;
+    answerWith<CDlgConditionBuilder>([&opened](CDlgConditionBuilder& b) {
+        opened = b.conditionEdit()->toPlainText();
+        return true;
+    });
+    const int tasks = doc->taskList().count();
+    ASSERT_TRUE(frame->router()->execute(ID_CONDITION_BUILDER));
+    EXPECT_EQ(opened, "x == 1 \n&& y == \"a && b\"") << "unquoted joins on lines of their own";
+    EXPECT_EQ(page()->currentCondition(), written);
+    EXPECT_EQ(doc->taskList().count(), tasks);
+    // Edited, the change is one undoable task and the actions keyed by the old text follow.
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab("Application");
+    chooseAndTab("NextPage()");
+    EXPECT_FALSE(rows()->helperShown()) << "a method without argument ends the row";
+    EXPECT_FALSE(rows()->rowData(0)->m_bValueEditable);
+    answerWith<CDlgConditionBuilder>([](CDlgConditionBuilder& b) {
+        b.conditionEdit()->setPlainText("x == 2");
+        return true;
+    });
+    ASSERT_TRUE(frame->router()->execute(ID_CONDITION_BUILDER));
+    EditorModal::setRunner({});
+    EXPECT_EQ(page()->currentCondition(), "x == 2");
+    EXPECT_EQ(storedActions(button, event, "x == 2", true), QStringList({"Application.NextPage()="}));
+    undo();
+    EXPECT_EQ(storedActions(button, event, written, true), QStringList({"Application.NextPage()="}));
+    undo();
+    EXPECT_TRUE(storedActions(button, event, written, true).isEmpty()) << "the task keyed by the old text found it";
+    redo();
+    redo();
+    EXPECT_EQ(storedActions(button, event, "x == 2", true), QStringList({"Application.NextPage()="}));
+
+    // The manager: Do Always cannot be removed; removing asks first.
+    CDlgConditionManager manager(editor);
+    manager.m_texts = {EventStrings::DoAlways(), "x == 2"};
+    manager.OnInitDialog();
+    manager.conditionList()->setCurrentRow(0);
+    EXPECT_FALSE(manager.removeButton()->isEnabled());
+    EXPECT_FALSE(manager.upButton()->isEnabled());
+    EXPECT_TRUE(manager.downButton()->isEnabled());
+    manager.conditionList()->setCurrentRow(1);
+    EXPECT_TRUE(manager.removeButton()->isEnabled());
+    EXPECT_FALSE(manager.downButton()->isEnabled());
+    messages.answers = {IDNO};
+    manager.OnRemove();
+    EXPECT_EQ(manager.conditionList()->count(), 2);
+    messages.answers = {IDYES};
+    manager.OnRemove();
+    EXPECT_EQ(manager.conditionList()->count(), 1);
+    manager.reject();
+    EXPECT_EQ(manager.m_texts, QStringList({EventStrings::DoAlways()})) << "the order is taken back however it closes";
+}
