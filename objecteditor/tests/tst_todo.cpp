@@ -587,3 +587,74 @@ TEST_F(ToDo, ConditionsAreCheckedKeptAsWrittenUndoableAndManaged)
     manager.reject();
     EXPECT_EQ(manager.m_texts, QStringList({EventStrings::DoAlways()})) << "the order is taken back however it closes";
 }
+
+TEST_F(ToDo, VariableNamesAreCheckedPastedRenumberedAndWrittenBackBesideOthers)
+{
+    addVariable("Score");
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    doc->AddFamilyName("Team");
+    clipboard.m_text = "kept";
+    selectOnPage(view, button);
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    EXPECT_EQ(clipboard.m_text, "kept") << "the page leaves the user's clipboard alone";
+    ASSERT_EQ(vars->list()->GetItemCount(), 1);
+
+    struct Case {
+        QString name;
+        int message;
+    };
+    const QList<Case> rules = {
+        {"Score", 0}, // its own row's name
+        {"", IDS_NAME_EMPTY},
+        {"9lives", IDS_BAD_VARIABLE_NAME},
+        {"has space", IDS_BAD_VARIABLE_NAME},
+        {QString(129, 'a'), 602},
+        {"SCORE", IDS_NAME_USED_BY_VARIABLE},
+        {doc->pageItem()->GetName(), IDS_NAME_USED_BY_PAGE},
+        {button->GetName(), IDS_NAME_USED_BY_OBJECT},
+        {"team", IDS_NAME_USED_BY_FAMILY},
+        {"Lives", 0},
+    };
+    const int newRow = vars->InsertRow(false);
+    for (const Case& c : rules)
+        EXPECT_EQ(vars->ValidateName(c.name == "Score" ? 0 : newRow, c.name), c.message) << c.name.toStdString();
+    vars->list()->DeleteItem(newRow);
+
+    // Numbered names are renumbered from 1; bad lines are skipped and told once.
+    clipboard.m_text = "Score7=5//best\r\nLevel=1\nbad name=2\nnoequals\nLevel3=\"x//y\"//two\r\n";
+    messages.shown.clear();
+    key(vars->list(), Qt::Key_V, Qt::ControlModifier);
+    QStringList names;
+    for (const CVariable* v : std::as_const(project->m_variables))
+        names << v->m_strName + "=" + v->m_strValue + "//" + v->m_strComment;
+    EXPECT_EQ(names, QStringList({"Score=0//", "Score1=5//best", "Level1=1//", "Level2=\"x//y\"//two"}));
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    // A variable that came in by another way since the page loaded is kept by the next write-back.
+    project->m_variables.AddVariable("Elsewhere", "1", QString());
+    vars->list()->SelectItem(0);
+    vars->list()->ShowHelperForItem(0, 1);
+    vars->list()->editHelper()->setText("10");
+    key(vars->list()->editHelper(), Qt::Key_Return);
+    EXPECT_EQ(project->m_variables.FindVariable("Score")->m_strValue, "10");
+    EXPECT_NE(project->m_variables.FindVariable("Elsewhere"), nullptr);
+
+    // Renaming reaches the actions; deleting asks about the references.
+    button->AddEvent("Click");
+    button->AddAction("Click", EventStrings::DoAlways(), true, "T;T;F;-9;Score.Assign=Score + 1", "T;Score={+I1 V5 Score }", "{}");
+    const int scoreRow = vars->list()->FindItem("Score");
+    vars->list()->SelectItem(scoreRow);
+    vars->list()->ShowHelperForItem(scoreRow, 0);
+    vars->list()->editHelper()->setText("Points");
+    key(vars->list()->editHelper(), Qt::Key_Return);
+    EXPECT_EQ(storedActions(button, "Click", EventStrings::DoAlways(), true), QStringList({"Points.Assign=Points + 1"}));
+    messages.answers = {IDCANCEL};
+    key(vars->list(), Qt::Key_Delete);
+    EXPECT_NE(project->m_variables.FindVariable("Points"), nullptr) << "Cancel keeps it";
+    messages.answers = {IDYES};
+    vars->list()->SelectItem(vars->list()->FindItem("Points"));
+    key(vars->list(), Qt::Key_Delete);
+    EXPECT_EQ(project->m_variables.FindVariable("Points"), nullptr);
+    EXPECT_TRUE(storedActions(button, "Click", EventStrings::DoAlways(), true).isEmpty());
+}
