@@ -30,7 +30,7 @@ public:
     void RemoveCondition(const QString& text);
     void SetConditionText(const QString& oldText, const QString& newText);
     void ReorderConditions(const QStringList& texts);
-    bool CopyContentFiles(const QString& sourceProjectPath) const;
+    bool CopyContentFiles(const QString& sourceProjectPath);
     // The stored form (no writer) or the applet form of the event.
     void Write(QStringList& lines, CAppletDataWriter* writer) const;
 

@@ -13,6 +13,7 @@
 #include "project/CDocPage.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
+#include "project/CToDoList.h"
 #include "project/CObjectPropSet.h"
 #include "project/CPagePropSet.h"
 #include "project/CPageSummary.h"
@@ -22,6 +23,7 @@
 #include "project/PageCommandIds.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -294,8 +296,10 @@ void CProjectStorage::copyPageContentFiles(Storage& pageStorage, CPagePropSet& s
         if (!sourcePath.isEmpty()) {
             QStringList toDo;
             common.GetToDoList(toDo);
-            if (takeOverToDoFiles(toDo, sourcePath))
+            if (takeOverToDoFiles(toDo, sourcePath)) {
+                common.SetToDoList(toDo);
                 common.WriteToStorage(object.get(), kCommon);
+            }
         }
         StreamPtr stream = object->openStream(kContents);
         if (!stream)
@@ -346,18 +350,40 @@ bool CProjectStorage::copyControlFiles(KesPropertySection& state, Storage& objec
     return changed;
 }
 
-bool CProjectStorage::takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath)
+bool CProjectStorage::takeOverToDoFiles(QStringList& toDo, const QString& sourcePath)
 {
     const QStringList files = PageCommandHooks::current().toDoContentFiles(toDo);
     if (files.isEmpty())
         return false;
     auto* temp = new CDrawRect(CProjItem::NextProjectId());
     temp->ReadToDoList(toDo);
-    bool any = false;
-    for (const QString& file : files)
-        any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+    // Each file once, and what it is called in this project afterwards.
+    QHash<QString, QString> placed;
+    for (const QString& file : files) {
+        QString name;
+        if (CopyContentFile(file, temp, &name, sourcePath) && !name.isEmpty())
+            placed.insert(KesString(file).Unquote(), name);
+    }
+    bool changed = false;
+    for (const std::unique_ptr<CObjectEvents>& e : temp->events())
+        for (CCondition* c : e->m_conditions)
+            for (bool thenList : {true, false})
+                if (CToDoList* list = c->GetList(thenList))
+                    for (CToDoItem* item : *list) {
+                        const QString name = placed.value(KesString(item->m_strValue).Unquote());
+                        // A name with a quote in it could not stand inside the quoted value.
+                        if (name.isEmpty() || name.contains(QLatin1Char('"')) || KesString(item->m_strValue).Unquote() == name)
+                            continue;
+                        item->m_strValue = QLatin1Char('"') + name + QLatin1Char('"');
+                        item->CheckValue(false);
+                        changed = true;
+                    }
+    if (changed) {
+        toDo.clear();
+        temp->WriteToDoList(toDo);
+    }
     temp->Delete();
-    return any;
+    return changed;
 }
 
 void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString& sourcePath)
@@ -383,6 +409,7 @@ void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString&
     if (set.GetToDoList(lines)) {
         if (!sourcePath.isEmpty())
             takeOverToDoFiles(lines, sourcePath);
+        // The lines now name the copies.
         item->m_toDoList = lines;
     }
     lines.clear();
