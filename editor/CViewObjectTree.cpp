@@ -20,10 +20,7 @@ CViewObjectTree::CViewObjectTree(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { storeExpanded(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { storeExpanded(item, false); });
-    onCommand(ID_SPEED_EXPAND_ITEM, [this] { ExpandItem(true); });
-    onUpdate(ID_SPEED_EXPAND_ITEM, [this](CmdUI& ui) { ui.Enable(currentItem() && currentItem()->childCount() > 0); });
-    onCommand(ID_SPEED_COLLAPSE_ITEM, [this] { ExpandItem(false); });
-    onUpdate(ID_SPEED_COLLAPSE_ITEM, [this](CmdUI& ui) { ui.Enable(currentItem() && currentItem()->isExpanded()); });
+
 }
 
 CDocPage* CViewObjectTree::GetDocPage() const { return dynamic_cast<CDocPage*>(GetDocument()); }

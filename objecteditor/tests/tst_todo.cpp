@@ -658,3 +658,38 @@ TEST_F(ToDo, VariableNamesAreCheckedPastedRenumberedAndWrittenBackBesideOthers)
     EXPECT_EQ(project->m_variables.FindVariable("Points"), nullptr);
     EXPECT_TRUE(storedActions(button, "Click", EventStrings::DoAlways(), true).isEmpty());
 }
+
+TEST_F(ToDo, TreeItemsExpandAndCollapseFromTheSpeedMenuAndKeepTheirState)
+{
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    openToDo(button);
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab("Application");
+    chooseAndTab("NextPage()");
+    CViewObjectTree* tree = window->treeView();
+    QTreeWidgetItem* objectItem = tree->FindObjectItem(button);
+    ASSERT_NE(objectItem, nullptr);
+    ASSERT_EQ(objectItem->childCount(), 1);
+    QTreeWidgetItem* always = objectItem->child(0)->child(0);
+    ASSERT_NE(always, nullptr);
+    EXPECT_EQ(always->text(0), EventStrings::DoAlways());
+    EXPECT_EQ(always->child(0)->text(0), "Application.NextPage()");
+    EXPECT_EQ(always->child(0)->data(0, CViewObjectTree::kImageRole).toInt(), 1);
+
+    tree->setFocus();
+    tree->setCurrentItem(objectItem);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->router()->execute(CViewObjectTree::ID_SPEED_EXPAND_ITEM));
+    EXPECT_TRUE(objectItem->isExpanded());
+    EXPECT_TRUE(objectItem->child(0)->isExpanded()) << "the whole subtree";
+    EXPECT_TRUE(button->m_bExpanded);
+    ASSERT_TRUE(frame->router()->execute(CViewObjectTree::ID_SPEED_COLLAPSE_ITEM));
+    EXPECT_FALSE(objectItem->isExpanded());
+    EXPECT_FALSE(button->m_bExpanded);
+    EXPECT_FALSE(button->FindEvents(page()->currentEvent())->m_bExpanded) << "each item's state is kept in the model";
+    // A rebuild (the page reopening) shows it as it was left.
+    tree->RebuildTree();
+    objectItem = tree->FindObjectItem(button);
+    EXPECT_FALSE(objectItem->isExpanded());
+    EXPECT_FALSE(objectItem->child(0)->isExpanded());
+}
