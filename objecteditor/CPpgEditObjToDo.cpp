@@ -36,14 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("Application");
-
-Profile* appProfile()
-{
-    CEditorApp* app = CEditorApp::instance();
-    return app ? &app->profile() : nullptr;
-}
-
 QString doAlways() { return EventStrings::DoAlways(); }
 
 bool isDoAlways(const QString& text) { return text.compare(doAlways(), Qt::CaseInsensitive) == 0; }
@@ -750,27 +742,8 @@ void CPpgEditObjToDo::resizeEvent(QResizeEvent* e)
 {
     closeHelper(true);
     CPpgEditListCtrl::resizeEvent(e);
-    Profile* profile = appProfile();
-    const QString keys[] = {QStringLiteral("ToDo Object Width"), QStringLiteral("ToDo What To Do Width"), QStringLiteral("ToDo Value Width")};
-    if (!m_bColumnWidthsLoaded && profile) {
-        m_bColumnWidthsLoaded = true;
-        int widths[3];
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            widths[i] = profile->GetProfileInt(kSection, keys[i], -1);
-            any = any || widths[i] == -1;
-        }
-        if (!any)
-            for (int i = 0; i < 3; ++i)
-                m_list->SetColumnWidth(i, widths[i]);
-    }
-    const int client = m_list->viewport()->width();
-    const int rest = client - m_list->GetColumnWidth(ColObject) - m_list->GetColumnWidth(ColMember);
-    if (rest > 20)
-        m_list->SetColumnWidth(ColValue, rest);
-    if (profile)
-        for (int i = 0; i < 3; ++i)
-            profile->WriteProfileInt(kSection, keys[i], m_list->GetColumnWidth(i));
+    FitListColumns(*m_list, m_bColumnWidthsLoaded,
+                   {QStringLiteral("ToDo Object Width"), QStringLiteral("ToDo What To Do Width"), QStringLiteral("ToDo Value Width")});
 }
 
 void CPpgEditObjToDo::hideEvent(QHideEvent* e)

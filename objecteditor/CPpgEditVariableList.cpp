@@ -24,8 +24,6 @@
 bool CPpgEditVariableList::s_bValidating = false;
 
 namespace {
-const QString kSection = QStringLiteral("Application");
-
 CDocProject* project() { return CDocProject::GetCurrent(); }
 
 QString folded(const QString& s) { return s.toCaseFolded(); }
@@ -571,26 +569,6 @@ void CPpgEditVariableList::resizeEvent(QResizeEvent* e)
 {
     m_list->HideCurrentHelper(true);
     CPpgEditListCtrl::resizeEvent(e);
-    CEditorApp* app = CEditorApp::instance();
-    Profile* profile = app ? &app->profile() : nullptr;
-    const QString keys[] = {QStringLiteral("VarLst Variable Width"), QStringLiteral("VarLst Value Width"),
-                            QStringLiteral("VarLst Comment Width")};
-    if (!m_bColumnWidthsLoaded && profile) {
-        m_bColumnWidthsLoaded = true;
-        int widths[3];
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            widths[i] = profile->GetProfileInt(kSection, keys[i], -1);
-            any = any || widths[i] == -1;
-        }
-        if (!any)
-            for (int i = 0; i < 3; ++i)
-                m_list->SetColumnWidth(i, widths[i]);
-    }
-    const int rest = m_list->viewport()->width() - m_list->GetColumnWidth(ColName) - m_list->GetColumnWidth(ColValue);
-    if (rest > 20)
-        m_list->SetColumnWidth(ColComment, rest);
-    if (profile)
-        for (int i = 0; i < 3; ++i)
-            profile->WriteProfileInt(kSection, keys[i], m_list->GetColumnWidth(i));
+    FitListColumns(*m_list, m_bColumnWidthsLoaded,
+                   {QStringLiteral("VarLst Variable Width"), QStringLiteral("VarLst Value Width"), QStringLiteral("VarLst Comment Width")});
 }

@@ -1,6 +1,8 @@
 #include "objecteditor/ToDoModel.h"
 
+#include "editor/CEditorApp.h"
 #include "objecteditor/ObjectEditorIds.h"
+#include "platform/ui/KesListCtrl.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "project/CDocPage.h"
@@ -99,6 +101,30 @@ void ReportSkippedLines(int count)
     if (count > 0)
         Messages::box(IDS_LINES_NOT_PASTED, MB_OK, QString::number(count));
 }
+}
+
+// --- column widths ---
+
+void FitListColumns(KesListCtrl& list, bool& loaded, const QStringList& keys)
+{
+    const QString section = QStringLiteral("Application");
+    CEditorApp* app = CEditorApp::instance();
+    Profile* profile = app ? &app->profile() : nullptr;
+    if (!loaded && profile) {
+        loaded = true;
+        QList<int> widths;
+        for (const QString& key : keys)
+            widths << profile->GetProfileInt(section, key, -1);
+        if (!widths.contains(-1))
+            for (int i = 0; i < widths.size(); ++i)
+                list.SetColumnWidth(i, widths[i]);
+    }
+    const int rest = list.viewport()->width() - list.GetColumnWidth(0) - list.GetColumnWidth(1);
+    if (rest > 20)
+        list.SetColumnWidth(2, rest);
+    if (profile)
+        for (int i = 0; i < keys.size(); ++i)
+            profile->WriteProfileInt(section, keys[i], list.GetColumnWidth(i));
 }
 
 // --- lists ---

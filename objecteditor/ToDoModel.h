@@ -41,6 +41,13 @@ void PutLinesOnClipboard(const QStringList& lines);
 void ReportSkippedLines(int count);
 }
 
+class KesListCtrl;
+
+// The three column widths of a list page, kept in the profile under `keys`:
+// read the first time (when all three are stored), the last column taking
+// the rest of the width, and written back at every resize.
+void FitListColumns(KesListCtrl& list, bool& loaded, const QStringList& keys);
+
 // The stored lines of a to-do list (three per item), and a list made from them.
 QStringList ToDoListLines(const CToDoList* list);
 CToDoList* ToDoListFromLines(const QStringList& lines);
