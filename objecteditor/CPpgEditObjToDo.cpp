@@ -705,6 +705,11 @@ bool CPpgEditObjToDo::ListSelectCell(KesListCtrl&, int row, int column)
 
 bool CPpgEditObjToDo::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_list && IsListEditKey(e)) {
+        // The list's own keys, before the main frame's shortcuts of the same keys.
+        e->accept();
+        return true;
+    }
     if (watched == m_list && e->type() == QEvent::KeyPress && !m_list->helperShown()) {
         auto* k = static_cast<QKeyEvent*>(e);
         switch (k->key()) {

@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 // --- the clipboard ---
 
@@ -101,6 +102,21 @@ void ReportSkippedLines(int count)
     if (count > 0)
         Messages::box(IDS_LINES_NOT_PASTED, MB_OK, QString::number(count));
 }
+}
+
+bool IsListEditKey(QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    switch (k->key()) {
+    case Qt::Key_Insert:
+    case Qt::Key_Delete: return true;
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X: return (k->modifiers() & Qt::ControlModifier) != 0;
+    default: return false;
+    }
 }
 
 // --- column widths ---

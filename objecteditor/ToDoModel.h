@@ -42,6 +42,11 @@ void ReportSkippedLines(int count);
 }
 
 class KesListCtrl;
+class QEvent;
+
+// A shortcut check for a key the list pages take themselves: Insert, Delete,
+// and C, V or X with Ctrl.
+bool IsListEditKey(QEvent* e);
 
 // The three column widths of a list page, kept in the profile under `keys`:
 // read the first time (when all three are stored), the last column taking

@@ -1,5 +1,7 @@
 #include "ObjectEditorFixture.h"
 
+#include "platform/ui/CommandRouter.h"
+
 #include "objecteditor/CDlgConditionBuilder.h"
 #include "objecteditor/CDrawPseudo.h"
 #include "objecteditor/CPpgEditObjToDo.h"
@@ -692,4 +694,108 @@ TEST_F(ToDo, TreeItemsExpandAndCollapseFromTheSpeedMenuAndKeepTheirState)
     objectItem = tree->FindObjectItem(button);
     EXPECT_FALSE(objectItem->isExpanded());
     EXPECT_FALSE(objectItem->child(0)->isExpanded());
+}
+
+namespace {
+void dragTo(CWndFindToolBar* bar, QWidget* over, QPoint local)
+{
+    const QPoint global = over->mapToGlobal(local);
+    QMouseEvent e(QEvent::MouseMove, QPointF(bar->mapFromGlobal(global)), QPointF(global), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+}
+void dropOn(CWndFindToolBar* bar)
+{
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar->mapToGlobal(QPoint(1, 1))), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(bar, &up);
+}
+}
+
+TEST_F(ToDo, RowCommandsFindDragsAndValueSelectors)
+{
+    CDrawObj* a = draw(view, "PushBtn", {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, "Text", {20, 100}, {160, 140});
+    ASSERT_TRUE(a && b);
+    QCoreApplication::processEvents();
+    openToDo(a);
+    CommandRouter* router = frame->router();
+
+    // Find Object: the drag adds a row whose Object list follows the hovered object.
+    CWndToDoToolBar* bar = page()->actionBar();
+    bar->BeginFindObject(false);
+    ASSERT_TRUE(bar->dragging());
+    ASSERT_TRUE(page()->m_bNewRow);
+    dragTo(bar, view->viewport(), view->LogicalToClient({50, 120}));
+    EXPECT_EQ(dropList()->currentText(), b->GetName());
+    dropOn(bar);
+    EXPECT_FALSE(page()->m_bFindDrag);
+    EXPECT_EQ(rows()->GetItemText(0, 0), b->GetName());
+    ASSERT_TRUE(rows()->helperShown()) << "the walk goes on to What to do";
+    chooseAndTab("Visible");
+    key(rows()->firstRadio(), Qt::Key_Tab);
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+
+    // The value selectors: a variable, and another object's property picked by a drag.
+    addVariable("Score");
+    page()->list()->SelectItem(0);
+    ASSERT_TRUE(router->query(ID_TODO_VARIABLE_SELECTOR).enabled());
+    ASSERT_TRUE(router->execute(ID_TODO_VARIABLE_SELECTOR));
+    ASSERT_TRUE(rows()->helperShown());
+    EXPECT_EQ(dropList()->itemText(0), "Score");
+    key(dropList(), Qt::Key_Return);
+    EXPECT_EQ(rows()->GetItemText(0, 2), "Score");
+    ASSERT_TRUE(router->execute(ID_TODO_PROPERTY_SELECTOR));
+    ASSERT_TRUE(bar->dragging());
+    dragTo(bar, view->viewport(), view->LogicalToClient({50, 40}));
+    dropOn(bar);
+    ASSERT_TRUE(rows()->helperShown()) << "the picked object's properties";
+    const int visible = dropList()->findText("Visible");
+    ASSERT_GE(visible, 0);
+    dropList()->setCurrentIndex(visible);
+    key(dropList(), Qt::Key_Return);
+    EXPECT_EQ(rows()->GetItemText(0, 2), a->GetName() + ".Visible");
+
+    // Quick selectors: the Value cell first offers the ways to edit it.
+    app->options().m_bQuickSelectors = 1;
+    rows()->ShowHelperForItem(0, 2);
+    ASSERT_TRUE(rows()->helperShown());
+    QStringList offered;
+    for (int i = 0; i < dropList()->count(); ++i)
+        offered << dropList()->itemText(i);
+    EXPECT_EQ(offered, QStringList({"Edit Value", "Standard Help", "Variable Selector", "Property Selector..."}));
+    dropList()->setCurrentIndex(0);
+    key(dropList(), Qt::Key_Return);
+    ASSERT_TRUE(rows()->helperShown());
+    EXPECT_EQ(rows()->currentHelperKind(), KesListCtrl::NameEdit) << "Edit Value opens the value as plain text";
+    rows()->HideCurrentHelper(false);
+    app->options().m_bQuickSelectors = 0;
+
+    // Move, enable and delete: each one task under its own name.
+    page()->InsertRow(false, false);
+    rows()->SetItemText(1, 0, "Application");
+    page()->list()->clearSelection();
+    page()->list()->SelectItem(0);
+    EXPECT_FALSE(router->query(ID_TODO_MOVE_UP).enabled());
+    ASSERT_TRUE(router->query(ID_TODO_MOVE_DOWN).enabled());
+    ASSERT_TRUE(router->execute(ID_TODO_MOVE_DOWN));
+    EXPECT_EQ(rows()->GetItemText(1, 0), b->GetName());
+    EXPECT_EQ(doc->taskList().GetUndoName(), StringTable::text(IDS_UNDO_MOVE_DOWN));
+    EXPECT_FALSE(router->query(ID_TODO_MOVE_DOWN).enabled());
+    rows()->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(router->query(ID_TODO_MOVE_UP).enabled()) << "not with two rows selected";
+    EXPECT_EQ(router->query(ID_TODO_ENABLE_ITEM).text(), StringTable::text(IDS_UNDO_DISABLE_ITEM) + "s");
+    ASSERT_TRUE(router->execute(ID_TODO_ENABLE_ITEM));
+    EXPECT_EQ(doc->taskList().GetUndoName(), StringTable::text(IDS_UNDO_DISABLE_ITEM) + "s");
+    EXPECT_TRUE(page()->ListIsRowDisabled(*rows(), 0));
+    CToDoList* stored = a->GetActionList(page()->currentEvent(), page()->currentCondition(), true);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->at(0)->m_bEnabled);
+    // Delete is the list's, not the main frame's shortcut that deletes page objects.
+    key(rows(), Qt::Key_Delete);
+    EXPECT_EQ(rows()->GetItemCount(), 0);
+    EXPECT_TRUE(doc->objects().contains(a));
+    EXPECT_EQ(doc->taskList().GetUndoName(), StringTable::text(IDS_UNDO_DELETE_ITEM));
+    undo();
+    EXPECT_EQ(rows()->GetItemCount(), 2);
 }
