@@ -526,6 +526,8 @@ void CPpgEditVariableList::ValidateOnLeave(bool forced, bool withMessage)
         Messages::boxText(message);
         s_bValidating = false;
     }
+    // The row goes here, once: the helper's own cancel must not take another one with it.
+    ResetEditState();
     s_bValidating = true;
     m_list->HideCurrentHelper(false);
     s_bValidating = false;

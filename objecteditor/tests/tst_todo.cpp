@@ -799,3 +799,24 @@ TEST_F(ToDo, RowCommandsFindDragsAndValueSelectors)
     undo();
     EXPECT_EQ(rows()->GetItemCount(), 2);
 }
+
+TEST_F(ToDo, LeavingTheVariablesPageWithARefusedNameTellsOnceAndDropsOnlyThatRow)
+{
+    addVariable("Score");
+    addVariable("Lives");
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    vars->list()->SelectItem(0);
+    key(vars->list(), Qt::Key_Insert);
+    ASSERT_TRUE(vars->list()->helperShown());
+    vars->list()->editHelper()->setText("lives");
+    messages.shown.clear();
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_PROPERTIES));
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.shown[0].text, StringTable::text(IDS_NAME_USED_BY_VARIABLE));
+    QStringList names;
+    for (const CVariable* v : std::as_const(project->m_variables))
+        names << v->m_strName;
+    EXPECT_EQ(names, QStringList({"Score", "Lives"}));
+    EXPECT_EQ(vars->list()->GetItemCount(), 2);
+}
