@@ -17,7 +17,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -819,4 +821,97 @@ TEST_F(ToDo, LeavingTheVariablesPageWithARefusedNameTellsOnceAndDropsOnlyThatRow
         names << v->m_strName;
     EXPECT_EQ(names, QStringList({"Score", "Lives"}));
     EXPECT_EQ(vars->list()->GetItemCount(), 2);
+}
+
+TEST_F(ToDo, FileValuesAreCopiedInAndAQuoteInTheirNameIsRefused)
+{
+    const QString folder = TestEnv::scratchDir() + "/files";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(project->OnSaveDocument(folder + "/Files.plv"));
+    project->SetPathName(folder + "/Files.plv", false);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString plain = TestEnv::scratchDir() + "/leaf.png";
+    const QString quoted = TestEnv::scratchDir() + "/le\"af.png";
+    ASSERT_TRUE(picture.save(plain, "PNG"));
+    ASSERT_TRUE(picture.save(quoted, "PNG"));
+
+    CDrawObj* pict = draw(view, "PictBtn", {20, 20}, {120, 60});
+    ASSERT_NE(pict, nullptr);
+    openToDo(pict);
+    // With quick helpers the file dialog opens at once; given up, the value stays empty.
+    int asked = 0;
+    EditorModal::setRunner([&asked](QDialog&) {
+        ++asked;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab(pict->GetName());
+    chooseAndTab("FileName");
+    EditorModal::setRunner({});
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+
+    // The value typed through Edit Value.
+    const auto enterValue = [&](const QString& path) {
+        rows()->clearSelection();
+        rows()->SelectItem(0);
+        ASSERT_TRUE(frame->router()->execute(ID_TODO_EDIT_VALUE));
+        ASSERT_TRUE(rows()->helperShown());
+        rows()->editHelper()->setText(path);
+        key(rows()->editHelper(), Qt::Key_Return);
+    };
+    enterValue(plain);
+    EXPECT_EQ(rows()->GetItemText(0, 2), "\"leaf.png\"") << "the copy's name, quoted";
+    QDirIterator copies(folder, {"leaf.png"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(copies.hasNext()) << "copied into the project's folder";
+    messages.shown.clear();
+    enterValue(quoted);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains("le\"af.png"));
+    EXPECT_EQ(rows()->GetItemText(0, 2), "\"leaf.png\"") << "the refused value is not stored";
+}
+
+TEST_F(ToDo, UndoOnAnotherEventChangesTheModelButNotTheRowsShown)
+{
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    openToDo(button);
+    ASSERT_GE(page()->eventList()->count(), 2);
+    const QString first = page()->currentEvent();
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab("Application");
+    chooseAndTab("NextPage()");
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+    EXPECT_TRUE(page()->eventList()->itemData(page()->eventList()->currentIndex(), Qt::FontRole).value<QFont>().bold())
+        << "an event with actions is shown apart";
+    const int other = page()->eventList()->currentIndex() == 0 ? 1 : 0;
+    page()->eventList()->setCurrentIndex(other);
+    emit page()->eventList()->activated(other);
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_ITEM));
+    chooseAndTab("Application");
+    chooseAndTab("PreviousPage()");
+    undo();
+    EXPECT_EQ(rows()->GetItemCount(), 0);
+    page()->SelectEvent(first);
+    EXPECT_EQ(rows()->GetItemCount(), 1);
+    undo();
+    EXPECT_EQ(rows()->GetItemCount(), 0) << "the same branch shown: the rows follow";
+    EXPECT_FALSE(button->EventHasActions(first));
+
+    // The Builder's find tool puts an object's property into the active parameter.
+    CDlgConditionBuilder builder(page(), editor);
+    builder.OnInitDialog();
+    builder.show();
+    CWndFindToolBar* find = builder.findBar(false);
+    find->BeginFindObject(false);
+    ASSERT_TRUE(builder.m_bDragging);
+    dragTo(find, view->viewport(), view->LogicalToClient({50, 40}));
+    EXPECT_EQ(builder.firstParam()->text(), button->GetName());
+    dropOn(find);
+    EXPECT_FALSE(builder.m_bDragging);
+    ASSERT_TRUE(builder.propertyList()->isVisible());
+    const int visible = builder.propertyList()->findText("Visible");
+    ASSERT_GE(visible, 0);
+    emit builder.propertyList()->activated(visible);
+    EXPECT_EQ(builder.firstParam()->text(), button->GetName() + ".Visible");
 }
