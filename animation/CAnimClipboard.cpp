@@ -75,16 +75,28 @@ bool takeRoomFromLast(CDocAnimator& document, CAnimObject& target, CEffectTrack&
 
 // --- the service ---
 
+quint64 s_changes = 0;
+
 ClipboardService& ClipboardService::current()
 {
     static QtClipboardService qtService;
+    static bool watching = false;
+    if (!watching && !s_service && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        watching = true;
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, [] { NotifyChanged(); });
+    }
     return s_service ? *s_service : qtService;
 }
 
 void ClipboardService::install(ClipboardService* service)
 {
     s_service = service;
+    NotifyChanged();
 }
+
+quint64 ClipboardService::ChangeCount() { return s_changes; }
+void ClipboardService::NotifyChanged() { ++s_changes; }
 
 bool QtClipboardService::SetData(const QString& format, const QByteArray& data)
 {
@@ -94,6 +106,7 @@ bool QtClipboardService::SetData(const QString& format, const QByteArray& data)
     auto* mime = new QMimeData;
     mime->setData(CAnimClipboard::MimeTypeFor(format), data);
     clipboard->setMimeData(mime);
+    NotifyChanged();
     return true;
 }
 

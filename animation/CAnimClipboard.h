@@ -22,6 +22,13 @@ public:
     // The installed service, else one over the application's QClipboard.
     static ClipboardService& current();
     static void install(ClipboardService* service); // not owned; null restores the default
+
+    // Counts the clipboard's changes, so whoever asks about its contents
+    // often can keep the answer until the next change. A service calls
+    // NotifyChanged whenever its contents change; the QClipboard service
+    // does so from the clipboard's change signal.
+    static quint64 ChangeCount();
+    static void NotifyChanged();
 };
 
 // The same over QClipboard: each format name travels as its own MIME type.

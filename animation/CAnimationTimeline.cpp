@@ -246,6 +246,9 @@ void CAnimationTimeline::Stop()
 
 void CAnimationTimeline::Play()
 {
+    // A second Play from inside the playback loop would nest another loop.
+    if (m_playing)
+        return;
     const qint64 period = GetPeriod();
     m_playing = true;
     m_rest = false;

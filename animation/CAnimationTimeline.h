@@ -48,6 +48,8 @@ public:
     bool SetPropRecords(const CPropRecordArray& records);
 
     int GetFrameCount() const { return m_frameCount; }
+    // The most frames an animation can have: what the options and the export accept.
+    static constexpr int kMaxFrames = 1000;
     void SetFrameCount(int count) { m_frameCount = std::max(1, count); }
     int GetFrameRate() const { return m_frameRate; }
     void SetFrameRate(int rate) { m_frameRate = std::max(1, rate); }

@@ -363,7 +363,9 @@ void CDocAnimator::DeleteObjects(const CObjectList& objects, bool notify)
     DeleteEditPath();
     const CObjectList doomed = objects;
     for (CAnimObject* o : doomed) {
-        if (IsStageObject(o) || !GetLayerList().Contains(o))
+        // The caller's list may still name the edit path deleted above:
+        // only the pointer is compared until the object is known to live.
+        if (!GetLayerList().Contains(o) || IsStageObject(o))
             continue;
         RemoveObject(o, notify);
         o->Delete();
@@ -450,7 +452,11 @@ bool CDocAnimator::EditPathEffectAtFrame(CAnimObject* object)
     for (CEffect* e : object->GetTracks().GetTrackAt(CEffect::TrackPath))
         if (e->GetStartFrame() <= frame && (!best || e->GetEndFrame() > best->GetEndFrame()))
             best = e;
-    return best && best->Edit();
+    if (!best)
+        return false;
+    if (m_pathMoveNotice)
+        m_pathMoveNotice();
+    return best->Edit();
 }
 
 void CDocAnimator::MoveLayer(CAnimObject* object, LayerMove move)

@@ -120,6 +120,9 @@ public:
     void SetViewListener(std::function<void(int, CAnimObject*)> listener) { m_viewListener = std::move(listener); }
     void SetEditorLink(CEditorLink* link) { m_editorLink = link; }
     void SetPathDialogFactory(std::function<CPathDialogLink*(CDocAnimator&)> factory) { m_pathDialogFactory = std::move(factory); }
+    // Shown before a path effect is opened because the user tried to move
+    // the object that follows it.
+    void SetPathMoveNotice(std::function<void()> notice) { m_pathMoveNotice = std::move(notice); }
 
     // --- objects and layers ---
     CAnimObject* GetCurrentObject() const { return m_currentObject; }
@@ -266,4 +269,5 @@ private:
     std::function<void(int, CAnimObject*)> m_viewListener;
     CEditorLink* m_editorLink = nullptr;
     std::function<CPathDialogLink*(CDocAnimator&)> m_pathDialogFactory;
+    std::function<void()> m_pathMoveNotice;
 };

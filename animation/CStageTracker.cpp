@@ -94,9 +94,23 @@ bool CStageTracker::BeginTrack(CStageTrackerView* view, const CPoint& point, boo
     return CRectTracker::BeginTrack(point, allowInvert);
 }
 
+void CStageTracker::BeginRubberBand(CStageTrackerView* view, const CPoint& point, bool allowInvert)
+{
+    m_view = view;
+    // A rubber band only marks out an area: no object follows it.
+    m_liveTrack = false;
+    m_rubberBand = true;
+    CRectTracker::BeginRubberBand(point, allowInvert);
+    m_moved = true;
+}
+
 bool CStageTracker::EndTrack(bool cancelled)
 {
+    const bool rubberBand = m_rubberBand;
+    m_rubberBand = false;
     const bool changed = CRectTracker::EndTrack(cancelled);
+    if (rubberBand)
+        return changed;
     if (changed || !m_liveTrack)
         return changed;
     if (m_lastLiveRect != m_startRect) {
@@ -117,11 +131,7 @@ bool CStageTracker::TrackRubberBand(CStageTrackerView* view, const CPoint& point
                                     const EventSource& next)
 {
     m_view = view;
-    // A rubber band only marks out an area: no object follows it.
-    m_liveTrack = false;
-    m_rubberBand = true;
-    BeginRubberBand(point, allowInvert);
-    m_moved = true;
+    BeginRubberBand(view, point, allowInvert);
     TrackEvent last{TrackEvent::Cancel, CPoint()};
     while (IsTracking()) {
         last = next ? next() : TrackEvent{TrackEvent::Cancel, CPoint()};
@@ -131,9 +141,7 @@ bool CStageTracker::TrackRubberBand(CStageTrackerView* view, const CPoint& point
         if (last.kind == TrackEvent::Release)
             break;
     }
-    const bool result = EndTrack(last.kind == TrackEvent::Cancel);
-    m_rubberBand = false;
-    return result;
+    return EndTrack(last.kind == TrackEvent::Cancel);
 }
 
 unsigned CStageTracker::GetHandleMask() const

@@ -70,6 +70,8 @@ public:
     bool TrackRubberBand(CStageTrackerView* view, const CPoint& point, bool allowInvert, const EventSource& next);
     // The steps of the same drag for a caller that holds the capture itself.
     bool BeginTrack(CStageTrackerView* view, const CPoint& point, bool allowInvert);
+    void BeginRubberBand(CStageTrackerView* view, const CPoint& point, bool allowInvert);
+    using CRectTracker::BeginRubberBand;
     bool EndTrack(bool cancelled) override;
 
     unsigned GetHandleMask() const override;

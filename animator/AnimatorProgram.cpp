@@ -1,6 +1,7 @@
 #include "animator/AnimatorProgram.h"
 
 #include "animation/CAnimPath.h"
+#include "animation/CDocAnimator.h"
 #include "animation/CMediaImporter.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
@@ -10,6 +11,8 @@
 #include "animoutput/JavaBuildInstall.h"
 #include "animoutput/ui/CDlgCompileWait.h"
 #include "animoutput/ui/CExportCommand.h"
+#include "platform/KesString.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 
 #include <QApplication>
 
@@ -32,6 +35,15 @@ void Install()
     CAnimatorApp::SetDefaultDialogs(CAnimatorApp::ShellDialogs());
     // A path that refuses an edit says so with the system's beep.
     CAnimPath::SetBeepHandler([] { QApplication::beep(); });
+    // A stored procedure publishes the animation, which stays open.
+    CAnimatorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& publishPath) {
+        CAnimatorApp* app = CAnimatorApp::instance();
+        if (!app)
+            return;
+        const QString name = app->document() ? app->document()->GetName() : KesString(publishPath).GetFileBase();
+        RunAnimationDistribution(DistributionJob::FromProfile(procedure, app->GetPublishFiles()), publishPath,
+                                 KesString(name).GetJavaClassName(), app->servers(), app->mainWindow());
+    });
 }
 
 void Uninstall()
@@ -43,6 +55,7 @@ void Uninstall()
     CMediaFileChooser::install(nullptr);
     CAnimatorApp::SetDefaultDialogs({});
     CAnimPath::SetBeepHandler({});
+    CAnimatorApp::SetDistributionRun({});
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "animator/AnimatorEditing.h"
 #include "animation/AnimObjectOptions.h"
+#include "animator/CDlgGridSettings.h"
+#include "animator/CDlgPath.h"
 #include "animation/CAnimStage.h"
 #include "animation/CAnimationFileIO.h"
 #include "animation/CAnimationTimeline.h"
@@ -21,6 +23,7 @@
 #include "platform/ipc/KesAniApi.h"
 #include "platform/ipc/ProgramEndpoint.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/NumberedMenu.h"
 #include "publishing/CDistribSettingsFile.h"
 
 #include <QApplication>
@@ -98,30 +101,10 @@ void CAnimatorApp::RebuildProcedureMenu(QMenu* menu)
     if (!menu || !m_pDocument || !m_mainFrame)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<QAction*> old = menu->actions();
-    if (m_strProcedureItem.isEmpty() && !old.isEmpty())
-        m_strProcedureItem = old.first()->text();
-    for (QAction* a : old) {
-        menu->removeAction(a);
-        a->deleteLater();
-    }
-    CommandRouter* router = m_mainFrame->router();
-    const int count = qMin(m_procedures.GetCount(), ID_PUBLISHING_PROCEDURE_LAST - ID_PUBLISHING_PROCEDURE_FIRST + 1);
-    if (count == 0) {
-        auto* a = new QAction(m_strProcedureItem, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST);
-        menu->addAction(a);
-    }
-    for (int i = 0; i < count; ++i) {
-        QString text = m_procedures.at(i)->m_name;
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (i < 9)
-            text.prepend(QStringLiteral("&%1 ").arg(i + 1));
-        auto* a = new QAction(text, menu);
-        router->bind(a, ID_PUBLISHING_PROCEDURE_FIRST + i);
-        menu->addAction(a);
-    }
-    router->updateAll();
+    KesStringArray names;
+    m_procedures.GetNames(names);
+    NumberedMenu::Fill(menu, m_mainFrame->router(), names, ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                       m_strProcedureItem);
     QApplication::restoreOverrideCursor();
 }
 
@@ -129,12 +112,9 @@ void CAnimatorApp::OnPublishingProcedure(int id)
 {
     if (!m_mainFrame || !m_pDocument)
         return;
-    QString text = m_mainFrame->MenuItemText(id).left(256);
-    if (text.size() >= 3 && text.at(0) == QLatin1Char('&') && text.at(1) >= QLatin1Char('1')
-        && text.at(1) <= QLatin1Char('9') && text.at(2) == QLatin1Char(' '))
-        text = text.mid(3);
-    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    const CDistributionProfile* procedure = m_procedures.FindByName(text);
+    // The item's place in the menu is the procedure's place in the list, so
+    // two procedures whose names differ only in case stay apart.
+    const CDistributionProfile* procedure = m_procedures.at(id - ID_PUBLISHING_PROCEDURE_FIRST);
     if (!procedure)
         return;
     if (Messages::box(32816, MB_YESNO | MB_ICONQUESTION, procedure->m_name) != IDYES)
@@ -179,13 +159,15 @@ bool CAnimatorApp::InitInstance()
     if (!ProcessShellCommand(m_cmdInfo))
         return false;
     step("distribution settings");
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CAnimatorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_options.Save(profile());
     return KesWinApp::ExitInstance();
 }
@@ -198,6 +180,12 @@ bool CAnimatorApp::createDocumentAndFrame()
         return true;
     m_pDocument = std::make_unique<CDocAnimator>();
     m_pDocument->SetEditorLink(this);
+    // Paths are drawn and edited with the Path dialog; an object held by a
+    // path tells the user once why it does not simply move.
+    m_pDocument->SetPathDialogFactory(&CDlgPath::Create);
+    m_pDocument->SetPathMoveNotice([this] {
+        m_options.ShowPathMoveWarning([this] { return CDlgMoveObjectNotice::Show(m_mainFrame.get()); });
+    });
     m_mainFrame = std::make_unique<CMainFrame>(*m_pDocument, m_bLinkedMode);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();
@@ -437,6 +425,11 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
             profile().WriteProfileString(IDS_SECTION_APPLICATION, IDS_KEY_OPEN_PATH, doc.GetFolder());
         }
         setTitle();
+        if (const QString notice = io->ReadNotice(); !notice.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            Messages::boxText(QStringLiteral("%1\n\n%2").arg(path, notice), MB_OK | MB_ICONINFORMATION);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     } else {
         // What the reader left behind goes, so nothing half-read stays editable.
         const CObjectList all = doc.GetLayerList();

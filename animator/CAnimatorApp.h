@@ -4,6 +4,7 @@
 #include "animator/CAnimatorCommandLineInfo.h"
 #include "animator/CAnimatorOptions.h"
 #include "platform/ui/KesWinApp.h"
+#include "publishing/CDistribSettings.h"
 #include "publishing/CDistributionProfile.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,7 @@ private:
     bool m_bLinkedMode = false;
     CDistributionProfileList m_procedures;
     CServerList m_servers;
+    CDistribSettings m_distribSettings{m_procedures, m_servers};
     CAnimatorOptions m_options;
     QString m_strPathName;
     std::unique_ptr<CAnimationFileIO> m_fileIO;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kSection = IDS_SECTION_APPLICATION;
+// Read by the Java build as well.
+const QString kCompilerPathKey = QStringLiteral("Compiler Path");
 
 void readBool(const Profile& p, int key, bool& field)
 {
@@ -51,6 +53,7 @@ void CAnimatorOptions::Load(const Profile& p)
     readInt(p, IDS_KEY_CUSTOM_BORDER_SIZE, m_customBorderSize);
     readBool(p, IDS_KEY_PATH_MOVE_WARNING, m_pathMoveWarning);
     readBool(p, IDS_KEY_LOG_COMPILER_ERRORS, m_logCompilerErrors);
+    m_compilerPath = p.GetProfileString(StringTable::text(kSection), kCompilerPathKey, m_compilerPath);
 }
 
 void CAnimatorOptions::Save(Profile& p) const
@@ -78,6 +81,7 @@ void CAnimatorOptions::Save(Profile& p) const
     p.WriteProfileInt(kSection, IDS_KEY_CUSTOM_BORDER_SIZE, m_customBorderSize);
     p.WriteProfileInt(kSection, IDS_KEY_PATH_MOVE_WARNING, m_pathMoveWarning);
     p.WriteProfileInt(kSection, IDS_KEY_LOG_COMPILER_ERRORS, m_logCompilerErrors);
+    p.WriteProfileString(StringTable::text(kSection), kCompilerPathKey, m_compilerPath);
 }
 
 void CAnimatorOptions::FillSheet(CPshOptions& sheet) const
@@ -91,6 +95,7 @@ void CAnimatorOptions::FillSheet(CPshOptions& sheet) const
     CPpgOptionsRun& run = sheet.Run();
     run.m_browserPath = m_browserFilename;
     run.m_runIndex = m_useAppletViewer ? 0 : 1;
+    run.m_compilerPath = m_compilerPath;
     sheet.UpdatePages();
 }
 
@@ -104,6 +109,7 @@ void CAnimatorOptions::TakeSheet(const CPshOptions& sheet)
     m_logCompilerErrors = general.m_logCompilerErrors;
     m_browserFilename = sheet.Run().m_browserPath;
     m_useAppletViewer = sheet.Run().m_runIndex == 0;
+    m_compilerPath = sheet.Run().m_compilerPath;
 }
 
 int CAnimatorOptions::Edit(Profile& profile, QWidget* parent)

@@ -52,6 +52,7 @@ public:
     int m_customBorderSize = 50;
     bool m_pathMoveWarning = true;
     bool m_logCompilerErrors = false;
+    QString m_compilerPath; // empty: javac from the search path
     int m_defaultFrames = 50;
     int m_defaultFrameRate = 10;
     int m_defaultWidth = 640;

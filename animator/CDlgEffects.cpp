@@ -259,12 +259,27 @@ bool CDlgEffectLayerChange::CheckBeforeName()
 
 // --- Rotate ---
 
-CDlgEffectRotate::CDlgEffectRotate(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent)
-    : CDlgEffect(timeline, effect, isNew, QStringLiteral("Rotate"), parent)
+CDlgEffectSpan::CDlgEffectSpan(CAnimationTimeline& timeline, CEffect& effect, bool isNew, const QString& caption,
+                               const Span& span, QWidget* parent)
+    : CDlgEffect(timeline, effect, isNew, caption, parent), m_low(span.low), m_high(span.high)
 {
-    m_fromEdit = addIntEdit(QStringLiteral("S&tarting Degree:"), "fromAngle", 0, 360);
-    m_toEdit = addIntEdit(QStringLiteral("&Ending Degree:"), "toAngle", 0, 360);
+    m_fromEdit = addIntEdit(span.fromLabel, span.fromName, span.low, span.high);
+    m_toEdit = addIntEdit(span.toLabel, span.toName, span.low, span.high);
     m_smoothEdit = addIntEdit(QStringLiteral("&Smoothness %:"), "smoothness", 1, 100);
+}
+
+bool CDlgEffectSpan::DoDataExchange(bool save)
+{
+    return CDlgEffect::DoDataExchange(save) && PropertyPage::ExchangeInt(m_fromEdit, m_from, save, m_low, m_high)
+        && PropertyPage::ExchangeInt(m_toEdit, m_to, save, m_low, m_high)
+        && PropertyPage::ExchangeInt(m_smoothEdit, m_smoothness, save, INT_MIN, INT_MAX);
+}
+
+CDlgEffectRotate::CDlgEffectRotate(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent)
+    : CDlgEffectSpan(timeline, effect, isNew, QStringLiteral("Rotate"),
+                     {QStringLiteral("S&tarting Degree:"), "fromAngle", QStringLiteral("&Ending Degree:"), "toAngle", 0, 360},
+                     parent)
+{
     auto* tip = new QLabel(
         QStringLiteral("Tip: Set the starting degree greater than the ending degree to rotate in a counter clockwise direction."),
         this);
@@ -289,13 +304,6 @@ void CDlgEffectRotate::StoreInto(CEffect& values) const
     r.SetSmoothness(m_smoothness);
 }
 
-bool CDlgEffectRotate::DoDataExchange(bool save)
-{
-    return CDlgEffect::DoDataExchange(save) && PropertyPage::ExchangeInt(m_fromEdit, m_from, save, 0, 360)
-        && PropertyPage::ExchangeInt(m_toEdit, m_to, save, 0, 360)
-        && PropertyPage::ExchangeInt(m_smoothEdit, m_smoothness, save, INT_MIN, INT_MAX);
-}
-
 // --- Hide ---
 
 CDlgEffectHide::CDlgEffectHide(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent)
@@ -305,14 +313,12 @@ CDlgEffectHide::CDlgEffectHide(CAnimationTimeline& timeline, CEffect& effect, bo
 
 // --- Zoom ---
 
+// A zoom of 0 % would draw nothing and divide the size away; the range
+// starts at 1 %.
 CDlgEffectZoom::CDlgEffectZoom(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent)
-    : CDlgEffect(timeline, effect, isNew, QStringLiteral("Zoom"), parent)
+    : CDlgEffectSpan(timeline, effect, isNew, QStringLiteral("Zoom"),
+                     {QStringLiteral("S&tarting:"), "fromPercent", QStringLiteral("&Ending:"), "toPercent", 1, 1000}, parent)
 {
-    // A zoom of 0 % would draw nothing and divide the size away; the range
-    // starts at 1 %.
-    m_fromEdit = addIntEdit(QStringLiteral("S&tarting:"), "fromPercent", 1, 1000);
-    m_toEdit = addIntEdit(QStringLiteral("&Ending:"), "toPercent", 1, 1000);
-    m_smoothEdit = addIntEdit(QStringLiteral("&Smoothness %:"), "smoothness", 1, 100);
 }
 
 void CDlgEffectZoom::LoadFrom(const CEffect& values)
@@ -332,9 +338,3 @@ void CDlgEffectZoom::StoreInto(CEffect& values) const
     z.SetSmoothness(m_smoothness);
 }
 
-bool CDlgEffectZoom::DoDataExchange(bool save)
-{
-    return CDlgEffect::DoDataExchange(save) && PropertyPage::ExchangeInt(m_fromEdit, m_from, save, 1, 1000)
-        && PropertyPage::ExchangeInt(m_toEdit, m_to, save, 1, 1000)
-        && PropertyPage::ExchangeInt(m_smoothEdit, m_smoothness, save, INT_MIN, INT_MAX);
-}

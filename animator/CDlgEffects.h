@@ -102,17 +102,26 @@ private:
     QComboBox* m_target;
 };
 
-class CDlgEffectRotate : public CDlgEffect
+// The effects that take a value from one end to the other with a
+// smoothness: a starting and an ending value within one range.
+class CDlgEffectSpan : public CDlgEffect
 {
 public:
-    CDlgEffectRotate(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent = nullptr);
-    void LoadFrom(const CEffect& values) override;
-    void StoreInto(CEffect& values) const override;
     int m_from = 0;
     int m_to = 0;
     int m_smoothness = 1;
 
 protected:
+    struct Span {
+        QString fromLabel;
+        const char* fromName;
+        QString toLabel;
+        const char* toName;
+        int low;
+        int high;
+    };
+    CDlgEffectSpan(CAnimationTimeline& timeline, CEffect& effect, bool isNew, const QString& caption, const Span& span,
+                   QWidget* parent);
     bool DoDataExchange(bool save) override;
     QLineEdit* smoothnessEdit() const override { return m_smoothEdit; }
     int smoothness() const override { return m_smoothness; }
@@ -121,6 +130,16 @@ private:
     QLineEdit* m_fromEdit;
     QLineEdit* m_toEdit;
     QLineEdit* m_smoothEdit;
+    int m_low;
+    int m_high;
+};
+
+class CDlgEffectRotate : public CDlgEffectSpan
+{
+public:
+    CDlgEffectRotate(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent = nullptr);
+    void LoadFrom(const CEffect& values) override;
+    void StoreInto(CEffect& values) const override;
 };
 
 class CDlgEffectHide : public CDlgEffect
@@ -129,23 +148,10 @@ public:
     CDlgEffectHide(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent = nullptr);
 };
 
-class CDlgEffectZoom : public CDlgEffect
+class CDlgEffectZoom : public CDlgEffectSpan
 {
 public:
     CDlgEffectZoom(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent = nullptr);
     void LoadFrom(const CEffect& values) override;
     void StoreInto(CEffect& values) const override;
-    int m_from = 0;
-    int m_to = 0;
-    int m_smoothness = 1;
-
-protected:
-    bool DoDataExchange(bool save) override;
-    QLineEdit* smoothnessEdit() const override { return m_smoothEdit; }
-    int smoothness() const override { return m_smoothness; }
-
-private:
-    QLineEdit* m_fromEdit;
-    QLineEdit* m_toEdit;
-    QLineEdit* m_smoothEdit;
 };

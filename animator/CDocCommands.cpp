@@ -7,6 +7,7 @@
 #include "animator/AnimatorIds.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CMainFrame.h"
+#include "animator/CStageCommands.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(do
     });
     onUpdate(ID_FILE_EXPORT, [this](CmdUI& ui) { ui.Enable(openIdle() && !m_doc.IsPathEditMode() && bool(exportCommand())); });
     onCommand(ID_EDIT_UNDO, [this] {
+        CStageCommands::BeforeUndo(m_frame);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_doc.GetTaskList().Undo();
         QApplication::restoreOverrideCursor();
@@ -38,6 +40,7 @@ CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(do
         ui.Enable(m_doc.GetTaskList().CanUndo() && idle());
     });
     onCommand(ID_EDIT_REDO, [this] {
+        CStageCommands::BeforeUndo(m_frame);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_doc.GetTaskList().Redo();
         QApplication::restoreOverrideCursor();
@@ -47,6 +50,7 @@ CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(do
         ui.Enable(m_doc.GetTaskList().CanRedo() && idle());
     });
     onCommand(ID_EDIT_CLEAR, [this] {
+        CStageCommands::BeforeUndo(m_frame);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_doc.DeleteSelection();
         QApplication::restoreOverrideCursor();
@@ -76,6 +80,9 @@ CDocCommands::CDocCommands(CDocAnimator& document, CMainFrame& frame) : m_doc(do
 
     CAnimationTimeline& t = m_doc.GetTimeline();
     onCommand(ID_PLAY, [this, &t] {
+        // Play while playing would run a second playback loop inside the first.
+        if (t.IsPlaying())
+            return;
         m_doc.UpdateAllViews(UpdateHint::PlaybackStarts, nullptr);
         t.Play();
     });

@@ -1,4 +1,5 @@
 #include "animator/CMainFrame.h"
+#include "platform/ui/ButtonArt.h"
 
 #include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
@@ -11,7 +12,10 @@
 #include "animator/CDlgToolbars.h"
 #include "animator/CEffectCommands.h"
 #include "animator/CFlatToolBar.h"
+#include "animator/CStageCommands.h"
+#include "animator/CStageTool.h"
 #include "animator/CViewPlaceholder.h"
+#include "animator/CViewStage.h"
 #include "animator/CViewTimeLine.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
@@ -62,10 +66,12 @@ QString promptPart(int id, bool tip)
     return tip ? prompt.mid(nl + 1) : prompt.left(nl);
 }
 
-// A 16 x 15 button face until the bars get their drawn images: a tinted
-// square with the first letter of the button's tip.
+// The button's picture (the desktop theme's or our own); a command without
+// one gets a tinted square with the first letter of its tip.
 QIcon buttonIcon(int id, const QString& tip)
 {
+    if (const QIcon pictured = ButtonArt::icon(id); !pictured.isNull())
+        return pictured;
     QPixmap pm(16, 15);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -91,6 +97,7 @@ CMainFrame::CMainFrame(CDocAnimator& document, bool linked)
     ctrlKeyDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
     m_docCommands = new CDocCommands(document, *this);
     m_effectCommands = new CEffectCommands(document);
+    CStageCommands::Register(*m_docCommands, document, *this);
     m_router->setChain([this] {
         QList<CommandTarget*> chain;
         // The score's own commands (its ruler's event menu) come first.
@@ -165,6 +172,7 @@ bool CMainFrame::LoadFrame()
         return false;
     createStatusBar();
     createClient();
+    SetCurrentStageTool(ToolSelect);
     SelectPaletteTool(ID_TOOL_SELECT);
     showMenu(IDR_MAINFRAME);
     m_bFrontPageEnabled = true;
@@ -248,7 +256,7 @@ void CMainFrame::createClient()
     CAnimatorApp* app = CAnimatorApp::instance();
     const int timelineSize = app ? app->options().m_timelineViewSize : 0;
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_stageView = new CViewPlaceholder(*m_pDocument, CViewPlaceholder::Stage, m_splitter);
+    m_stageView = new CViewStage(*m_pDocument, this, m_splitter);
     m_timelineView = new CViewTimeLine(*m_pDocument, m_splitter);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int e = (screen ? screen->size().height() : 768) / 10;
@@ -297,12 +305,12 @@ void CMainFrame::registerCommands()
     onUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(m_statusBar && !m_statusBar->isHidden()); });
 
     onCommand(ID_TOOL_SELECT, [this] {
-        m_nStageTool = ToolSelect;
+        SetCurrentStageTool(ToolSelect);
         SelectPaletteTool(ID_TOOL_SELECT);
     });
-    onUpdate(ID_TOOL_SELECT, [this](CmdUI& ui) { ui.SetRadio(m_nStageTool == ToolSelect); });
+    onUpdate(ID_TOOL_SELECT, [this](CmdUI& ui) { ui.SetRadio(currentStageTool() == ToolSelect); });
     onCommandRange(ID_INSERT_TEXT, ID_INSERT_AUDIO, [this](int id) {
-        m_nStageTool = ToolCreate;
+        SetCurrentStageTool(ToolCreate);
         SelectPaletteTool(id);
     });
     onUpdateRange(ID_INSERT_TEXT, ID_INSERT_AUDIO, [this](CmdUI& ui) {
@@ -434,6 +442,9 @@ bool CMainFrame::SelectPaletteTool(int commandId)
     }
     return true;
 }
+
+int CMainFrame::currentStageTool() const { return CStageTool::State().currentTool; }
+void CMainFrame::SetCurrentStageTool(int tool) { CStageTool::State().currentTool = tool; }
 
 int CMainFrame::GetCurrentToolIndex() const
 {

@@ -13,6 +13,7 @@ class CDocAnimator;
 class CDocCommands;
 class CFlatToolBar;
 class CViewPlaceholder;
+class CViewStage;
 class CViewTimeLine;
 class CommandRouter;
 class PaneStatusBar;
@@ -65,8 +66,9 @@ public:
     int GetCurrentToolIndex() const;
     int currentPaletteTool() const { return m_nCurrentPaletteTool; }
     bool oneShotTool() const { return m_bOneShotTool; }
-    int currentStageTool() const { return m_nStageTool; }
-    void SetCurrentStageTool(int tool) { m_nStageTool = tool; }
+    // The stage tools' one current tool id.
+    int currentStageTool() const;
+    void SetCurrentStageTool(int tool);
     std::function<bool()> ctrlKeyDown;
 
     CFlatToolBar* standardBar() const { return m_standardBar; }
@@ -74,7 +76,7 @@ public:
     CFlatToolBar* paletteBar() const { return m_paletteBar; }
     CFlatToolBar* vcrBar() const { return m_vcrBar; }
     PaneStatusBar* statusPanes() const { return m_statusBar; }
-    CViewPlaceholder* stageView() const { return m_stageView; }
+    CViewStage* stageView() const { return m_stageView; }
     CViewTimeLine* timelineView() const { return m_timelineView; }
     QSplitter* splitter() const { return m_splitter; }
     void ShowControlBar(QWidget* bar, bool show);
@@ -123,13 +125,12 @@ private:
     PaneStatusBar* m_statusBar = nullptr;
     QAction* m_clockAction = nullptr;
     QSplitter* m_splitter = nullptr;
-    CViewPlaceholder* m_stageView = nullptr;
+    CViewStage* m_stageView = nullptr;
     CViewTimeLine* m_timelineView = nullptr;
     bool m_bOneShotTool = false;
     bool m_bFrontPageEnabled = false;
     bool m_bStartupDialogUp = false;
     bool m_bFirstShowDone = false;
     int m_nCurrentPaletteTool = 0;
-    int m_nStageTool = ToolSelect;
     int m_nStageIdeal = 0;
 };

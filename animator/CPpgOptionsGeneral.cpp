@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,7 +33,10 @@ CPpgOptionsGeneral::CPpgOptionsGeneral(QWidget* parent) : QWidget(parent)
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("&Frames per second:"), m_framesPerSecondSpin);
     form->addRow(QStringLiteral("Frame &count:"), m_frameCountSpin);
-    form->addRow(QStringLiteral("&Rotate fill color:"), colorRow);
+    // A row of several widgets gets no buddy from the form: the label is made here.
+    auto* colorLabel = new QLabel(QStringLiteral("&Rotate fill color:"), this);
+    colorLabel->setBuddy(m_colorEdit);
+    form->addRow(colorLabel, colorRow);
     form->addRow(m_startupCheck);
     form->addRow(m_logCheck);
     connect(m_colorButton, &QPushButton::clicked, this, &CPpgOptionsGeneral::OnColorButton);

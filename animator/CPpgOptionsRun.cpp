@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,15 +47,29 @@ CPpgOptionsRun::CPpgOptionsRun(QWidget* parent) : QWidget(parent)
     pathRow->addWidget(m_pathLabel);
     pathRow->addWidget(m_pathEdit);
     pathRow->addWidget(m_browseButton);
+    // The compiler the Java build runs; without one, javac from the search path.
+    m_compilerLabel = new QLabel(QStringLiteral("Java &compiler:"), this);
+    m_compilerEdit = new QLineEdit(this);
+    m_compilerLabel->setBuddy(m_compilerEdit);
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    m_compilerEdit->setPlaceholderText(javac.isEmpty() ? QStringLiteral("javac (not found on the search path)") : javac);
+    m_compilerBrowse = new QPushButton(QStringLiteral("..."), this);
+    auto* compilerRow = new QHBoxLayout;
+    compilerRow->addWidget(m_compilerLabel);
+    compilerRow->addWidget(m_compilerEdit);
+    compilerRow->addWidget(m_compilerBrowse);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(pathRow);
     layout->addWidget(tip);
+    layout->addLayout(compilerRow);
     layout->addStretch();
 
     connect(m_viewerRadio, &QRadioButton::clicked, this, &CPpgOptionsRun::OnRadioClicked);
     connect(m_browserRadio, &QRadioButton::clicked, this, &CPpgOptionsRun::OnRadioClicked);
     connect(m_browseButton, &QPushButton::clicked, this, &CPpgOptionsRun::OnBrowse);
+    connect(m_compilerBrowse, &QPushButton::clicked, this, &CPpgOptionsRun::OnBrowseCompiler);
+    m_chooseCompiler = [this]() { return QFileDialog::getOpenFileName(this, QString(), m_compilerPath); };
     m_chooseProgram = [this]() {
         return QFileDialog::getOpenFileName(this, QString(), m_browserPath, qtFilter(StringTable::text(IDS_BROWSER_FILTER)));
     };
@@ -66,7 +81,9 @@ void CPpgOptionsRun::UpdateData(bool save)
     if (save) {
         m_runIndex = m_browserRadio->isChecked() ? 1 : 0;
         m_browserPath = m_pathEdit->text();
+        m_compilerPath = m_compilerEdit->text().trimmed();
     } else {
+        m_compilerEdit->setText(m_compilerPath);
         m_viewerRadio->setChecked(m_runIndex == 0);
         m_browserRadio->setChecked(m_runIndex == 1);
         m_pathEdit->setText(m_browserPath);
@@ -95,5 +112,15 @@ void CPpgOptionsRun::OnBrowse()
     if (chosen.isEmpty())
         return;
     m_browserPath = chosen;
+    UpdateData(false);
+}
+
+void CPpgOptionsRun::OnBrowseCompiler()
+{
+    UpdateData(true);
+    const QString chosen = m_chooseCompiler ? m_chooseCompiler() : QString();
+    if (chosen.isEmpty())
+        return;
+    m_compilerPath = chosen;
     UpdateData(false);
 }

@@ -30,10 +30,18 @@ public:
 
     int m_runIndex = 0; // 0 viewer, 1 browser
     QString m_browserPath;
+    // The Java compiler; empty uses javac from the search path.
+    QString m_compilerPath;
+    // "..." beside the compiler: the chosen program becomes the compiler path.
+    void OnBrowseCompiler();
+    std::function<QString()> m_chooseCompiler;
 
     QRadioButton* m_viewerRadio;
     QRadioButton* m_browserRadio;
     QLabel* m_pathLabel;
     QLineEdit* m_pathEdit;
     QPushButton* m_browseButton;
+    QLabel* m_compilerLabel;
+    QLineEdit* m_compilerEdit;
+    QPushButton* m_compilerBrowse;
 };

@@ -1,17 +1,32 @@
 #include "animator/AnimatorProgram.h"
 #include "animator/CAnimatorApp.h"
 #include "platform/MessageService.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
 
 #include <QApplication>
 
+namespace {
+// Its own close keeps what closing keeps (bar layout, the places of the
+// floating windows); closing every top-level window instead would stop at
+// the first floating window that only hides itself.
+void closeMainWindow()
+{
+    if (KesWinApp* app = KesWinApp::instance(); app && app->mainWindow())
+        app->mainWindow()->close();
+}
+}
+
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("animator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
+
+    // Ended by the session: the main window closes as it would for the user.
+    QuitOnSignal::install(&closeMainWindow);
 
     QtMessageService messages;
     MessageService::install(&messages);
@@ -32,7 +47,10 @@ int main(int argc, char** argv)
         args.removeFirst();
         app.setArguments(args);
         if (app.InitInstance()) {
-            const int loop = QApplication::exec();
+            // Asked to end while starting: the windows that came up since close as well.
+            if (QuitOnSignal::requested())
+                closeMainWindow();
+            const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
             code = app.ExitInstance();
             code = loop ? loop : code;
         } else {

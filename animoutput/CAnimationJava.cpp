@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 static void initJavaResources()
 {
@@ -125,6 +126,9 @@ CompilerSettings ReadCompilerSettings(const Profile& profile)
 {
     CompilerSettings s;
     s.compilerPath = profile.GetProfileString(kSection, QStringLiteral("Compiler Path"));
+    // Without a setting the build uses the javac the search path finds.
+    if (s.compilerPath.trimmed().isEmpty())
+        s.compilerPath = QStandardPaths::findExecutable(QStringLiteral("javac"));
     s.arguments = profile.GetProfileString(kSection, QStringLiteral("Compiler Arguments"));
     s.logErrors = profile.GetProfileInt(kSection, QStringLiteral("Log Compiler Errors"), 1) != 0;
     s.headerLength = profile.GetProfileInt(kSection, QStringLiteral("Compiler Header Length"), 0);
@@ -220,7 +224,12 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
         settings.compilerPath.isEmpty() ? nullptr : ProcessLauncher::current()->start(spec, &startError);
     if (!process) {
         wait.reset();
-        Messages::box(654, MB_OK | MB_ICONEXCLAMATION, QString());
+        // The message says what to check, not only that something failed.
+        const QString what = settings.compilerPath.isEmpty()
+            ? QStringLiteral("the Java compiler on the Run page of the options: none is set and javac is not on the search path.")
+            : QStringLiteral("the Java compiler on the Run page of the options: %1 could not be started (%2).")
+                  .arg(settings.compilerPath, startError.isEmpty() ? QStringLiteral("unknown reason") : startError);
+        Messages::box(654, MB_OK | MB_ICONEXCLAMATION, what);
     } else {
         while (!process->waitForFinished(0)) {
             MessagePump::current()->processMessages();
@@ -239,13 +248,15 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
             const bool logWritten = WriteBytesToFile(logPath, output);
             if (!ok) {
                 Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
-                              logWritten ? QLatin1Char('"') + logPath + QLatin1Char('"') : QString());
+                              logWritten ? QLatin1Char('"') + logPath + QLatin1Char('"')
+                                         : QStringLiteral("the folder %1: the compiler's log could not be written there.").arg(folder));
             } else if (output.size() == settings.headerLength) {
                 // Nothing beyond what a clean run prints: no log to keep.
                 QFile::remove(logPath);
             }
         } else if (!ok) {
-            Messages::box(654, MB_OK | MB_ICONEXCLAMATION, QString());
+            Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
+                          QStringLiteral("the compiler's messages: switch on Log Compiler Errors on the General page of the options."));
         }
     }
     QFile::remove(QDir(folder).filePath(kDefines));

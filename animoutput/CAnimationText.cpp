@@ -6,8 +6,11 @@
 #include "animation/CObjectArchive.h"
 #include "animation/CPropRecord.h"
 #include "animation/PropIds.h"
+#include "animation/RecordText.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+
+#include <algorithm>
 
 #include <QFile>
 #include <QList>
@@ -205,7 +208,7 @@ bool CAnimationText::WriteFile(const QString& path, const QString& text, Error* 
     ok = file.flush() && ok;
     file.close();
     ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok || !KesFile::RenameFile(temp, path)) {
+    if (!ok || !KesFile::ReplaceWithTemporary(temp, path)) {
         QFile::remove(temp);
         return fail(CannotWrite);
     }
@@ -220,6 +223,7 @@ bool CAnimationText::ReadFile(const QString& path)
 {
     m_error = NoError;
     m_detail.clear();
+    m_notices.clear();
     if (path.isEmpty())
         return Fail(NoPath);
     QFile file(path);
@@ -361,6 +365,14 @@ bool CAnimationText::ParseText(const QString& text)
     doc.SetLoading(true);
     CAnimationTimeline& timeline = doc.GetTimeline();
     timeline.SetPropRecords(settings);
+    // A count no dialog of the program accepts would be refused by export
+    // and make every per-frame table huge: it is cut back, and the user told.
+    if (timeline.GetFrameCount() > CAnimationTimeline::kMaxFrames) {
+        m_notices << QStringLiteral("The frame count %1 was reduced to %2.")
+                         .arg(timeline.GetFrameCount())
+                         .arg(CAnimationTimeline::kMaxFrames);
+        timeline.SetFrameCount(CAnimationTimeline::kMaxFrames);
+    }
     timeline.SetPropRecords(events);
     CAnimStage* stage = doc.GetStage();
     // The stage heads the layer list of every open animation, whether or not
@@ -379,9 +391,23 @@ bool CAnimationText::ParseText(const QString& text)
             if (!stageRead) {
                 // The stage keeps its own name, whatever its block says.
                 CPropRecordArray records;
-                for (const CPropRecord& r : parsed.records.Records())
-                    if (r.GetId() != PropId::Name)
-                        records.Add(r.GetId(), r.GetValue());
+                for (const CPropRecord& r : parsed.records.Records()) {
+                    if (r.GetId() == PropId::Name)
+                        continue;
+                    if (r.GetId() == PropId::Width || r.GetId() == PropId::Height) {
+                        const int n = RecordText::LeadingInt(r.GetValue());
+                        if (n < 1 || n > CAnimObject::kMaxExtent) {
+                            const int bounded = std::clamp(n, 1, int(CAnimObject::kMaxExtent));
+                            m_notices << QStringLiteral("The stage %1 %2 was changed to %3.")
+                                             .arg(r.GetId() == PropId::Width ? QStringLiteral("width") : QStringLiteral("height"))
+                                             .arg(n)
+                                             .arg(bounded);
+                            records.Add(r.GetId(), QString::number(bounded));
+                            continue;
+                        }
+                    }
+                    records.Add(r.GetId(), r.GetValue());
+                }
                 stage->SetPropRecords(records);
             }
             stageRead = true;

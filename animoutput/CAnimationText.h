@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CAnimObject;
 class CDocAnimator;
@@ -53,6 +54,8 @@ public:
     Error GetError() const { return m_error; }
     // What went wrong, in words, for the log; empty after success.
     QString GetErrorText() const;
+    // What reading cut back to the program's limits; empty when nothing was.
+    const QStringList& GetReadNotices() const { return m_notices; }
 
     // Replaces the text with the whole text of the bound document. Objects
     // are written at their frame-1 positions and shown at the current frame
@@ -90,5 +93,6 @@ private:
     QString m_text;
     bool m_javaOutput = false;
     Error m_error = NoError;
+    QStringList m_notices;
     QString m_detail;
 };

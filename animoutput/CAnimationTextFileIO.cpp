@@ -18,5 +18,6 @@ bool CAnimationTextFileIO::ReadAnimation(CDocAnimator& document, const QString& 
     const bool ok = text.ReadFile(path);
     m_lastError = text.GetError();
     m_lastErrorText = text.GetErrorText();
+    m_notice = ok ? text.GetReadNotices().join(QLatin1Char(' ')) : QString();
     return ok;
 }

@@ -15,8 +15,10 @@ public:
     // Why the last read or write failed (NoError after a success).
     CAnimationText::Error GetLastError() const { return m_lastError; }
     const QString& GetLastErrorText() const { return m_lastErrorText; }
+    QString ReadNotice() const override { return m_notice; }
 
 private:
     CAnimationText::Error m_lastError = CAnimationText::NoError;
     QString m_lastErrorText;
+    QString m_notice;
 };

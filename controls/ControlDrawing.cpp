@@ -1,6 +1,7 @@
 #include "controls/BuiltinControl.h"
 
 #include "platform/com/FontObject.h"
+#include "platform/gdi/ArtPalette.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -225,27 +226,143 @@ void drawBuiltinControl(QPainter& p, const QRect& r, const ControlKind& k, const
     p.restore();
 }
 
+namespace {
+using namespace ArtPalette;
+
+// One picture per built-in control kind, drawn on the 16 x 15 button face.
+bool drawKind(QPainter& p, const QString& kind)
+{
+    const QPen ink(kInk, 1);
+    p.setPen(ink);
+    auto box = [&](const QColor& fill, QRectF r = QRectF(2.5, 3.5, 11, 8)) {
+        p.setBrush(fill);
+        p.drawRect(r);
+    };
+    if (kind == QLatin1String("Audio")) {
+        p.setBrush(kInk);
+        p.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(5, 6), QPointF(9, 2), QPointF(9, 13), QPointF(5, 9), QPointF(2, 9)}));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(8, 4, 5, 7), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(8, 2, 8, 11), -60 * 16, 120 * 16);
+    } else if (kind == QLatin1String("Browser")) {
+        p.setBrush(kSky);
+        p.drawEllipse(QRectF(2, 1.5, 12, 12));
+        p.drawLine(QPointF(2, 7.5), QPointF(14, 7.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5, 1.5, 6, 12));
+    } else if (kind == QLatin1String("Cgi")) {
+        box(Qt::white, QRectF(1.5, 2.5, 13, 10));
+        p.setPen(kGreen);
+        p.drawLine(QPointF(4, 5), QPointF(7, 7.5));
+        p.drawLine(QPointF(7, 7.5), QPointF(4, 10));
+        p.drawLine(QPointF(8, 10), QPointF(12, 10));
+    } else if (kind == QLatin1String("CheckBox")) {
+        box(Qt::white, QRectF(3.5, 3.5, 8, 8));
+        p.setPen(QPen(kInk, 1.5));
+        p.drawLine(QPointF(5, 7.5), QPointF(7, 9.5));
+        p.drawLine(QPointF(7, 9.5), QPointF(10.5, 5));
+    } else if (kind == QLatin1String("ComboBox")) {
+        box(Qt::white, QRectF(1.5, 4.5, 13, 6));
+        p.setBrush(kGrey);
+        p.drawRect(QRectF(10.5, 4.5, 4, 6));
+        p.setBrush(kInk);
+        p.drawPolygon(QPolygonF({QPointF(11.5, 6.5), QPointF(13.5, 6.5), QPointF(12.5, 8.5)}));
+    } else if (kind == QLatin1String("Graphic")) {
+        box(kSky, QRectF(1.5, 2.5, 13, 10));
+        p.setBrush(kGreen);
+        p.drawPolygon(QPolygonF({QPointF(2, 12), QPointF(6, 6), QPointF(9, 10), QPointF(11, 8), QPointF(14, 12)}));
+    } else if (kind == QLatin1String("HotSpot")) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kRed, 1, Qt::DashLine));
+        p.drawRect(QRectF(2.5, 2.5, 11, 10));
+        p.setPen(QPen(kRed, 1.5));
+        p.drawLine(QPointF(8, 5), QPointF(8, 10));
+        p.drawLine(QPointF(5.5, 7.5), QPointF(10.5, 7.5));
+    } else if (kind == QLatin1String("ListBox")) {
+        box(Qt::white, QRectF(2.5, 1.5, 11, 12));
+        for (int y = 4; y <= 11; y += 3)
+            p.drawLine(QPointF(4, y), QPointF(12, y));
+        p.fillRect(QRectF(3, 6.5, 10, 2), kBlue);
+    } else if (kind == QLatin1String("Movie")) {
+        box(kInk, QRectF(1.5, 3.5, 13, 8));
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(6, 5), QPointF(11, 7.5), QPointF(6, 10)}));
+    } else if (kind == QLatin1String("PictBtn")) {
+        box(kGrey, QRectF(1.5, 2.5, 13, 10));
+        p.setBrush(kYellow);
+        p.drawEllipse(QPointF(8, 7.5), 3, 3);
+    } else if (kind == QLatin1String("PushBtn")) {
+        p.setBrush(kGrey);
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 2, 2);
+        p.setPen(Qt::white);
+        p.drawLine(QPointF(3, 5.5), QPointF(13, 5.5));
+    } else if (kind == QLatin1String("RadioBtn")) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(3.5, 3.5, 8, 8));
+        p.setBrush(kInk);
+        p.drawEllipse(QPointF(7.5, 7.5), 1.8, 1.8);
+    } else if (kind == QLatin1String("Text")) {
+        box(Qt::white, QRectF(1.5, 4.5, 13, 7));
+        p.drawLine(QPointF(4, 6), QPointF(4, 10));
+    } else if (kind == QLatin1String("BitText")) {
+        for (int y = 4; y <= 11; y += 3)
+            p.drawLine(QPointF(2, y), QPointF(y == 10 ? 9 : 14, y));
+    } else if (kind == QLatin1String("Timer")) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2, 1.5, 12, 12));
+        p.drawLine(QPointF(8, 7.5), QPointF(8, 3.5));
+        p.drawLine(QPointF(8, 7.5), QPointF(11, 9));
+    } else if (kind == QLatin1String("Java")) {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 5.5, 7, 7));
+        p.drawArc(QRectF(9, 7, 4, 4), -90 * 16, 180 * 16);
+        p.setPen(kOrange);
+        p.drawLine(QPointF(6, 2), QPointF(6, 4));
+        p.drawLine(QPointF(8, 1), QPointF(8, 4));
+    } else if (kind == QLatin1String("ImageStrip")) {
+        box(kInk, QRectF(0.5, 3.5, 15, 8));
+        p.setBrush(kSky);
+        for (qreal x = 1.5; x < 14; x += 5)
+            p.drawRect(QRectF(x, 5, 3.5, 5));
+    } else if (kind == QLatin1String("Data")) {
+        p.setBrush(kYellow);
+        p.drawRect(QRectF(3.5, 4, 9, 8));
+        p.drawEllipse(QRectF(3.5, 2, 9, 4));
+        p.drawArc(QRectF(3.5, 10, 9, 4), 180 * 16, 180 * 16);
+    } else if (kind == QLatin1String("Mail")) {
+        box(Qt::white, QRectF(1.5, 3.5, 13, 8));
+        p.drawLine(QPointF(1.5, 3.5), QPointF(8, 8));
+        p.drawLine(QPointF(8, 8), QPointF(14.5, 3.5));
+    } else if (kind == QLatin1String("Ftp")) {
+        p.setBrush(kGreen);
+        p.drawPolygon(QPolygonF({QPointF(5, 1), QPointF(9, 5), QPointF(6, 5), QPointF(6, 8), QPointF(4, 8), QPointF(4, 5), QPointF(1, 5)}));
+        p.setBrush(kBlue);
+        p.drawPolygon(QPolygonF({QPointF(11, 14), QPointF(15, 10), QPointF(12, 10), QPointF(12, 7), QPointF(10, 7), QPointF(10, 10), QPointF(7, 10)}));
+    } else if (kind == QLatin1String("Animator")) {
+        box(Qt::white, QRectF(1.5, 2.5, 13, 10));
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(5, 9), 2, 2);
+        p.setPen(QPen(kBlue, 1, Qt::DotLine));
+        p.drawLine(QPointF(6, 8), QPointF(12, 4));
+    } else {
+        return false;
+    }
+    return true;
+}
+}
+
 QImage builtinPaletteImage(const ControlKind& k)
 {
     QImage img(16, 15, QImage::Format_RGB32);
     img.fill(QColor(192, 192, 192));
-    QPainter p(&img);
-    p.setPen(QColor(0, 0, 128));
-    p.drawRect(0, 0, 15, 14);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    // Two letters keep kinds with the same initial apart.
-    QString letters = k.typeName.left(1);
-    for (int i = 1; i < k.typeName.size(); ++i)
-        if (k.typeName[i].isUpper()) {
-            letters += k.typeName[i];
-            break;
-        }
-    if (letters.size() == 1)
-        letters += k.typeName.mid(1, 1);
-    p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, letters);
+    bool known = false;
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        known = drawKind(p, k.typeName);
+    }
+    if (!known)
+        return QImage();
     return img;
 }

@@ -92,9 +92,11 @@ bool CAnimatorLink::EditAnimation(LinkedAnimationObject& object)
 
 QString CAnimatorLink::AnimatorProgram()
 {
-    // Installed, the programs share a folder; in the build tree each has its own.
+    // Installed, the programs share a folder; in the build tree each has its
+    // own (and the editor's tests sit one folder deeper).
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/animator"), dir + QStringLiteral("/../animator/animator")})
+    for (const QString& candidate : {dir + QStringLiteral("/animator"), dir + QStringLiteral("/../animator/animator"),
+                                     dir + QStringLiteral("/../../animator/animator")})
         if (KesFile::IsFile(candidate))
             return QDir::cleanPath(candidate);
     return QStringLiteral("animator");

@@ -1,5 +1,6 @@
 #include "editor/CDlgNewProject.h"
 
+#include "editor/CEditorApp.h"
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ShellIds.h"
@@ -66,7 +67,10 @@ CDlgNewProject::CDlgNewProject(QWidget* parent) : QDialog(parent)
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     folderRow->addWidget(m_folderEdit);
     folderRow->addWidget(browse);
-    form->addRow(QStringLiteral("&Directory:"), folderRow);
+    // A row of several widgets gets no buddy from the form: the label is made here.
+    auto* folderLabel = new QLabel(QStringLiteral("&Directory:"), this);
+    folderLabel->setBuddy(m_folderEdit);
+    form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
 
     auto* size = new QGroupBox(QStringLiteral("Page Size"), this);
@@ -295,6 +299,9 @@ void CDlgNewProject::accept()
     m_strFolder = RemoveRelative(KesString(m_strFolder).MakePathString());
     m_strFileName = file;
     updateControls();
+    // The new project can run at once: its folder gets the player classes.
+    if (CEditorApp* app = CEditorApp::instance())
+        app->CopyPlayerClasses(m_strFolder);
     QDialog::accept();
 }
 

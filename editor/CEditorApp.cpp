@@ -6,9 +6,12 @@
 #include "editor/CDlgCustomizePalette.h"
 #include "editor/CDlgStartup.h"
 #include "editor/CDlgTipOfTheDay.h"
+#include "editor/CEditorHooks.h"
 #include "editor/CEditorProjectHost.h"
+#include "editor/CImportPageDialog.h"
 #include "editor/CProjectControls.h"
 #include "editor/CShellCommands.h"
+#include "editor/CVuxWizardImport.h"
 #include "editor/CMDIProject.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMainFrame.h"
@@ -50,12 +53,15 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
     ProjectStrings::load();
     // Every project save writes the applet's data file and page.
     ProjectPublishing::Install();
+    // A wizard's Vux import refreshes the page window it went into.
+    CVuxWizardImport::InstallRefresh(*this);
     StringTable::load(QStringLiteral(":/editor/strings.txt"));
     registerCommands();
 
     // The project model and the frame reach the editor's parts through these.
     m_projectHost = std::make_unique<CEditorProjectHost>(*this);
     ProjectHost::install(m_projectHost.get());
+    m_hooks = std::make_unique<CEditorHooks>(*this);
     ProjectControlList::setFactory([] { return std::make_unique<CProjectControls>(); });
     SetProjectObjectManagerProvider([]() -> KesObjectManager* {
         CProjectControls* controls = CProjectControls::OfCurrentProject();
@@ -74,9 +80,11 @@ CEditorApp::~CEditorApp()
 {
     // Documents go before the frame that shows them.
     CloseAllDocuments();
+    CVuxWizardImport::RemoveRefresh();
     m_mainFrame.reset();
     CMainFrame::SetDefaultControlsFactory({});
     CDrawObj::SetPaletteChoiceProvider({});
+    m_hooks.reset();
     KesObjectManager::SetDialogRunner({});
     SetProjectObjectManagerProvider({});
     ProjectControlList::setFactory({});
@@ -133,6 +141,7 @@ bool CEditorApp::InitInstance()
             choice.clsid = classes->classAt(choice.index).clsid;
         return choice;
     });
+    m_hooks->InstallFrame(*m_mainFrame);
     CMainFrame* frame = m_mainFrame.get();
     m_pTemplateProject = new CTemplateProject([frame](Document* doc) -> QWidget* {
         auto* child = new CMDIProject(doc);
@@ -173,17 +182,21 @@ bool CEditorApp::InitInstance()
             m_bStartupDialogPending = true;
         else
             ShowStartupDialog();
-    } else if (!ProcessShellCommand(cmdInfo)) {
+    } else if (!ProcessShellCommand(cmdInfo) && cmdInfo.m_nShellCommand != CommandLineInfo::FileOpen) {
         return false;
     }
+    // A file that could not be opened has been reported; the editor stays
+    // open without a project, as after a failed File/Open.
 
-    CDistribSettingsFile(m_procedures, m_servers).Load(GetDistributionFileName());
+    m_distribSettings.Load(GetDistributionFileName());
     return true;
 }
 
 int CEditorApp::ExitInstance()
 {
-    CDistribSettingsFile(m_procedures, m_servers).Save(GetDistributionFileName());
+    // Merged with the file as it is now; a start-up that failed before the
+    // load, or a run that changed nothing, leaves the file as it was.
+    m_distribSettings.Save();
     m_projectSettings.SaveProfile(profile());
     m_options.SaveProfile(profile());
     return KesWinApp::ExitInstance();
@@ -304,15 +317,6 @@ void CEditorApp::SetMaximumMRU(int n)
     LoadStdProfileSettings(n);
 }
 
-void CEditorApp::OnNewProject()
-{
-    if (!SaveAndCloseAll())
-        return;
-    // The New Project dialog and the project's file come with the project commands;
-    // until then File/New opens an empty, untitled project.
-    m_pTemplateProject->OpenDocumentFile(QString());
-}
-
 void CEditorApp::OnFileNew() { OnNewProject(); }
 
 void CEditorApp::OnFileOpen()
@@ -351,7 +355,9 @@ bool CEditorApp::AnyDocumentModified() const
 
 void CEditorApp::StartCompileHelper(const QString& file, const QString* extra)
 {
-    const QString folder = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Installation Directory"));
+    // Without a recorded installation the helper is looked for beside the program.
+    const QString folder = profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("Installation Directory"),
+                                                      QCoreApplication::applicationDirPath());
     const QString program = KesString(folder).AppendFile(QStringLiteral("compiler/zenkc"));
     if (!KesFile::IsFile(program)) {
         Messages::boxText(QStringLiteral("%1 not found").arg(program));
@@ -392,12 +398,15 @@ void CEditorApp::registerCommands()
         if (!CDocProject::GetCurrent())
             m_projectSettings.SaveProfile(profile());
     });
-    // Wizards and publishing come with their own dialogs; until then their
-    // commands stay disabled.
-    for (int id : {ID_FILE_PIVRA_WIZARD, ID_PROJECT_PUBLISHING_WIZARD})
-        onUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
+    onCommand(ID_FILE_PIVRA_WIZARD, [this] { OnPivraWizard(); });
+    // The wizard itself comes with the publishing layer; without it the command is disabled.
+    onCommand(ID_PROJECT_PUBLISHING_WIZARD, [this] { OnPublishingWizard(); });
+    onUpdate(ID_PROJECT_PUBLISHING_WIZARD,
+             [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr && HasPublishingWizard()); });
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
-    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [](CmdUI& ui) { ui.Enable(false); });
+    onCommandRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [this](int id) { OnPublishingProcedure(id); });
+    onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,
+                  [this](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() && m_procedures.GetCount() > 0); });
     // Shell dialogs and the commands on the whole project.
     onCommand(ID_APP_ABOUT, [this] {
         CAboutDlg dlg(mainWindow());
@@ -408,6 +417,6 @@ void CEditorApp::registerCommands()
     onUpdate(ID_PROJECT_RUN, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
     onCommand(ID_FILE_SAVE_AS, [this] { CShellCommands::SaveProjectAs(*this); });
     onUpdate(ID_FILE_SAVE_AS, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
-    // Importing needs the page transfer of the project model.
-    onUpdate(ID_PROJECT_IMPORT_PAGE, [](CmdUI& ui) { ui.Enable(false); });
+    onCommand(ID_PROJECT_IMPORT_PAGE, [this] { ImportPageCommand::Run(*this); });
+    onUpdate(ID_PROJECT_IMPORT_PAGE, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
 }

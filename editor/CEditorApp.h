@@ -3,6 +3,7 @@
 #include "editor/CAppOptions.h"
 #include "platform/ui/KesWinApp.h"
 #include "project/CProjectSettings.h"
+#include "publishing/CDistribSettings.h"
 #include "publishing/CDistributionProfile.h"
 
 #include <QPointer>
@@ -11,11 +12,13 @@
 #include <memory>
 
 class CDocProject;
+class CEditorHooks;
 class CEditorProjectHost;
 class CMainFrame;
 class CTemplatePage;
 class CTemplateProject;
 class ProcessHandle;
+class QMenu;
 
 // The project editor's application object: starts and stops the editor in a
 // fixed order, owns the templates, the options, the project defaults and the
@@ -49,7 +52,44 @@ public:
     void DeferredStartup();
     static QString GetDistributionFileName();
     void SetMaximumMRU(int n);
+    // File/New: the New Project dialog, then the new project's start page.
     void OnNewProject();
+    // Closes everything and makes an empty project of that page size whose
+    // file will be `name` (with the project extension) in `folder`; false
+    // when the open documents stayed open or the folder cannot be made.
+    bool CreateNewProject(int height, int width, const QString& folder, const QString& name);
+    static bool CreateProjectFolder(const QString& path);
+    // Opens the project a publishing run worked on again.
+    void ReopenProject();
+    // The default files to publish: the applet data file, the page, the files
+    // of every sub-folder except the player classes, and the project's own classes.
+    void GetDistributionFiles(QStringList& files) const;
+    // The installed class library folder; empty when it is not recorded.
+    static QString GetClassDir();
+    // Brings the player classes into the project folder when they are missing
+    // or older than the installed ones; true when they were copied.
+    bool CopyPlayerClasses(const QString& projectFolder);
+    // File/Pivra Wizard: runs the wizard library named by "Wizard Path".
+    // The new-project wizard library beside the program (build tree or installed), or empty.
+    static QString DefaultWizardLibrary();
+    void OnPivraWizard();
+    // The Publishing Procedures sub-menu, rebuilt whenever it opens, and its items.
+    void RebuildProcedureMenu(QMenu* menu);
+    void OnPublishingProcedure(int id);
+    // The distribution run with a stored procedure (copying or uploading the
+    // project, then reopening it); the publishing layer installs it.
+    using DistributionRun = std::function<void(const CDistributionProfile& procedure, const QString& projectPath)>;
+    static void SetDistributionRun(DistributionRun run);
+    // Project/Publishing Wizard: the publishing layer's wizard runs modally
+    // and, when finished, hands back the distribution to run once the
+    // project is saved and closed (it reopens the project); empty on Cancel.
+    using PublishingWizard = std::function<std::function<void()>(QWidget* parent, const QString& projectPath)>;
+    static void SetPublishingWizard(PublishingWizard wizard);
+    static bool HasPublishingWizard();
+    void OnPublishingWizard();
+    // The project a publishing run works on.
+    QString publishingPath() const { return m_publishingPath; }
+    void setPublishingPath(const QString& path) { m_publishingPath = path; }
     void OnFileOpen();
     bool AnyDocumentOpen() const;
     bool AnyDocumentModified() const;
@@ -95,11 +135,13 @@ private:
     CProjectSettings m_projectSettings;
     CDistributionProfileList m_procedures;
     CServerList m_servers;
+    CDistribSettings m_distribSettings{m_procedures, m_servers};
     QString m_procedurePlaceholder;
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;
     int m_nPreviousRecentCount = 0;
     std::unique_ptr<CEditorProjectHost> m_projectHost;
+    std::unique_ptr<CEditorHooks> m_hooks;
     std::unique_ptr<CMainFrame> m_mainFrame;
     Dialogs m_dialogs;
     int m_deferredRuns = 0;

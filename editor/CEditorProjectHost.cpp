@@ -2,6 +2,9 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
+#include "editor/CProjectControls.h"
+#include "editor/CPshFileSummary.h"
+#include "editor/CShellCommands.h"
 #include "project/CDocPage.h"
 #include "project/CTemplateProject.h"
 
@@ -32,9 +35,30 @@ void CEditorProjectHost::setRunPageInfo(const QString& name, int width, int heig
         frame->SetRunPageInfo(name, width, height);
 }
 
+void CEditorProjectHost::takeControlList(ProjectControlList& list)
+{
+    // The palette keeps offering the closing project's controls.
+    auto* project = dynamic_cast<CProjectControls*>(&list);
+    CMainFrame* frame = m_app.mainFrame();
+    auto* defaults = frame ? dynamic_cast<CProjectControls*>(frame->defaultControls()) : nullptr;
+    if (!project || !defaults || project == defaults)
+        return;
+    project->LoadClassServers();
+    defaults->manager().m_classes.CopyFrom(project->manager().m_classes);
+}
+
+bool CEditorProjectHost::editSummary(KesSummaryInfo& info) { return CPshFileSummary::Edit(info, m_app.mainWindow()); }
+
 void CEditorProjectHost::beginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void CEditorProjectHost::endWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool CEditorProjectHost::saveProjectAs(CDocProject&)
+{
+    // Reached from inside a save of every document (Save, Run, Exit): the
+    // project stays open under its new name instead of being opened again.
+    return CShellCommands::SaveProjectAs(m_app, CShellCommands::KeepOpen);
+}
 
 void CEditorProjectHost::projectDestroyed(CDocProject*)
 {

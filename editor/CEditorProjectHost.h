@@ -18,6 +18,9 @@ public:
     CDocPage* createPageDocument(bool visible) override;
     void buildObjectPalette() override;
     void setRunPageInfo(const QString& name, int width, int height) override;
+    bool saveProjectAs(CDocProject& project) override;
+    void takeControlList(ProjectControlList& list) override;
+    bool editSummary(KesSummaryInfo& info) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
     // The Object Editor's Variables tab follows the open project.

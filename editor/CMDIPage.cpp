@@ -66,6 +66,9 @@ void CMDIPage::onActivation(bool active)
         if (CDocPage* doc = page())
             setWindowTitle(doc->GetTitle());
         m_pPageView->UpdateStatusPanes();
+        // A page pane dragged shut opens again beside the tree.
+        if (m_pPageView->OnActivateView(true))
+            m_pSplitter->setSizes({120, 10000});
     } else if (CPageTool::s_nCurrentKind != CPageTool::KindSelect) {
         CPageTool::s_nCurrentKind = CPageTool::KindSelect;
         if (frame)

@@ -26,6 +26,8 @@ public:
 
     CViewPage* pageView() const { return m_pPageView; }
     CViewObjectTree* treeView() const { return m_pTreeView; }
+    // The page this window shows.
+    CDocPage* page() const;
     QSplitter* splitter() const { return m_pSplitter; }
     // The view commands go to: the page view.
     View* activeView() const;
@@ -42,7 +44,6 @@ private:
     void registerCommands();
     void onActivation(bool active);
     void zoom(int percent);
-    CDocPage* page() const;
 
     Document* m_doc;
     QSplitter* m_pSplitter;

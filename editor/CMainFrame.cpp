@@ -1,4 +1,5 @@
 #include "editor/CMainFrame.h"
+#include "editor/MdiWindowMenu.h"
 
 #include "editor/CAnimatorLink.h"
 #include "editor/CDlgToolbars.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/PaneStatusBar.h"
 #include "project/CDocProject.h"
+#include "project/CProjItemPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -202,10 +204,18 @@ void CMainFrame::buildMenus()
         const QList<QMenu*> popups = m_menus.build(id, m_router, this);
         m_menuSets.insert(id, popups);
         for (QMenu* popup : popups) {
+            if (popup->title() == QLatin1String("&Window"))
+                MdiWindowMenu::Attach(popup, m_mdi);
             for (QAction* a : popup->actions()) {
                 if (a->data().toInt() == ID_FILE_MRU_FILE1) {
                     a->setProperty("recentAnchor", true);
                     connect(popup, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFileMenu);
+                } else if (QMenu* sub = a->menu(); sub && !sub->actions().isEmpty()
+                                                   && sub->actions().first()->data().toInt() == ID_PUBLISHING_PROCEDURE_FIRST) {
+                    connect(sub, &QMenu::aboutToShow, this, [sub] {
+                        if (CEditorApp* app = CEditorApp::instance())
+                            app->RebuildProcedureMenu(sub);
+                    });
                 }
             }
         }
@@ -411,6 +421,16 @@ void CMainFrame::registerCommands()
     onUpdate(ID_VIEW_FULL_SCREEN, [this](CmdUI& ui) { ui.SetCheck(m_bFullScreen); });
     onCommand(ID_VIEW_PROJECT, [this] { ActivateProjectFrame(); });
     onUpdate(ID_VIEW_PROJECT, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
+    onCommand(ID_PROJECT_NEW_PAGE, [this] {
+        if (CDocProject* project = CDocProject::GetCurrent())
+            OpenNewPage(project->AddNewPage());
+    });
+    onCommand(ID_PROJECT_NEW_BACKGROUND, [this] {
+        if (CDocProject* project = CDocProject::GetCurrent())
+            OpenNewPage(project->AddNewBackground());
+    });
+    for (int id : {ID_PROJECT_NEW_PAGE, ID_PROJECT_NEW_BACKGROUND})
+        onUpdate(id, [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr); });
 
     for (const EditorPageCommand& c : kEditorPages) {
         const ObjectEditorWindow::Page page = c.page;
@@ -551,7 +571,18 @@ void CMainFrame::BuildObjectPalette(bool saveAndRestoreBarState)
     SelectTool(ID_TOOL_SELECT);
     if (saveAndRestoreBarState)
         RestoreBarLayout();
+    // Open pages show their objects' class pictures again.
+    if (CDocProject* project = CDocProject::GetCurrent())
+        project->UpdateAllPages();
     m_router->scheduleUpdate();
+}
+
+void CMainFrame::OpenNewPage(CProjItemPage* item)
+{
+    CDocProject* project = CDocProject::GetCurrent();
+    if (!item || !project || dynamic_cast<CMDIProject*>(activeChildFrame()))
+        return;
+    project->OpenPage(item->GetId(), false);
 }
 
 bool CMainFrame::SelectTool(int commandId)

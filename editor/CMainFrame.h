@@ -14,6 +14,7 @@
 #include <memory>
 
 class CAnimatorLink;
+class CProjItemPage;
 class CommandRouter;
 class LinkedAnimationObjects;
 class ProgramEndpoint;
@@ -144,6 +145,9 @@ public:
     quint32 endpointNumber() const;
     // How the link finds animation objects; the page objects install theirs.
     void SetAnimationObjects(std::function<LinkedAnimationObjects*()> find) { m_animationObjects = std::move(find); }
+
+    // Opens a page item just added, unless the project's page list is the active window.
+    void OpenNewPage(CProjItemPage* item);
 
 protected:
     bool event(QEvent* e) override;

@@ -202,7 +202,8 @@ void CPageToolSelect::OnLButtonDown(CViewPage* view, Qt::KeyboardModifiers flags
     if (s_nDragMode == DragResize || (s_nDragMode == DragMove && moving.size() == 1)) {
         CDrawObj* obj = moving.isEmpty() ? sel.first() : moving.first();
         CPageTracker& t = view->tracker();
-        t.m_rect = view->LogicalRectToClient(NormalizedRect(obj->m_rect));
+        m_rectDragStart = NormalizedRect(obj->m_rect);
+        t.m_rect = view->LogicalRectToClient(m_rectDragStart);
         t.m_bResizable = obj->m_bResizable;
         doc->EnableSelectionFeedback(false);
         t.Track(point, liveDrag());
@@ -211,6 +212,7 @@ void CPageToolSelect::OnLButtonDown(CViewPage* view, Qt::KeyboardModifiers flags
     } else if (s_nDragMode == DragMove && moving.size() > 1) {
         PageRect box;
         sel.GetBoundingRect(box);
+        m_rectDragStart = box;
         CPageTracker& t = view->tracker();
         t.m_rect = view->LogicalRectToClient(box);
         t.m_bResizable = false;
@@ -261,7 +263,7 @@ void CPageToolSelect::finishTracker(CViewPage* view, bool committed)
         now = NormalizedRect(now);
         if (moving.size() == 1) {
             CDrawObj* obj = moving.first();
-            const PageRect old = live ? view->ClientRectToLogical(t.m_rectStart) : NormalizedRect(obj->m_rect);
+            const PageRect old = live ? m_rectDragStart : NormalizedRect(obj->m_rect);
             if (t.moving()) {
                 now.right = now.left + old.width();
                 now.bottom = now.top + old.height();
@@ -273,7 +275,11 @@ void CPageToolSelect::finishTracker(CViewPage* view, bool committed)
                 doc->taskList().AddTask(task, !live);
             }
         } else if (moving.size() > 1) {
-            const PageRect old = view->ClientRectToLogical(t.m_rectStart);
+            const PageRect old = m_rectDragStart;
+            // Objects that followed the mouse are where they are; their box
+            // is what moved, whatever the tracker's frame rounds to.
+            if (live)
+                doc->selection().GetBoundingRect(now);
             QList<quint32> ids;
             for (CDrawObj* obj : std::as_const(moving))
                 ids << obj->GetId();
@@ -310,9 +316,15 @@ void CPageToolSelect::OnLButtonUp(CViewPage* view, Qt::KeyboardModifiers flags, 
 
 void CPageToolSelect::OnLButtonDblClk(CViewPage* view, Qt::KeyboardModifiers flags, const QPoint& point)
 {
-    // Opening the animator or the default property's editor belongs to the
-    // object; the view only commits pending edits here.
     CPageTool::OnLButtonDblClk(view, flags, point);
+    CDocPage* doc = view->GetDocPage();
+    if (!doc || doc->selection().size() != 1)
+        return;
+    CDrawObj* obj = doc->selection().first();
+    if (obj->IsAnimationObject())
+        obj->EditAnimation();
+    else
+        obj->OnDoubleClick(false);
 }
 
 void CPageToolSelect::OnCancel()
@@ -370,9 +382,15 @@ void CPageToolCreate::OnLButtonUp(CViewPage* view, Qt::KeyboardModifiers flags, 
         CPageTool::OnLButtonUp(view, flags, point);
         return;
     }
+    s_pCreatingView = nullptr;
+    if (point == s_ptDown) {
+        // A click without a drag draws nothing and leaves the tool armed.
+        t.Cancel();
+        view->viewport()->update();
+        return;
+    }
     t.MouseMove(point);
     t.Finish();
-    s_pCreatingView = nullptr;
     PageRect r = NormalizedRect(view->ClientRectToLogical(t.m_rect));
     view->SnapRect(r, CPageTracker::HitMiddle);
     if (!IsRectEmpty(r) && r.width() > 0 && r.height() > 0 && !createObject(view, r)) {

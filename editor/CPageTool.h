@@ -76,6 +76,9 @@ public:
 private:
     void finishTracker(CViewPage* view, bool committed);
     static int s_nDragMode;
+    // What the drag started from, in page units: read back from the client
+    // rectangle it would be off by the zoom's rounding.
+    PageRect m_rectDragStart;
 };
 
 class CPageToolCreate : public CPageTool

@@ -50,7 +50,10 @@ CPpgProjectStartup::CPpgProjectStartup()
     auto* row = new QHBoxLayout;
     row->addWidget(m_colorText);
     row->addWidget(m_colorButton);
-    form->addRow(tr("&Color of applet when loading:"), row);
+    // A row of several widgets gets no buddy from the form: the label is made here.
+    auto* colorLabel = new QLabel(tr("&Color of applet when loading:"), this);
+    colorLabel->setBuddy(m_colorText);
+    form->addRow(colorLabel, row);
     layout->addLayout(form);
     layout->addStretch();
     connect(m_colorText, &QLineEdit::textChanged, this, &CPpgProjectStartup::OnColorTextChanged);

@@ -12,10 +12,15 @@
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
+#include "project/CDocPage.h"
 #include "project/CDocProject.h"
+#include "project/CProjItemPage.h"
+#include "publishing/vux/CVuxFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -56,11 +61,44 @@ void copyProjectFiles(const QString& oldFolder, const QString& newFolder, const 
         }
     }
 }
+
+// Opens the project again from its new file and shows the pages that were
+// open, the active one last so that it is the one in front: the user goes on
+// with the page being edited, not with whatever page opening shows first.
+void reopenWithSamePages(CEditorApp& app, const QString& path)
+{
+    QList<quint32> shown;
+    quint32 active = 0;
+    if (CDocProject* project = CDocProject::GetCurrent()) {
+        for (CDocPage* page : project->openPages()) {
+            if (!page->pageItem() || !page->frame() || !page->frame()->isVisible())
+                continue;
+            shown << page->pageItem()->GetId();
+            if (app.mainFrame() && app.mainFrame()->mdiArea()->activeSubWindow() == page->frame())
+                active = page->pageItem()->GetId();
+        }
+    }
+    if (active) {
+        shown.removeAll(active);
+        shown << active;
+    }
+    if (!app.OpenDocumentFile(path))
+        return;
+    CDocProject* reopened = CDocProject::GetCurrent();
+    for (quint32 id : shown) {
+        if (!reopened || !reopened->OpenPage(id, false))
+            continue;
+        if (CProjItem* item = CProjItem::FindById(id); item && item->GetKind() == CProjItem::KindPage)
+            if (CDocPage* page = static_cast<CProjItemPage*>(item)->GetDocument(); page && page->frame())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(page->frame()); sub && app.mainFrame())
+                    app.mainFrame()->mdiArea()->setActiveSubWindow(sub);
+    }
+}
 }
 
 void CShellCommands::SetProgramLookup(ProgramLookup l) { lookup() = std::move(l); }
 
-bool CShellCommands::CanExportVux() { return false; }
+bool CShellCommands::CanExportVux() { return true; }
 
 bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QString* missingExtension)
 {
@@ -117,6 +155,11 @@ bool CShellCommands::BuildRunSpec(const RunInputs& in, ProcessSpec& spec, QStrin
 
 void CShellCommands::RunProject(CEditorApp& app)
 {
+    // A project that has never been written has no page to show yet: it is
+    // saved first, with the same question as a changed project.
+    if (CDocProject* project = CDocProject::GetCurrent();
+        project && (project->GetPathName().isEmpty() || !KesFile::IsFile(project->GetPathName())))
+        project->SetModifiedFlag(true);
     const bool saved = app.options().m_bPromptOnSave ? app.SaveAllModified() : app.SaveAllNoPrompt();
     if (!saved)
         return;
@@ -127,8 +170,9 @@ void CShellCommands::RunProject(CEditorApp& app)
     }
     CDocProject* project = CDocProject::GetCurrent();
     // A project that has never been written has no page to show.
-    if (!project || project->GetPathName().isEmpty())
+    if (!project || project->GetPathName().isEmpty() || !KesFile::IsFile(project->GetPathName()))
         return;
+    app.CopyPlayerClasses(KesString(project->GetPathName()).GetPath());
 
     RunInputs in;
     in.projectPath = project->GetPathName();
@@ -155,32 +199,35 @@ void CShellCommands::RunProject(CEditorApp& app)
         Messages::box(IDS_UNABLE_TO_RUN);
 }
 
-void CShellCommands::SaveProjectAs(CEditorApp& app)
+bool CShellCommands::SaveProjectAs(CEditorApp& app, AfterSave after)
 {
     CDocProject* project = CDocProject::GetCurrent();
     if (!project)
-        return;
+        return false;
     const QString oldPath = project->GetPathName();
     CDlgSaveProjectAs dlg(app.mainWindow(), oldPath, CanExportVux());
     if (EditorModal::run(dlg) != QDialog::Accepted)
-        return;
+        return false;
     const QString newPath = dlg.chosenPath();
     if (newPath.isEmpty())
-        return;
+        return false;
     if (dlg.exportChosen()) {
-        // The exchange-text writer is not available; the choice cannot be made.
-        return;
+        // The text goes where the user chose, with the exchange extension;
+        // the project keeps its own path.
+        if (!app.SaveAllNoPrompt())
+            return false;
+        CVuxFile vux(newPath);
+        return vux.Write();
     }
     // Paths differing only in case are different files here.
-    if (KesString::PathsEqual(QFileInfo(newPath).absoluteFilePath(), QFileInfo(oldPath).absoluteFilePath())) {
-        app.SaveAllNoPrompt();
-        return;
-    }
+    if (!oldPath.isEmpty()
+        && KesString::PathsEqual(QFileInfo(newPath).absoluteFilePath(), QFileInfo(oldPath).absoluteFilePath()))
+        return app.SaveAllNoPrompt();
     if (!app.SaveModifiedPages())
-        return;
+        return false;
     project->storage().m_bCreateOnSave = true;
     if (!project->OnSaveDocument(newPath))
-        return;
+        return false;
     project->SetPathName(newPath);
     project->SetModifiedFlag(false);
     if (dlg.copyFilesChosen() && !oldPath.isEmpty()) {
@@ -189,5 +236,8 @@ void CShellCommands::SaveProjectAs(CEditorApp& app)
         if (!KesString::PathsEqual(QDir::cleanPath(oldFolder), QDir::cleanPath(newFolder)))
             copyProjectFiles(oldFolder, newFolder, newPath);
     }
-    app.OpenDocumentFile(newPath);
+    if (after == KeepOpen)
+        return true;
+    reopenWithSamePages(app, newPath);
+    return true;
 }

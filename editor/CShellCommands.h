@@ -39,8 +39,12 @@ public:
     // Project/Run: saves as the options say, waits for compile helpers, starts
     // the viewer or the browser on the generated page.
     static void RunProject(CEditorApp& app);
-    // File/Save As for the project and its pages.
-    static void SaveProjectAs(CEditorApp& app);
+    // File/Save As for the project and its pages; false when cancelled or the
+    // save failed. The command opens the project again from its new file, with
+    // the same pages open and the same one active; a Save As that a save of
+    // every document asked for keeps the project open as it is.
+    enum AfterSave { OpenAgain, KeepOpen };
+    static bool SaveProjectAs(CEditorApp& app, AfterSave after = OpenAgain);
     // Whether the exchange-text export of Save As is available.
     static bool CanExportVux();
 };

@@ -259,18 +259,34 @@ void CViewObjectTree::SyncObjectEditor(bool full)
         editor->SetCurrentObject(doc->selection().first());
 }
 
+namespace {
+// The item's descendants first, then the item itself.
+void setSubtreeExpanded(QTreeWidgetItem* item, bool expand)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        setSubtreeExpanded(item->child(i), expand);
+    item->setExpanded(expand);
+}
+}
+
 void CViewObjectTree::ExpandByCommand(int id)
 {
+    const int level = id - ID_VIEW_TREE_EXPAND_ALL;
     switch (id) {
     case ID_VIEW_TREE_EXPAND_ALL:
-    case ID_VIEW_TREE_EXPAND_ALL + 1:
-    case ID_VIEW_TREE_EXPAND_ALL + 2:
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            topLevelItem(i)->setExpanded(true);
-        break;
     case ID_VIEW_TREE_COLLAPSE_ALL:
         for (int i = 0; i < topLevelItemCount(); ++i)
-            topLevelItem(i)->setExpanded(false);
+            setSubtreeExpanded(topLevelItem(i), id == ID_VIEW_TREE_EXPAND_ALL);
+        break;
+    case ID_VIEW_TREE_EXPAND_ALL + 1: // the objects' events
+    case ID_VIEW_TREE_EXPAND_ALL + 2: // and the events' conditions
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            QTreeWidgetItem* object = topLevelItem(i);
+            setSubtreeExpanded(object, false);
+            object->setExpanded(true);
+            for (int e = 0; level >= 2 && e < object->childCount(); ++e)
+                object->child(e)->setExpanded(true);
+        }
         break;
     default: break;
     }

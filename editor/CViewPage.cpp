@@ -355,6 +355,9 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
     case UpdateHint::ObjectRemoved:
         InvalidateObject(obj);
         pageChanged(false);
+        // Undo and Redo move and size objects without a new selection: the
+        // panes show the selection as it now is.
+        UpdateStatusPanes();
         break;
     case UpdateHint::SelectionChanged:
         if (obj) {
@@ -370,6 +373,11 @@ void CViewPage::OnUpdate(View* sender, int hint, void* object)
         break;
     case UpdateHint::RedrawNow: viewport()->update(); break;
     case UpdateHint::ObjectLoaded: bindHost(obj); break;
+    case UpdateHint::ObjectCreated:
+        // A new object opens in the animator or on its default property.
+        if (obj)
+            obj->OnDoubleClick(true);
+        break;
     case UpdateHint::ObjectAdded:
         bindHost(obj);
         InvalidateObject(obj);
@@ -440,8 +448,14 @@ void CViewPage::drawPage(QPainter* painter, bool printing, bool selectionFeedbac
     const int w = item->m_nWidth, h = item->m_nHeight;
     const PageRect clip{-m_margins.left, -m_margins.top, w + m_margins.right, h + m_margins.bottom};
 
+    // The picture shows when the page has no background page of its own, or
+    // that background is drawn underneath.
+    const bool picture = (printing || item->m_nBackgroundId == 0 || back) && !look->m_strFileName.isEmpty()
+                         && LoadBackgroundImage(look->m_strFileName);
     if (printing) {
         painter->fillRect(QRect(0, 0, w, h), colorOf(look->m_backgroundColor));
+        if (picture)
+            DrawBackgroundImage(painter, QSize(w, h), look->m_nDrawStyle);
     } else {
         if (m_bPageBorder) {
             const QRect area(clip.left, clip.top, clip.width(), clip.height());
@@ -452,6 +466,8 @@ void CViewPage::drawPage(QPainter* painter, bool printing, bool selectionFeedbac
         if (item->m_nBackgroundId != 0 && !back)
             page = Qt::white;
         painter->fillRect(QRect(0, 0, w, h), page);
+        if (picture)
+            DrawBackgroundImage(painter, QSize(w, h), look->m_nDrawStyle);
         if (m_bShowGrid && (m_bGridLowZoom || m_nZoom >= 100)) {
             painter->save();
             painter->setPen(Qt::NoPen);
@@ -640,6 +656,8 @@ void CViewPage::mousePressEvent(QMouseEvent* e)
 void CViewPage::mouseMoveEvent(QMouseEvent* e)
 {
     m_modifiers = e->modifiers();
+    if (e->buttons() == Qt::NoButton)
+        viewport()->setCursor(OnSetCursor(e->position().toPoint()));
     if (CPageTool* tool = CPageTool::FindCurrentTool())
         tool->OnMouseMove(this, e->modifiers(), e->position().toPoint());
 }
@@ -653,11 +671,11 @@ void CViewPage::mouseReleaseEvent(QMouseEvent* e)
         tool->OnLButtonUp(this, e->modifiers(), e->position().toPoint());
     else
         return;
+    // A tool that fell back to selection shows so on the palette.
     CMainFrame* frame = mainFrame();
-    if (frame && frame->returnToSelection() && CPageTool::s_nCurrentKind != CPageTool::KindSelect) {
-        CPageTool::s_nCurrentKind = CPageTool::KindSelect;
+    if (frame && CPageTool::s_nCurrentKind == CPageTool::KindSelect && frame->currentTool() >= ID_PALETTE_FIRST
+        && frame->currentTool() <= ID_PALETTE_LAST)
         frame->SelectTool(ID_TOOL_SELECT);
-    }
 }
 
 void CViewPage::mouseDoubleClickEvent(QMouseEvent* e)

@@ -100,6 +100,18 @@ public:
     // File/Print: the print dialog, then the page on the chosen printer.
     void OnFilePrint();
 
+    // The page's picture: loaded once per file name (true for any non-empty
+    // name, whether or not it could be read), and drawn on the page in its draw
+    // style: 0 at the top left, 1 tiled, 3 centred.
+    bool LoadBackgroundImage(const QString& fileName);
+    void DrawBackgroundImage(QPainter* painter, const QSize& pageSize, int drawStyle) const;
+    // The mouse cursor for a client point: size or move over a selected
+    // object's frame, else the cross while an object is being placed.
+    Qt::CursorShape OnSetCursor(const QPoint& client) const;
+    // The page window became active: a collapsed page pane gets its width
+    // back (true), and the object tree resynchronises the Object Editor.
+    bool OnActivateView(bool active);
+
     static CMainFrame* mainFrame();
     // Whether this view's page window is the active child of the main frame
     // (always true without a main frame, as in tests of a lone view).
@@ -138,6 +150,8 @@ private:
     void bindHost(CDrawObj* obj);
 
     CPageTracker m_tracker;
+    QString m_strBackgroundFile;
+    QImage m_backgroundImage;
     QRect m_rubberBand;
     QRect m_findHighlight;
     QSize m_scrollSize;

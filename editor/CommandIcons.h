@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The pictures of the editor's toolbar and palette buttons, drawn when first
-// asked for; commands without a picture of their own get a lettered tile.
+// The pictures of the editor's toolbar and palette buttons: the desktop
+// theme's or our own (ButtonArt); a command without either gets a lettered tile.
 namespace CommandIcons {
 QIcon icon(int commandId);
 // The program's own picture.

@@ -2,6 +2,8 @@
 
 #include "platform/KesString.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,36 @@ bool RenameFile(const QString& from, const QString& to)
 {
     // rename(2) replaces the target atomically; QFile::rename refuses an existing target.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+namespace {
+mode_t currentUmask()
+{
+    // Reading the mask through /proc leaves it untouched; older kernels only
+    // offer setting it and setting it back.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+}
+
+bool ReplaceWithTemporary(const QString& temporary, const QString& target)
+{
+    const QByteArray to = QFile::encodeName(target);
+    struct stat old = {};
+    const mode_t mode = ::stat(to.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    ::chmod(QFile::encodeName(temporary).constData(), mode);
+    return RenameFile(temporary, target);
 }
 
 bool CreateTextFile(const QString& path, const QString& contents)

@@ -22,6 +22,10 @@ QString GetTempFileName(const QString& folder, const QString& prefix = QStringLi
                         const QString& extension = QStringLiteral("tmp"));
 // Renames, replacing an existing target atomically.
 bool RenameFile(const QString& from, const QString& to);
+// Puts a finished temporary file in place of `target`. The temporary file is
+// private to its creator; the result gets the permissions of the file it
+// replaces, or those any new file gets (the umask) when there was none.
+bool ReplaceWithTemporary(const QString& temporary, const QString& target);
 // Creates (or truncates) a UTF-8 text file with the given contents.
 bool CreateTextFile(const QString& path, const QString& contents = QString());
 using Progress = std::function<bool(qint64 done, qint64 total)>; // false cancels

@@ -6,9 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -151,16 +155,27 @@ void RegistryStore::refresh() const
 {
     if (m_batchDepth > 0)
         return; // the tree in memory is ahead of the file until the batch ends
-    const QFileInfo fi(m_location);
-    const qint64 stamp = fi.exists() ? fi.lastModified().toMSecsSinceEpoch() ^ (fi.size() << 20) : 0;
-    if (stamp == m_cachedStamp && stamp != 0)
+    reload();
+}
+
+void RegistryStore::reload() const
+{
+    // Every write replaces the file by a rename, so a new inode tells of
+    // another program's write even within one tick of the clock.
+    struct stat st = {};
+    const bool exists = ::stat(QFile::encodeName(m_location).constData(), &st) == 0;
+    const QByteArray stamp = exists ? QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size))
+            + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
+                                    : QByteArray("none");
+    if (m_cachedStamp == 1 && stamp == m_fileStamp)
         return;
     QByteArray json;
     QFile f(m_location);
     if (f.open(QIODevice::ReadOnly))
         json = f.readAll();
-    if (json == m_cachedJson && m_cachedStamp != -1) {
-        m_cachedStamp = stamp;
+    m_fileStamp = stamp;
+    if (json == m_cachedJson && m_cachedStamp >= 0) {
+        m_cachedStamp = 1;
         return;
     }
     auto root = std::make_shared<Node>();
@@ -174,21 +189,52 @@ void RegistryStore::refresh() const
     }
     m_root = root;
     m_cachedJson = json;
-    m_cachedStamp = stamp;
+    m_cachedStamp = 1;
+}
+
+namespace {
+// Read, change and write happen under one lock, so two programs changing the
+// store at the same moment cannot write over each other's change.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString& location) : m_lock(location + QStringLiteral(".lock"))
+    {
+        QDir().mkpath(QFileInfo(location).absolutePath());
+        m_lock.setStaleLockTime(10000);
+        m_locked = m_lock.tryLock(5000);
+        if (!m_locked)
+            qCWarning(lcRegistry) << "settings file" << location << "stays locked; writing without the lock";
+    }
+    ~StoreLock()
+    {
+        if (m_locked)
+            m_lock.unlock();
+    }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
 }
 
 bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
 {
-    if (m_batchDepth == 0) {
-        m_cachedStamp = -1; // always start from what is on disk now
-        refresh();
-    }
-    if (!change(*m_root))
-        return false;
     if (m_batchDepth > 0) {
+        // Applied now so the batch reads its own changes, and again at its
+        // end onto the file as it is then.
+        if (!change(*m_root))
+            return false;
+        m_pending.push_back(change);
         m_batchDirty = true;
         return true;
     }
+    StoreLock lock(m_location);
+    // A change always starts from the bytes on disk now, whatever the stamp says.
+    m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
+    reload();
+    if (!change(*m_root))
+        return false;
     return writeFile();
 }
 
@@ -204,17 +250,19 @@ bool RegistryStore::writeFile()
         return false;
     }
     m_cachedJson = json;
-    m_cachedStamp = -1;
+    m_cachedStamp = 0; // the tree is what the file holds; its stamp is taken at the next read
     return true;
 }
 
 void RegistryStore::beginBatch()
 {
-    if (m_batchDepth++ == 0) {
-        m_cachedStamp = -1;
-        refresh();
+    if (m_batchDepth == 0) {
+        m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
+        reload();
         m_batchDirty = false;
+        m_pending.clear();
     }
+    ++m_batchDepth;
 }
 
 bool RegistryStore::endBatch()
@@ -223,7 +271,18 @@ bool RegistryStore::endBatch()
         return true;
     const bool dirty = m_batchDirty;
     m_batchDirty = false;
-    return dirty ? writeFile() : true;
+    const auto pending = std::move(m_pending);
+    m_pending.clear();
+    if (!dirty)
+        return true;
+    // What other programs wrote while the batch ran is kept: the batch's
+    // changes are replayed onto the file as it is now.
+    StoreLock lock(m_location);
+    m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
+    reload();
+    for (const auto& change : pending)
+        change(*m_root);
+    return writeFile();
 }
 
 bool RegistryStore::keyExists(const QString& key) const
@@ -236,7 +295,7 @@ bool RegistryStore::createKey(const QString& key)
 {
     if (splitKey(key).isEmpty())
         return false;
-    return mutate([&](Node& root) {
+    return mutate([key](Node& root) {
         Node* n = &root;
         for (const QString& part : splitKey(key))
             n = n->ensureChild(part);
@@ -250,7 +309,7 @@ bool RegistryStore::deleteKey(const QString& key)
     if (parts.size() < 2 || !keyExists(key))
         return false;
     const QString last = parts.takeLast();
-    return mutate([&](Node& root) {
+    return mutate([parts, last](Node& root) {
         Node* parent = const_cast<Node*>(findNode(root, parts.join(QLatin1Char('\\'))));
         if (!parent)
             return false;
@@ -268,7 +327,7 @@ bool RegistryStore::deleteValue(const QString& key, const QString& name)
 {
     if (!value(key, name))
         return false;
-    return mutate([&](Node& root) {
+    return mutate([key, name](Node& root) {
         Node* n = const_cast<Node*>(findNode(root, key));
         const int i = n ? n->valueIndex(name) : -1;
         if (i < 0)
@@ -341,7 +400,7 @@ bool RegistryStore::writeValue(const QString& key, const QString& name, const Va
 {
     if (splitKey(key).isEmpty())
         return false;
-    return mutate([&](Node& root) {
+    return mutate([key, name, v](Node& root) {
         Node* n = &root;
         for (const QString& part : splitKey(key))
             n = n->ensureChild(part);

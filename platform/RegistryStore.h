@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The hierarchical key/value store that stands in for the registry. Key paths
 // are "\"-separated and start with a root ("HKEY_CURRENT_USER\Software\...").
@@ -73,15 +74,20 @@ public:
 private:
     RegistryStore();
     void refresh() const;
+    void reload() const;
     bool mutate(const std::function<bool(struct Node&)>& change);
     bool writeValue(const QString& key, const QString& name, const Value& v);
 
     QString m_location;
     mutable QByteArray m_cachedJson;
+    // -1: the tree is not known to match anything; 0: it matches m_cachedJson;
+    // 1: it matches the file as m_fileStamp found it.
     mutable qint64 m_cachedStamp = -1;
+    mutable QByteArray m_fileStamp;
     mutable std::shared_ptr<Node> m_root;
     QString m_error;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
+    std::vector<std::function<bool(struct Node&)>> m_pending;
     bool writeFile();
 };

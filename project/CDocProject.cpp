@@ -278,6 +278,8 @@ bool CDocProject::DoFileSave()
             return true;
         m_bUpgradePending = false;
     }
+    if (GetPathName().isEmpty())
+        return ProjectHost::current().saveProjectAs(*this);
     return Document::DoFileSave();
 }
 

@@ -9,6 +9,7 @@
 #include "project/CObjectPropSet.h"
 #include "project/CProjectStorage.h"
 #include "project/CShapePropSet.h"
+#include "project/PageCommandHooks.h"
 #include "project/PageStrings.h"
 #include "project/UpdateHints.h"
 #include "publishing/ControlKindTable.h"
@@ -321,6 +322,20 @@ bool CDrawObj::GetDefaultPropertyName(QString& name) const
     name = text;
     return true;
 }
+
+void CDrawObj::OnDoubleClick(bool openValueEditor)
+{
+    PageCommandHooks& hooks = PageCommandHooks::current();
+    if (hooks.launchAnimator() && IsAnimationObject()) {
+        EditAnimation();
+        return;
+    }
+    QString property;
+    GetDefaultPropertyName(property);
+    hooks.showDefaultProperty(*this, property, openValueEditor);
+}
+
+void CDrawObj::EditAnimation() { PageCommandHooks::current().editAnimation(*this); }
 
 int CDrawObj::helperKindOf(int id) const
 {

@@ -62,6 +62,12 @@ public:
     bool IsAnimationObject() const;
     bool IsImageStripObject() const;
     bool GetDefaultPropertyName(QString& name) const;
+    // A double click on the object, or a new object just placed (then
+    // `openValueEditor`): the animator for an animation object, else the
+    // Object Editor on the default property.
+    void OnDoubleClick(bool openValueEditor);
+    // The animator for this animation object, raised or started.
+    void EditAnimation();
 
     // CScriptObj
     int ListEventNames(QStringList& names) override;

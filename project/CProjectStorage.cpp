@@ -12,6 +12,7 @@
 #include "project/CProjItemPage.h"
 #include "project/CProjectPropSet.h"
 #include "project/CWindowPropSet.h"
+#include "platform/StringTable.h"
 #include "project/ProjectStrings.h"
 #include "publishing/PublishOnSave.h"
 
@@ -85,15 +86,12 @@ QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& 
         QFile::remove(temporary);
         return QString();
     }
-    // The temporary file is private to its creator; a replaced file keeps its own permissions.
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(temporary, QFileInfo(path).permissions());
     return temporary;
 }
 
 bool CProjectStorage::replaceFile(const QString& temporary, const QString& path, QString* error)
 {
-    if (KesFile::RenameFile(temporary, path))
+    if (KesFile::ReplaceWithTemporary(temporary, path))
         return true;
     QFile::remove(temporary);
     if (error)
@@ -161,7 +159,11 @@ bool CProjectStorage::Open(CDocProject* doc, const QString& path)
     if (!root || !findSubStorages(root)) {
         qCWarning(lcProjectStorage) << "cannot open" << path << error;
         ReleaseStorages();
-        Messages::box(ProjectStrings::IDS_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
+        // The user is told which file and why, not only that opening failed.
+        if (error.isEmpty())
+            error = QStringLiteral("the file holds no project");
+        Messages::boxText(QStringLiteral("%1\n\n%2: %3").arg(StringTable::text(ProjectStrings::IDS_FAILED_TO_OPEN_DOC), path, error),
+                          MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_strPath = path;
@@ -263,7 +265,9 @@ bool CProjectStorage::RelocateContentFiles(Storage& root, const QString& newFold
                 KesPropertySection* section = state.GetSection(0);
                 bool changed = false;
                 for (const KesProperty& p : section->GetProperties()) {
-                    if (section->GetName(p.GetID()) != kFileNameProperty)
+                    // Controls name the property in their own case ("FileName");
+                    // matched exactly, a moved project would keep pointing at the old folder.
+                    if (section->GetName(p.GetID()).compare(kFileNameProperty, Qt::CaseInsensitive) != 0)
                         continue;
                     const KesString value(section->GetString(p.GetID()));
                     if (value.isEmpty() || value.IsWWW())

@@ -11,6 +11,7 @@
 #include "platform/storage/KesPropertySet.h"
 #include "project/CApplicationPropSet.h"
 #include "project/CDocPage.h"
+#include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
 #include "project/CToDoList.h"
@@ -352,38 +353,44 @@ bool CProjectStorage::copyControlFiles(KesPropertySection& state, Storage& objec
 
 bool CProjectStorage::takeOverToDoFiles(QStringList& toDo, const QString& sourcePath)
 {
-    const QStringList files = PageCommandHooks::current().toDoContentFiles(toDo);
-    if (files.isEmpty())
+    if (toDo.isEmpty())
         return false;
     auto* temp = new CDrawRect(CProjItem::NextProjectId());
     temp->ReadToDoList(toDo);
-    // Each file once, and what it is called in this project afterwards.
-    QHash<QString, QString> placed;
-    for (const QString& file : files) {
-        QString name;
-        if (CopyContentFile(file, temp, &name, sourcePath) && !name.isEmpty())
-            placed.insert(KesString(file).Unquote(), name);
+    QStringList before;
+    temp->WriteToDoList(before);
+    if (CToDoItem::HasContentFileCopier()) {
+        // Each action's file goes where its target control keeps its content,
+        // and the action then names the copy.
+        temp->CopyActionContentFiles(sourcePath);
+    } else {
+        // Each file once, and what it is called in this project afterwards.
+        QHash<QString, QString> placed;
+        for (const QString& file : PageCommandHooks::current().toDoContentFiles(toDo)) {
+            QString name;
+            if (CopyContentFile(file, temp, &name, sourcePath) && !name.isEmpty())
+                placed.insert(KesString(file).Unquote(), name);
+        }
+        for (const std::unique_ptr<CObjectEvents>& e : temp->events())
+            for (CCondition* c : e->m_conditions)
+                for (bool thenList : {true, false})
+                    if (CToDoList* list = c->GetList(thenList))
+                        for (CToDoItem* item : *list) {
+                            const QString name = placed.value(KesString(item->m_strValue).Unquote());
+                            // A name with a quote in it could not stand inside the quoted value.
+                            if (name.isEmpty() || name.contains(QLatin1Char('"')))
+                                continue;
+                            item->m_strValue = QLatin1Char('"') + name + QLatin1Char('"');
+                            item->CheckValue(false);
+                        }
     }
-    bool changed = false;
-    for (const std::unique_ptr<CObjectEvents>& e : temp->events())
-        for (CCondition* c : e->m_conditions)
-            for (bool thenList : {true, false})
-                if (CToDoList* list = c->GetList(thenList))
-                    for (CToDoItem* item : *list) {
-                        const QString name = placed.value(KesString(item->m_strValue).Unquote());
-                        // A name with a quote in it could not stand inside the quoted value.
-                        if (name.isEmpty() || name.contains(QLatin1Char('"')) || KesString(item->m_strValue).Unquote() == name)
-                            continue;
-                        item->m_strValue = QLatin1Char('"') + name + QLatin1Char('"');
-                        item->CheckValue(false);
-                        changed = true;
-                    }
-    if (changed) {
-        toDo.clear();
-        temp->WriteToDoList(toDo);
-    }
+    QStringList after;
+    temp->WriteToDoList(after);
     temp->Delete();
-    return changed;
+    if (after == before)
+        return false;
+    toDo = after;
+    return true;
 }
 
 void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString& sourcePath)
@@ -456,8 +463,12 @@ bool CProjectStorage::CopyContentFile(const QString& file, CDrawObj* obj, QStrin
             *newName = file;
         return true;
     }
-    // Without a project file there is no folder to copy into.
-    const KesString projectFolder = KesString(m_strPath).GetPath();
+    // Without a project file there is no folder to copy into; a new project
+    // has its folder and name before its first save.
+    QString projectPath = m_strPath;
+    if (CDocProject* owner = CDocProject::GetCurrent(); projectPath.isEmpty() && owner && &owner->storage() == this)
+        projectPath = owner->GetPathName();
+    const KesString projectFolder = KesString(projectPath).GetPath();
     if (projectFolder.isEmpty() || !KesFile::IsDirectory(projectFolder))
         return false;
 

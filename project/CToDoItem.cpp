@@ -17,6 +17,7 @@ CToDoItem::ContentFileCopier& copier()
 }
 
 void CToDoItem::SetContentFileCopier(ContentFileCopier c) { copier() = std::move(c); }
+bool CToDoItem::HasContentFileCopier() { return bool(copier()); }
 
 QString CToDoItem::GetStoredText() const
 {

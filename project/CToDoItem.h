@@ -44,6 +44,7 @@ public:
     using ContentFileCopier
         = std::function<bool(const QString& fileName, const QString& classId, const QString& sourceProjectPath, QString* newName)>;
     static void SetContentFileCopier(ContentFileCopier copier);
+    static bool HasContentFileCopier();
 
     bool m_bVariable = false;
     bool m_bMethod = false;

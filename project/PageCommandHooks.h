@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class CDrawObj;
+
 // What the page and project commands need of the editor around them: the
 // Object Editor's state, the Set Family Name dialog, the compile helper and
 // the files named by to-do actions. The editor installs its own; the plain
@@ -26,6 +28,17 @@ public:
     virtual void startCompileHelper(const QString& file, const QString& objectName)
     {
         Q_UNUSED(file) Q_UNUSED(objectName)
+    }
+    // A double click opens the animator for an animation object: the
+    // "Launch Animator" option, inverted while Ctrl is held.
+    virtual bool launchAnimator() const { return false; }
+    // Brings the animator editing the object to the front, or starts one.
+    virtual void editAnimation(CDrawObj& obj) { Q_UNUSED(obj) }
+    // With the "Show Default Property" option on: the Object Editor shows the
+    // object's default property, opening its value helper when asked to.
+    virtual void showDefaultProperty(CDrawObj& obj, const QString& property, bool openValueEditor)
+    {
+        Q_UNUSED(obj) Q_UNUSED(property) Q_UNUSED(openValueEditor)
     }
     // The files that the actions of a to-do text set as "filename".
     virtual QStringList toDoContentFiles(const QStringList& toDoLines);

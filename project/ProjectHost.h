@@ -47,6 +47,9 @@ public:
     // The File/Summary sheet on the project's summary information; true when
     // the user accepted it (the sheet has written its values back).
     virtual bool editSummary(KesSummaryInfo& info) { Q_UNUSED(info) return false; }
+    // A project that has never been saved is given its file through Save As;
+    // false when the user cancelled or the save failed.
+    virtual bool saveProjectAs(CDocProject& project) { Q_UNUSED(project) return false; }
     // A project document was made or is going: the application keeps its
     // current-project state (running compile helpers, the Object Editor) in step.
     virtual void projectCreated(CDocProject* project) { Q_UNUSED(project) }

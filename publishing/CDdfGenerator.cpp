@@ -162,7 +162,7 @@ bool UpdateDirectiveFile(const QString& projectPath, const QByteArray& directive
     QFile f(temporary);
     const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(directive) == directive.size() && f.flush();
     f.close();
-    if (!written || !KesFile::RenameFile(temporary, ddf)) {
+    if (!written || !KesFile::ReplaceWithTemporary(temporary, ddf)) {
         QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("cannot replace %1").arg(ddf);

@@ -4,6 +4,7 @@
 #include "publishing/CDistributionProfile.h"
 #include "publishing/TextScan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -195,6 +196,36 @@ bool CDistribSettingsFile::WriteLines(const QString& fileName) const
     return f.commit();
 }
 
+QStringList CDistribSettingsFile::RecordLines(const CDistributionProfile& p)
+{
+    QStringList lines;
+    lines.append(QString());
+    lines.append(oneLine(p.m_name));
+    lines.append(numbers({p.m_destinationKind, p.m_allClassesUncompressed, p.m_signedLibraryCabinet,
+                          p.m_cabinetOfUsedClasses, p.m_zipOfUsedClasses}));
+    lines.append(oneLine(p.m_destination));
+    const int n = p.m_automaticFileList ? 0 : int(p.m_fileList.size());
+    lines.append(numbers({p.m_automaticFileList, n}));
+    for (int i = 0; i < n; ++i)
+        lines.append(oneLine(p.m_fileList.at(i)));
+    return lines;
+}
+
+QStringList CDistribSettingsFile::RecordLines(const CServerInfo& s)
+{
+    QStringList lines;
+    lines.append(QString());
+    lines.append(oneLine(s.m_name));
+    lines.append(numbers({s.m_kind, s.m_anonymous, s.m_rememberPassword}));
+    lines.append(oneLine(s.m_userName));
+    // A server that is not to remember its password never has one on disk,
+    // whatever the record holds in memory.
+    lines.append(s.m_rememberPassword ? oneLine(s.m_password) : QString());
+    lines.append(oneLine(s.m_address));
+    lines.append(oneLine(s.m_directory));
+    return lines;
+}
+
 bool CDistribSettingsFile::Save(const QString& fileName)
 {
     if (fileName.isEmpty())
@@ -205,28 +236,10 @@ bool CDistribSettingsFile::Save(const QString& fileName)
                        .arg(0)
                        .arg(m_procedures.GetCount())
                        .arg(m_servers.GetCount()));
-    for (const CDistributionProfile* p : m_procedures.records()) {
-        m_lines.append(QString());
-        m_lines.append(oneLine(p->m_name));
-        m_lines.append(numbers({p->m_destinationKind, p->m_allClassesUncompressed, p->m_signedLibraryCabinet,
-                                p->m_cabinetOfUsedClasses, p->m_zipOfUsedClasses}));
-        m_lines.append(oneLine(p->m_destination));
-        const int n = p->m_automaticFileList ? 0 : int(p->m_fileList.size());
-        m_lines.append(numbers({p->m_automaticFileList, n}));
-        for (int i = 0; i < n; ++i)
-            m_lines.append(oneLine(p->m_fileList.at(i)));
-    }
-    for (const CServerInfo* s : m_servers.records()) {
-        m_lines.append(QString());
-        m_lines.append(oneLine(s->m_name));
-        m_lines.append(numbers({s->m_kind, s->m_anonymous, s->m_rememberPassword}));
-        m_lines.append(oneLine(s->m_userName));
-        // A server that is not to remember its password never has one on disk,
-        // whatever the record holds in memory.
-        m_lines.append(s->m_rememberPassword ? oneLine(s->m_password) : QString());
-        m_lines.append(oneLine(s->m_address));
-        m_lines.append(oneLine(s->m_directory));
-    }
+    for (const CDistributionProfile* p : m_procedures.records())
+        m_lines.append(RecordLines(*p));
+    for (const CServerInfo* s : m_servers.records())
+        m_lines.append(RecordLines(*s));
     const bool ok = WriteLines(fileName);
     m_lines.clear();
     return ok;
@@ -238,5 +251,11 @@ QString CDistribSettingsFile::DefaultFileName()
                              .readString(QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution"),
                                          QStringLiteral("Database Filename"))
                              .left(259);
-    return name.isEmpty() ? QStringLiteral("Distrib.dsd") : name;
+    if (!name.isEmpty())
+        return name;
+    // The file is the user's, never the folder a program happened to start in.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/morvane/Distrib.dsd");
 }

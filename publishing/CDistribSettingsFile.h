@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class CDistributionProfile;
 class CDistributionProfileList;
+class CServerInfo;
 class CServerList;
 
 // Reads and writes the distribution settings file shared by both programs,
@@ -32,7 +34,13 @@ public:
     // name is empty or the file cannot be written; the old file then stays.
     bool Save(const QString& fileName);
 
-    // "Database Filename" of "Software\Morvane\Distribution", else "Distrib.dsd".
+    // The lines of one record as the file holds them.
+    static QStringList RecordLines(const CDistributionProfile& procedure);
+    static QStringList RecordLines(const CServerInfo& server);
+
+    // "Database Filename" of "Software\Morvane\Distribution", else
+    // "Distrib.dsd" in the user's data folder ($XDG_DATA_HOME/morvane, by
+    // default ~/.local/share/morvane).
     static QString DefaultFileName();
 
     // Larger files are refused unread.

@@ -222,20 +222,27 @@ CDistributionRun::CDistributionRun(const DistributionJob& job, const QString& pr
 
 CDistributionRun::~CDistributionRun() = default;
 
+void CDistributionRun::SetAnimation(const QString& className) { m_animationClass = className; }
+
 void CDistributionRun::Prepare()
 {
     m_progress.SetTitle(StringTable::text(IDS_PREPARING));
-    const KesString project(m_projectPath);
+    const bool animation = !m_animationClass.isEmpty();
     m_projectFolder = QFileInfo(m_projectPath).absolutePath();
-    m_htmlPath = project.ReplaceExt(StringTable::text(131).isEmpty() ? QStringLiteral("html") : StringTable::text(131));
+    // A project's page is named after its file, an animation's after its class.
+    const KesString named = animation ? KesString(m_projectFolder).AppendFile(m_animationClass + QStringLiteral(".html"))
+                                      : KesString(m_projectPath);
+    m_htmlPath = named.ReplaceExt(QStringLiteral("html"));
     if (!QFileInfo(m_htmlPath).isFile())
-        m_htmlPath = project.ReplaceExt(QStringLiteral("htm"));
+        m_htmlPath = named.ReplaceExt(QStringLiteral("htm"));
     const bool pageFound = QFileInfo(m_htmlPath).isFile();
     if (!pageFound)
         Messages::box(IDS_NO_HTML, MB_OK | MB_ICONSTOP);
 
     QString classDir;
-    if (CPackageBuilder::GetClassDir(classDir))
+    if (animation)
+        m_classFolder = KesString(m_projectFolder).AppendDir(QStringLiteral("PivraAnimator"));
+    else if (CPackageBuilder::GetClassDir(classDir))
         m_classFolder = KesString(classDir).AppendDir(QStringLiteral("Pivra"));
     if (!CPackageBuilder::GetDistribDir(m_distribFolder))
         m_distribFolder = KesString(QCoreApplication::applicationDirPath()).AppendDir(QStringLiteral("distrib"));
@@ -243,21 +250,29 @@ void CDistributionRun::Prepare()
         return;
 
     m_directivePath = CPackageBuilder::DirectivePath(m_projectPath);
-    m_zipPath = CPackageBuilder::ZipPath(m_projectPath);
-    m_cabinetPath = CPackageBuilder::CabinetPath(m_projectPath);
+    const QString packageBase = animation ? KesString(m_projectFolder).AppendFile(m_animationClass + QStringLiteral(".x"))
+                                          : m_projectPath;
+    m_zipPath = CPackageBuilder::ZipPath(packageBase);
+    m_cabinetPath = CPackageBuilder::CabinetPath(packageBase);
+    if (animation) {
+        // The animation's directive file is always the installation's template
+        // as it stands, and its packages are always built again.
+        KesFile::CopyFile(KesString(m_distribFolder).AppendFile(QStringLiteral("pivraani.ddt")), m_directivePath);
+        CPackageBuilder::DeletePackages(packageBase);
+    }
     if (!QFileInfo(m_directivePath).isFile()) {
         Messages::boxText(StringTable::text(IDS_NO_DDF) + m_directivePath);
         return;
     }
     KesFile::CreateTextFile(KesString(m_projectFolder).AppendFile(QStringLiteral("Distrib.log")));
 
-    CPackageBuilder builder;
+    CPackageBuilder builder(animation ? CPackageBuilder::Unit::Animation : CPackageBuilder::Unit::Project);
     if (m_job.cabinet) {
         if (QFileInfo(m_cabinetPath).isFile()) {
             m_files << m_cabinetPath;
         } else if (!builder.BuildCabinet(m_directivePath)) {
             Messages::boxText(StringTable::text(IDS_CAB_FAILED) + m_directivePath);
-        } else if (QFileInfo(m_cabinetPath = CPackageBuilder::CabinetPath(m_projectPath)).isFile()) {
+        } else if (QFileInfo(m_cabinetPath = CPackageBuilder::CabinetPath(packageBase)).isFile()) {
             m_files << m_cabinetPath;
         } else {
             Messages::boxText(StringTable::text(IDS_CAB_MISSING) + m_cabinetPath);
@@ -268,15 +283,16 @@ void CDistributionRun::Prepare()
             m_files << m_zipPath;
         } else if (!builder.BuildZip(m_directivePath)) {
             Messages::boxText(StringTable::text(IDS_ZIP_FAILED) + m_directivePath);
-        } else if (QFileInfo(m_zipPath = CPackageBuilder::ZipPath(m_projectPath)).isFile()) {
+        } else if (QFileInfo(m_zipPath = CPackageBuilder::ZipPath(packageBase)).isFile()) {
             m_files << m_zipPath;
         } else {
             Messages::boxText(StringTable::text(IDS_ZIP_MISSING) + m_zipPath);
         }
     }
-    if (m_job.signedLibraryCabinet)
+    if (m_job.signedLibraryCabinet && !animation)
         m_files << KesString(m_distribFolder).AppendFile(QStringLiteral("Pivralib.cab"));
-    RewriteHtmlPage(m_htmlPath, m_job.signedLibraryCabinet, m_job.zip, m_zipPath, m_job.cabinet, m_cabinetPath);
+    RewriteHtmlPage(m_htmlPath, m_job.signedLibraryCabinet && !animation, m_job.zip, m_zipPath, m_job.cabinet, m_cabinetPath,
+                    !animation);
 }
 
 bool CDistributionRun::BuildCopyList(CServerFileList& list)
@@ -311,8 +327,10 @@ bool CDistributionRun::BuildCopyList(CServerFileList& list)
     }
     if (m_job.allClasses) {
         const QString folder = QDir::cleanPath(m_classFolder);
+        const QString top = KesString(m_classFolder).GetLastDir();
         if (m_classFolder.isEmpty() || !QFileInfo(folder).isDir()) {
-            if (!m_progress.IsCancelled())
+            // An animation without compiled classes has had its build fail, which was reported.
+            if (!m_progress.IsCancelled() && m_animationClass.isEmpty())
                 Messages::boxText(StringTable::text(IDS_NO_CLASSES) + m_classFolder);
         } else {
             QStringList found;
@@ -323,7 +341,7 @@ bool CDistributionRun::BuildCopyList(CServerFileList& list)
             for (const QString& file : found) {
                 if (m_progress.IsCancelled())
                     return false;
-                add(QStringLiteral("2"), file, QStringLiteral("Pivra/") + file.mid(folder.size() + 1));
+                add(QStringLiteral("2"), file, top + QLatin1Char('/') + file.mid(folder.size() + 1));
             }
         }
     }
@@ -357,7 +375,8 @@ bool CDistributionRun::Run()
 {
     if (m_projectFolder.isEmpty())
         m_projectFolder = QFileInfo(m_projectPath).absolutePath();
-    m_progress.SetRange(2 * int(m_files.size()) + 5 + (m_job.allClasses ? 98 : 0));
+    m_progress.SetRange(m_animationClass.isEmpty() ? 2 * int(m_files.size()) + 5 + (m_job.allClasses ? 98 : 0)
+                                                   : 2 * int(m_files.size()) + 1 + (m_job.allClasses ? 4 : 0));
     m_progress.StepIt();
 
     const CServerInfo* server = nullptr;
@@ -535,7 +554,7 @@ int CDistributionRun::SkipCommentBlock(const QStringList& lines, int index)
 }
 
 void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrary, bool zip, const QString& zipPath,
-                                       bool cabinet, const QString& cabinetPath)
+                                       bool cabinet, const QString& cabinetPath, bool touchClassLibrary)
 {
     QFile in(pagePath);
     if (!in.open(QIODevice::ReadOnly))
@@ -560,11 +579,13 @@ void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrar
         return;
     out << lines[i++];
     i = SkipCommentBlock(lines, i);
-    while (i < count && !lines[i].contains(QLatin1String("<applet ")) && lines[i] != kObjectFirst)
+    while (i < count && !lines[i].contains(QLatin1String("<applet ")) && (lines[i] != kObjectFirst || !touchClassLibrary))
         out << lines[i++];
     if (i >= count)
         return; // no applet line: the page is left as it is
-    if (lines[i] == kObjectFirst) {
+    if (!touchClassLibrary) {
+        // The animation's page keeps whatever class-library block it has.
+    } else if (lines[i] == kObjectFirst) {
         int end = i;
         while (end < count && lines[end] != kObjectEnd)
             ++end;

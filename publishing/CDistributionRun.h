@@ -66,6 +66,14 @@ public:
     CDistributionRun(const CDistributionRun&) = delete;
     CDistributionRun& operator=(const CDistributionRun&) = delete;
 
+    // The run publishes one animation instead of a project: its page and
+    // packages are named after `className`, its directive file is the
+    // installation's "pivraani.ddt" copied afresh, both packages are always
+    // built again, there is no class-library cabinet and the page's
+    // class-library block is left as it is; all classes means the
+    // animation's "PivraAnimator" folder.
+    void SetAnimation(const QString& className);
+
     // Checks the outputs, builds missing packages, rewrites the page.
     void Prepare();
     // Copies; true when every entry was handled and the new list was stored.
@@ -79,7 +87,7 @@ public:
 
     // Rewrites the page's applet block for the chosen packages.
     static void RewriteHtmlPage(const QString& pagePath, bool classLibrary, bool zip, const QString& zipPath, bool cabinet,
-                                const QString& cabinetPath);
+                                const QString& cabinetPath, bool touchClassLibrary = true);
     // Past a comment block that starts at `index`; `index` itself otherwise.
     static int SkipCommentBlock(const QStringList& lines, int index);
 
@@ -105,4 +113,5 @@ private:
     QString m_distribFolder;
     QString m_destinationFolder;
     QStringList m_files;
+    QString m_animationClass; // empty for a project
 };

@@ -146,9 +146,13 @@ bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
 int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
 {
     const QString folder = folderOf(directivePath);
+    const bool animation = m_unit == Unit::Animation;
     QString classDir;
-    GetClassDir(classDir);
-    const QString kesDir = classDir.isEmpty() ? QString() : QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
+    if (!animation)
+        GetClassDir(classDir);
+    const QString kesDir = animation          ? QDir::cleanPath(folder + QStringLiteral("/PivraAnimator"))
+                           : classDir.isEmpty() ? QString()
+                                                : QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
     QFile file(directivePath);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -156,16 +160,23 @@ int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
         return 0;
     }
     const QString text = QString::fromUtf8(file.readAll());
-    const QMap<QString, QString> defines{{QStringLiteral("ANIMATOR_DIR"), folder},
-                                         {QStringLiteral("PROJECT_DIR"), folder},
-                                         {QStringLiteral("KES_DIR"), kesDir},
-                                         {QStringLiteral("PROJECT"), javaClassName(directivePath)}};
-    QStringList roots{folder};
+    // An animation's build defines only its class folder (relative, as the
+    // cabinet is built in the animation's folder) and its class name.
+    const QMap<QString, QString> defines =
+        animation ? QMap<QString, QString>{{QStringLiteral("KES_DIR"), QStringLiteral("PivraAnimator/")},
+                                           {QStringLiteral("PROJECT"), javaClassName(directivePath)}}
+                  : QMap<QString, QString>{{QStringLiteral("ANIMATOR_DIR"), folder},
+                                           {QStringLiteral("PROJECT_DIR"), folder},
+                                           {QStringLiteral("KES_DIR"), kesDir},
+                                           {QStringLiteral("PROJECT"), javaClassName(directivePath)}};
+    QStringList roots;
+    if (!animation)
+        roots << folder;
     if (!kesDir.isEmpty())
         roots << kesDir;
     CabDirectives directives;
     QString why;
-    bool ok = CabDirectiveReader::Read(text, defines, roots, directives, &why);
+    bool ok = CabDirectiveReader::Read(text, defines, roots, directives, &why, folder);
     QList<PackedFile> files;
     QStringList listing;
     if (ok) {
@@ -183,7 +194,10 @@ int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
     if (ok) {
         const QString name = directives.cabinetName.isEmpty() ? javaClassName(directivePath) + QStringLiteral(".CAB")
                                                               : KesString(directives.cabinetName).GetFileName();
-        const QString disk = directives.diskDirectory.isEmpty() ? folder : directives.diskDirectory;
+        // A relative disk folder is taken from the folder the cabinet is built in.
+        QString disk = directives.diskDirectory.isEmpty() ? folder : QString(directives.diskDirectory).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (QFileInfo(disk).isRelative())
+            disk = QDir::cleanPath(folder + QLatin1Char('/') + disk);
         cabinet = existingOrNew(disk, name);
         ok = PackageWriters::WriteCabinet(cabinet, files, directives.compress, &why);
     }
@@ -222,10 +236,13 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
         return fail(QStringLiteral("%1: %2").arg(directivePath, file.errorString()));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QString folder = folderOf(directivePath);
+    const bool animation = m_unit == Unit::Animation;
     QString classDir;
-    if (!GetClassDir(classDir))
+    if (!animation && !GetClassDir(classDir))
         return fail(QStringLiteral("the Java class library folder is not installed"));
-    const QString kesDir = QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
+    // An animation zips only its own classes, stored below "PivraAnimator/".
+    const QString kesDir = animation ? QDir::cleanPath(folder + QStringLiteral("/PivraAnimator"))
+                                     : QDir::cleanPath(classDir + QStringLiteral("/Pivra"));
     const QString zip = ZipPath(directivePath);
 
     QList<PackedFile> files;
@@ -242,14 +259,28 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
         for (const Prefix& p : prefixes) {
             if (!line.startsWith(QLatin1String(p.text), Qt::CaseInsensitive))
                 continue;
-            const QString rest = KesString(line.mid(p.skip)).Unquote();
+            if (animation && p.mode != 1)
+                break;
+            QString rest = KesString(line.mid(p.skip)).Unquote();
+            if (animation)
+                rest.replace(QLatin1String("%PROJECT%"), javaClassName(directivePath), Qt::CaseInsensitive);
             const QString source = below(p.mode == 1 ? kesDir : folder, rest);
             if (source.isEmpty()) {
                 refused << line;
                 break;
             }
-            log << QLatin1Char('"') + source + QLatin1Char('"');
-            files.append(PackedFile{source, storedName(source, p.mode)});
+            QStringList sources{source};
+            if (KesString(source).GetFileName().contains(QLatin1Char('*'))) {
+                // A pattern packs every matching file of its folder, as the cabinet does.
+                const QString dir = KesString(source).GetPath();
+                sources.clear();
+                for (const QString& name : QDir(dir).entryList({KesString(source).GetFileName()}, QDir::Files, QDir::Name))
+                    sources << QDir::cleanPath(dir + QLatin1Char('/') + name);
+            }
+            for (const QString& s : sources) {
+                log << QLatin1Char('"') + s + QLatin1Char('"');
+                files.append(PackedFile{s, storedName(s, animation ? 3 : p.mode)});
+            }
             break;
         }
     }

@@ -12,6 +12,14 @@
 class CPackageBuilder
 {
 public:
+    // What is packed: a project with the class library, or one animation,
+    // whose classes lie in "PivraAnimator" beside its file. An animation's
+    // directive file names its classes as "%KES_DIR%" lines with
+    // KES_DIR=PivraAnimator\ (relative to the animation's folder) and
+    // "%PROJECT%" for its class name; its zip takes only those lines.
+    enum class Unit { Project, Animation };
+    explicit CPackageBuilder(Unit unit = Unit::Project) : m_unit(unit) {}
+
     // The installation's "distrib" folder (ending with "/"): under the
     // installation folder of the registry's "Installation Directory", else
     // of the folder installed with the programs. False when neither exists.
@@ -44,4 +52,7 @@ public:
     // Appends lines to the folder's "Distrib.log" (created when missing), each
     // ending with CR LF; false when the log cannot be opened.
     static bool AppendLog(const QString& folder, const QStringList& lines);
+
+private:
+    Unit m_unit;
 };

@@ -11,7 +11,7 @@ SECONDS_PER_TARGET=${MORVANE_FUZZ_SECONDS:-25}
 FUZZ_SEED=${MORVANE_FUZZ_SEED:-1}
 # Each target's number of runs is given with it below (MORVANE_FUZZ_RUNS overrides).
 # name:corpus:folder of the target and of its corpus/ seeds:runs
-TARGETS="fuzz_property_set:property_set:platform/storage/fuzz:300000 fuzz_compound_file:compound_file:platform/storage/fuzz:300000 fuzz_animation_text:animation_text:animoutput/fuzz:15000 fuzz_cab_directives:cab_directives:platform/packaging/fuzz:200000"
+TARGETS="fuzz_property_set:property_set:platform/storage/fuzz:300000 fuzz_compound_file:compound_file:platform/storage/fuzz:300000 fuzz_animation_text:animation_text:animoutput/fuzz:15000 fuzz_cab_directives:cab_directives:platform/packaging/fuzz:200000 fuzz_vux_text:vux_text:publishing/fuzz:100000"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang++ is missing (scripts/setup.sh installs it)" >&2

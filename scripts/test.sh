@@ -11,3 +11,6 @@ ctest --output-on-failure --parallel "$(nproc)"
 if [ -x "$ROOT/scripts/fuzz.sh" ]; then
   "$ROOT/scripts/fuzz.sh"
 fi
+if [ -x "$ROOT/scripts/lsan.sh" ]; then
+  "$ROOT/scripts/lsan.sh"
+fi

@@ -1,6 +1,9 @@
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,6 +26,23 @@ QString systemPython()
     if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         return QStringLiteral("/usr/bin/python3");
     return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    if (!ok)
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return ok;
+}
+
+QByteArray readFile(const QString& path, const QByteArray& missing)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
 }
 
 }

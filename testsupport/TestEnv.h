@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace TestEnv {
@@ -12,4 +13,8 @@ QString binaryDir();
 QString artefactDir();
 // Debian's own python3, not whatever python3 comes first on PATH.
 QString systemPython();
+// Writes a file whole, making its folders; a failure fails the running test.
+bool writeFile(const QString& path, const QByteArray& bytes);
+// A file's bytes, or `missing` when it cannot be read.
+QByteArray readFile(const QString& path, const QByteArray& missing = QByteArrayLiteral("<missing>"));
 }

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     qputenv("MORVANE_TEST_SCRATCH", scratch.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (scratch.path() + QStringLiteral("/runtime")).toUtf8());
+    qputenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/data")).toUtf8());
     QDir().mkpath(scratch.path() + QStringLiteral("/config"));
     QDir().mkpath(scratch.path() + QStringLiteral("/runtime"));
     QFile::setPermissions(scratch.path() + QStringLiteral("/runtime"),

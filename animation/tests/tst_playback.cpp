@@ -178,23 +178,23 @@ TEST_F(Playback, NoticesSoundsAndSelection)
     EXPECT_EQ(view.count(UpdateHint::Selection), 1) << "only the selection itself sent hint 2";
 }
 
-TEST_F(Playback, PlayStartedFromThePumpNestsAndOneStopEndsBoth)
+TEST_F(Playback, PlayStartedFromThePumpIsRefusedAndOneStopEndsPlayback)
 {
     setUp(20, 10, false);
     doc.GetTimeline().GoToFrame(1);
     shown.clear();
-    bool nested = false;
+    bool again = false;
     hook = [&] {
-        if (!nested && shown.size() == 3) {
-            nested = true;
+        if (!again && shown.size() == 3) {
+            again = true;
             doc.GetTimeline().Play();
         }
         if (shown.size() == 7)
             doc.GetTimeline().Stop();
     };
     doc.GetTimeline().Play();
-    EXPECT_EQ(shown, (QList<int> {1, 2, 3, 3, 4, 5, 6})) << "the inner loop starts at the frame on show";
-    EXPECT_EQ(notices, (QList<int> {NotifyPlay, NotifyPlay, NotifyStop, NotifyStop}));
+    EXPECT_EQ(shown, (QList<int> {1, 2, 3, 4, 5, 6, 7})) << "no second loop runs inside the first";
+    EXPECT_EQ(notices, (QList<int> {NotifyPlay, NotifyStop}));
     EXPECT_FALSE(doc.GetTimeline().IsPlaying());
 }
 

@@ -1,7 +1,7 @@
 #include "AnimatorFixture.h"
 #include "animator/CDocCommands.h"
 #include "animator/CFlatToolBar.h"
-#include "animator/CViewPlaceholder.h"
+#include "animator/CViewStage.h"
 #include "platform/ui/PaneStatusBar.h"
 
 #include <QAction>
@@ -104,8 +104,7 @@ struct RuleCase {
 class UpdateRules : public AnimatorTest, public ::testing::WithParamInterface<RuleCase> {};
 
 // Commands whose windows and dialogs come later stay disabled whatever the state.
-const QList<int> kNotYet = {34542, 32854, 33145, 33195, 34552, 50300, 32840, 32785, 32841, 34000,
-                            34301, 33128, 57635, 57634, 57637, 32786, 32874, 57667};
+const QList<int> kNotYet = {34542, 33145, 33195, 34552, 50300, 34000, 34301, 33128, 57667};
 
 }
 
@@ -213,16 +212,16 @@ TEST_F(AnimatorTest, StatusPanesShowFramePositionSizeAndTime)
     EXPECT_EQ(frame().paneText(CMainFrame::PaneClock), QString("09:41  AM "));
 }
 
-TEST_F(AnimatorTest, PlaceholderViewHearsTheDocumentsHints)
+TEST_F(AnimatorTest, StageViewFollowsTheDocument)
 {
     start({animationFile("Hints.pva")});
-    CViewPlaceholder* view = frame().stageView();
-    const int before = view->hintCount();
+    CViewStage* view = frame().stageView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isEnabled());
     frame().router()->execute(ID_NEXT_FRAME);
-    doc().UpdateAllViews(UpdateHint::RepaintNow, nullptr);
-    EXPECT_GT(view->hintCount(), before);
-    EXPECT_EQ(view->lastHint(), int(UpdateHint::RepaintNow));
     EXPECT_EQ(doc().GetTimeline().GetCurrentFrame(), 2);
+    frame().router()->execute(ID_FILE_CLOSE);
+    EXPECT_FALSE(view->isEnabled()) << "nothing to edit without an animation";
 }
 
 TEST_F(AnimatorTest, SaveAsToTheSamePathInOtherCaseSavesInPlace)

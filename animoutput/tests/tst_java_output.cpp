@@ -639,7 +639,9 @@ TEST_F(CompileDriver, CompilerThatCannotStart)
 {
     m_launcher.failToStart = true;
     EXPECT_FALSE(CAnimationJava::CompileJava(m_source, m_settings));
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Java compilation error, check ")});
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().first().startsWith("Java compilation error, check the Java compiler on the Run page"))
+        << m_messages.texts().first().toStdString();
     EXPECT_TRUE(exists(QStringLiteral("Show.java")));
     EXPECT_FALSE(exists(QStringLiteral("QOXDef.java")));
 

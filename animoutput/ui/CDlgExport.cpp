@@ -43,6 +43,8 @@ QSpinBox* spinFor(QLineEdit* edit, QWidget* parent)
 CDlgExport::CDlgExport(const CAnimationTimeline& timeline, QWidget* parent)
     : QDialog(parent), m_nLast(timeline.GetFrameCount()), m_timeline(timeline)
 {
+    // The GIF plays at the animation's own speed unless the user says otherwise.
+    m_nDelay = DelayForFrameRate(timeline.GetFrameRate());
     ExportStrings::ensure();
     setWindowTitle(QStringLiteral("Export"));
     chooseFile = [this](const QString& filter, const QString& ext, const QString& current) {
@@ -200,7 +202,7 @@ void CDlgExport::OnInitDialog()
 {
     m_initialised = true;
     updateData(false);
-    m_colors->setCurrentIndex(1);
+    m_colors->setCurrentIndex(m_nBitDepth == 4 ? 0 : 1);
     const int frames = std::max(1, m_timeline.GetFrameCount());
     for (QSpinBox* spin : {m_firstSpin, m_lastSpin}) {
         const QSignalBlocker quiet(spin);
@@ -212,6 +214,8 @@ void CDlgExport::OnInitDialog()
         m_lastSpin->setValue(std::clamp(m_nLast, 1, frames));
     }
     OnTypeChanged();
+    if (m_nBitDepth == 24 && selectedType() != ExportParams::AnimatedGif)
+        m_colors->setCurrentIndex(2);
     OnFileNameChanged();
 }
 
@@ -319,4 +323,30 @@ void CDlgExport::ApplyTo(ExportParams& params) const
     params.playCount = m_nPlayCount;
     params.overwriteConfirmed = m_bOverwriteConfirmed;
     params.abort = false;
+}
+
+int CDlgExport::DelayForFrameRate(int framesPerSecond)
+{
+    if (framesPerSecond <= 0)
+        return 0;
+    return std::clamp((10 + framesPerSecond / 2) / framesPerSecond, 1, 6553);
+}
+
+CDlgExport::Settings CDlgExport::GetSettings() const
+{
+    return {m_nType, m_nFirst, m_nLast, m_nBitDepth, m_strFileName, m_bTransparent, m_strColor, m_nDelay, m_nPlayCount};
+}
+
+void CDlgExport::SetSettings(const Settings& s)
+{
+    m_nType = s.type;
+    m_nFirst = s.first;
+    m_nLast = s.last;
+    m_nBitDepth = s.bitDepth;
+    m_strFileName = s.fileName;
+    m_bTransparent = s.transparent;
+    m_strColor = s.color;
+    m_transparentColor = ColorFromText(m_strColor);
+    m_nDelay = s.delay;
+    m_nPlayCount = s.playCount;
 }

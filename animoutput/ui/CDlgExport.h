@@ -47,6 +47,24 @@ public:
     // The values after OK, in the export's units.
     void ApplyTo(ExportParams& params) const;
 
+    // What the dialog shows, kept from one export to the next.
+    struct Settings {
+        int type;
+        int first;
+        int last;
+        int bitDepth;
+        QString fileName;
+        bool transparent;
+        QString color;
+        int delay;
+        int playCount;
+    };
+    Settings GetSettings() const;
+    // Before the dialog is shown.
+    void SetSettings(const Settings& settings);
+    // The GIF delay in tenths of a second that plays at this frame rate (at least 1).
+    static int DelayForFrameRate(int framesPerSecond);
+
     int m_nType = ExportParams::AnimatedGif;
     int m_nFirst = 1;
     int m_nLast = 1;

@@ -21,6 +21,7 @@ CDlgVideoSettings::CDlgVideoSettings(const VideoCodecRequest& request, const Vid
         m_codec->addItem(c.name, c.key);
     m_qualityLabel = new QLabel(this);
     m_quality = new QSlider(Qt::Horizontal, this);
+    m_qualityLabel->setBuddy(m_quality);
     m_quality->setRange(1, 100);
     m_keyFrames = new QCheckBox(QStringLiteral("&Key Frame Every"), this);
     m_keyRate = new QLineEdit(this);
@@ -44,7 +45,7 @@ CDlgVideoSettings::CDlgVideoSettings(const VideoCodecRequest& request, const Vid
     m_codec->setCurrentIndex(at >= 0 ? at : 0);
     m_quality->setValue(std::clamp(initial.quality, 1, 100));
     m_keyFrames->setChecked(initial.keyFrameRate > 0);
-    m_keyRate->setText(QString::number(std::max(1, initial.keyFrameRate)));
+    m_keyRate->setText(QString::number(initial.keyFrameRate > 0 ? initial.keyFrameRate : VideoCodecChoice().keyFrameRate));
     connect(m_codec, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { OnCodecChanged(); });
     connect(m_quality, &QSlider::valueChanged, this,
             [this](int v) { m_qualityLabel->setText(QStringLiteral("&Quality: %1").arg(v)); });
@@ -77,8 +78,16 @@ bool CDlgVideoSettings::OnOK()
         return false;
     m_choice.key = m_codecs[i].key;
     m_choice.quality = m_quality->value();
-    // Without the check every frame stands alone.
-    m_choice.keyFrameRate = m_keyRate->isEnabled() ? rate : 1;
+    if (!m_keyFrames->isEnabled()) {
+        // A codec without key frames does not use the rate: the one shown is
+        // kept for the next codec that does.
+        bool ok = false;
+        const int shown = m_keyRate->text().trimmed().toInt(&ok);
+        m_choice.keyFrameRate = ok && shown >= 1 && shown <= 1000 ? shown : VideoCodecChoice().keyFrameRate;
+    } else {
+        // Without the check every frame stands alone (0, which the encoder takes as 1).
+        m_choice.keyFrameRate = m_keyFrames->isChecked() ? rate : 0;
+    }
     QDialog::accept();
     return true;
 }

@@ -9,6 +9,12 @@
 
 #include <QWidget>
 
+std::optional<CDlgExport::Settings>& CExportCommand::remembered()
+{
+    static std::optional<CDlgExport::Settings> settings;
+    return settings;
+}
+
 CExportCommand::CExportCommand(CDocAnimator& document, QWidget* mainWindow) : m_doc(document), m_main(mainWindow)
 {
     runDialog = [](CDlgExport& dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -24,10 +30,22 @@ bool CExportCommand::Run()
     ExportParams params;
     {
         CDlgExport dialog(m_doc.GetTimeline(), m_main);
+        // The dialog opens as the user left it last time; a range that no
+        // longer fits the animation is the whole animation again.
+        if (remembered()) {
+            CDlgExport::Settings s = *remembered();
+            const int frames = m_doc.GetTimeline().GetFrameCount();
+            if (s.first > frames || s.last > frames) {
+                s.first = 1;
+                s.last = frames;
+            }
+            dialog.SetSettings(s);
+        }
         if (!runDialog(dialog)) {
             m_result.status = ExportResult::Refused;
             return false;
         }
+        remembered() = dialog.GetSettings();
         dialog.ApplyTo(params);
     }
     params.chooseCodec = chooseCodec;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "animoutput/CFrameExport.h"
+#include "animoutput/ui/CDlgExport.h"
 
 #include <functional>
+#include <optional>
 
 class CDocAnimator;
-class CDlgExport;
 class QWidget;
 
 // The animator's Export command: the Export dialog, the progress window
@@ -24,6 +25,8 @@ public:
     const ExportResult& LastResult() const { return m_result; }
 
     static void Execute(CDocAnimator& document, QWidget* mainWindow);
+    // The Export dialog's settings after its last OK in this run of the program.
+    static std::optional<CDlgExport::Settings>& remembered();
 
 private:
     CDocAnimator& m_doc;

@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "EditorFixture.h"
 #include "editor/CAnimatorLink.h"
 #include "editor/LinkedAnimationObject.h"
@@ -218,6 +219,7 @@ TEST_F(EditorLink, SavedAnimationIsCompiledAndSized)
     FakeAnimationObject intro("Intro", "", QRect(5, 6, 10, 10));
     objects.objects = {&intro};
     frame().SetAnimationObjects([&objects] { return &objects; });
+    answerNewProject();
     app.OnFileNew();
     ASSERT_NE(CDocProject::GetCurrent(), nullptr);
 
@@ -272,6 +274,7 @@ TEST_F(EditorLink, StartedAnimatorReportsBackAndIsNotStartedTwice)
     FakeAnimationObject banner("Banner", "", QRect(0, 0, 240, 120));
     objects.objects = {&banner};
     frame().SetAnimationObjects([&objects] { return &objects; });
+    answerNewProject();
     m_app->OnFileNew();
 
     CAnimatorLink& link = *frame().animatorLink();

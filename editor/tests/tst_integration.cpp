@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "container/KesObjectManager.h"
 #include "controls/ControlKinds.h"
 #include "editor/CDlgCustomizePalette.h"
@@ -40,6 +41,7 @@ TEST(EditorIntegration, BuiltInControlsReachThePaletteAndTheProjectFile)
     EXPECT_EQ(frame->objectPalette()->buttonCount(), 1 + defaults) << "selection tool and one button per default control";
     EXPECT_EQ(GetProjectObjectManager(), nullptr) << "no project open";
 
+    answerNewProject();
     ASSERT_TRUE(frame->router()->execute(ID_FILE_NEW));
     CProjectControls* controls = CProjectControls::OfCurrentProject();
     ASSERT_NE(controls, nullptr);

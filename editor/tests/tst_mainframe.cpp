@@ -1,4 +1,6 @@
+#include "NewProjectAnswer.h"
 #include "EditorFixture.h"
+#include "project/CTemplateProject.h"
 
 #include "editor/CMDIProject.h"
 #include "editor/CWndObjectPalette.h"
@@ -199,7 +201,8 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
     EXPECT_FALSE(enabled(ID_VIEW_PROJECT));
     EXPECT_FALSE(enabled(ID_EDIT_VARIABLE_LIST));
     EXPECT_FALSE(enabled(ID_EDIT_PROPERTIES)) << "no current object";
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    // An empty project with only its page list open.
+    ASSERT_NE(m_app->projectTemplate()->OpenDocumentFile(QString()), nullptr);
     EXPECT_FALSE(enabled(ID_VIEW_PROJECT)) << "the project list itself is active";
     f.mdiArea()->setActiveSubWindow(nullptr);
     EXPECT_TRUE(enabled(ID_VIEW_PROJECT)) << "a project is open and its list is not active";
@@ -228,7 +231,7 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
     router().updateAll();
     EXPECT_FALSE(router().action(ID_VIEW_TOOLBAR)->isChecked());
     EXPECT_TRUE(router().action(ID_PROJECT_RUN)->isEnabled()) << "a project is open";
-    EXPECT_FALSE(router().action(ID_PROJECT_IMPORT_PAGE)->isEnabled());
+    EXPECT_TRUE(router().action(ID_PROJECT_IMPORT_PAGE)->isEnabled()) << "a project is open";
 }
 
 TEST_F(EditorTest, FullScreenHidesTheBarsAndDisablesTheStatusBarCommand)
@@ -349,7 +352,7 @@ TEST_F(EditorTest, StatusPanesShowPositionSizeZoomAndClock)
     // Activating the project's frame empties position, size and zoom.
     f.ShowObjectRect(&r);
     f.ShowZoom(50);
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    ASSERT_NE(m_app->projectTemplate()->OpenDocumentFile(QString()), nullptr);
     QCoreApplication::processEvents();
     auto* projectFrame = dynamic_cast<CMDIProject*>(f.mdiArea()->activeSubWindow());
     ASSERT_NE(projectFrame, nullptr);
@@ -389,6 +392,7 @@ TEST_F(EditorTest, FirstShowingPlacesTheObjectEditorAtTheFrameCorner)
 TEST_F(EditorTest, ProjectFrameKeepsItsWidthUnlessMaximised)
 {
     CMainFrame& f = start().mainFrame()[0];
+    answerNewProject();
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
     auto* projectFrame = dynamic_cast<CMDIProject*>(f.mdiArea()->subWindowList().value(0));
     ASSERT_NE(projectFrame, nullptr);
@@ -413,6 +417,7 @@ TEST_F(EditorTest, WebLinksOpenTheirAddressesOnTheDesktop)
 TEST_F(EditorTest, ScreenshotOfTheMainWindow)
 {
     CMainFrame& f = startShown();
+    answerNewProject();
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
     auto* page = new TestChildFrame(IDR_PAGE);
     page->setWindowTitle("StartPage");

@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "EditorFixture.h"
 
 #include "editor/CAppOptions.h"
@@ -328,6 +329,7 @@ TEST_F(ProjectSheet, ValuesAreValidatedAndWithoutAProjectBecomeTheDefaults)
 TEST_F(ProjectSheet, PageSizeOfAnOpenProjectReachesTheProject)
 {
     start();
+    answerNewProject();
     ASSERT_TRUE(router().execute(ID_FILE_NEW));
     CDocProject* project = CDocProject::GetCurrent();
     project->SetModifiedFlag(false);

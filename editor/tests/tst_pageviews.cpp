@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "editor/CDlgGridSettings.h"
 #include "editor/CEditorApp.h"
 #include "editor/EditorModal.h"
@@ -12,6 +13,7 @@
 #include "editor/EditorIds.h"
 #include "editor/ObjectPaletteSource.h"
 #include "platform/MessageService.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
@@ -37,7 +39,9 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include <memory>
 
@@ -72,6 +76,7 @@ protected:
         ASSERT_TRUE(app->InitInstance());
         frame = app->mainFrame();
         frame->resize(1100, 800);
+        answerNewProject();
         ASSERT_TRUE(frame->router()->execute(ID_FILE_NEW));
         project = CDocProject::GetCurrent();
         ASSERT_NE(project, nullptr);
@@ -83,6 +88,7 @@ protected:
     void TearDown() override
     {
         if (app) {
+            messages.fallbackAnswer = IDNO; // the new project is not kept
             app->SaveAndCloseAll();
             app->ExitInstance();
         }
@@ -214,13 +220,17 @@ TEST_F(PageWindow, CreationToolPlacesASnappedControlThatUndoRemoves)
     EXPECT_EQ(doc->objects().size(), 1);
     EXPECT_EQ(window->treeView()->topLevelItemCount(), 1) << "the tree follows the removal";
 
-    // A click without dragging creates nothing.
+    // A click without dragging creates nothing and leaves the tool armed for a drag.
     ASSERT_TRUE(frame->router()->execute(command));
     QWidget* vp = view->viewport();
     const QPoint at = view->LogicalToClient({300, 300});
     mouse(vp, QEvent::MouseButtonPress, at);
     mouse(vp, QEvent::MouseButtonRelease, at);
     EXPECT_EQ(doc->objects().size(), 1);
+    EXPECT_EQ(CPageTool::s_nCurrentKind, int(CPageTool::KindCreate));
+    EXPECT_EQ(frame->currentTool(), command);
+    EXPECT_NE(draw(view, command, {300, 300}, {360, 340}), nullptr);
+    EXPECT_EQ(frame->currentTool(), int(ID_TOOL_SELECT)) << "one object, then the selection tool";
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
 }
 
@@ -266,6 +276,7 @@ TEST_F(PageWindow, SelectionToolMovesAndSizesWithThresholdSnapAndUndo)
 
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(50, 50, 100, 40));
+    EXPECT_EQ(frame->paneText(CMainFrame::PaneSize), "100x40") << "the size pane follows Undo";
     doc->taskList().Undo();
     EXPECT_EQ(obj->m_rect, rectOf(20, 20, 100, 40));
 
@@ -587,6 +598,7 @@ TEST_F(PageWindow, FindDragHighlightsAndReportsObjectsOfTheActivePageWindow)
 {
     RecordingFindBar bar;
     bar.show();
+    frame->ActivateProjectFrame();
     bar.BeginFindObject(false);
     EXPECT_FALSE(bar.dragging()) << "the project window is active: nothing to pick from";
     EXPECT_EQ(bar.starts, 0);
@@ -782,4 +794,168 @@ TEST_F(PageWindow, CtrlDragMovesACopyAndLeavesTheOriginal)
     EXPECT_NE(copy, a);
     EXPECT_EQ(copy->m_rect, rectOf(120, 20, 40, 40));
     EXPECT_EQ(window->treeView()->topLevelItemCount(), 3);
+}
+
+TEST_F(PageWindow, ExpandCommandsOpenTheTreeToEventsConditionsOrEverything)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    ASSERT_NE(obj, nullptr);
+    // An event below the object, a condition below it and an action below that.
+    QTreeWidgetItem* item = window->treeView()->FindObjectItem(obj);
+    ASSERT_NE(item, nullptr);
+    auto* event = new QTreeWidgetItem(item, QStringList("Click"));
+    auto* condition = new QTreeWidgetItem(event, QStringList("Do Always"));
+    new QTreeWidgetItem(condition, QStringList("Text = \"hi\""));
+
+    struct Case {
+        int command;
+        bool object, event, condition;
+    };
+    for (const Case& c : {Case{ID_VIEW_TREE_EXPAND_ALL, true, true, true}, Case{ID_VIEW_TREE_EXPAND_ALL + 1, true, false, false},
+                          Case{ID_VIEW_TREE_EXPAND_ALL + 2, true, true, false},
+                          Case{ID_VIEW_TREE_COLLAPSE_ALL, false, false, false}}) {
+        ASSERT_TRUE(frame->router()->execute(c.command)) << c.command;
+        EXPECT_EQ(item->isExpanded(), c.object) << c.command;
+        EXPECT_EQ(event->isExpanded(), c.event) << c.command;
+        EXPECT_EQ(condition->isExpanded(), c.condition) << c.command;
+    }
+}
+
+// Undo puts a dragged object back exactly where it was, whatever the zoom
+// rounded its frame to on screen.
+TEST_F(PageWindow, UndoOfADragRestoresTheExactRectangleAtAnyZoom)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    CDrawObj* a = draw(view, paletteCommand("PushBtn"), {20, 20}, {120, 60});
+    CDrawObj* b = draw(view, paletteCommand("PushBtn"), {200, 20}, {300, 60});
+    ASSERT_TRUE(a && b);
+    view->SetGridSettings(10, 10, 0, 0, 0);
+    QWidget* vp = view->viewport();
+    for (int zoom : {50, 75, 200}) {
+        for (bool live : {false, true}) {
+            for (bool both : {false, true}) {
+                app->options().m_bDragSolid = live;
+                view->SetAutoZoom(false);
+                view->SetZoom(zoom);
+                doc->SetObjectRect(a, rectOf(21, 23, 61, 31));
+                doc->SetObjectRect(b, rectOf(203, 25, 57, 29));
+                // Select a (and b), then drag a by 30 client pixels.
+                const QPoint onA = view->LogicalToClient({40, 35});
+                mouse(vp, QEvent::MouseButtonPress, onA);
+                mouse(vp, QEvent::MouseButtonRelease, onA);
+                if (both) {
+                    const QPoint onB = view->LogicalToClient({220, 35});
+                    mouse(vp, QEvent::MouseButtonPress, onB, Qt::ShiftModifier);
+                    mouse(vp, QEvent::MouseButtonRelease, onB, Qt::ShiftModifier);
+                }
+                mouse(vp, QEvent::MouseButtonPress, onA);
+                mouse(vp, QEvent::MouseMove, onA + QPoint(10, 10));
+                mouse(vp, QEvent::MouseMove, onA + QPoint(30, 30));
+                mouse(vp, QEvent::MouseButtonRelease, onA + QPoint(30, 30));
+                const std::string what = "zoom " + std::to_string(zoom) + (live ? " live" : "") + (both ? " both" : "");
+                ASSERT_NE(a->m_rect.left, 21) << what << ": it moved";
+                doc->taskList().Undo();
+                EXPECT_EQ(a->m_rect, rectOf(21, 23, 61, 31)) << what;
+                EXPECT_EQ(b->m_rect, rectOf(203, 25, 57, 29)) << what;
+            }
+        }
+    }
+}
+
+// The page's picture in its draw style, on screen, in print and in the thumbnail.
+TEST_F(PageWindow, BackgroundPictureIsDrawnInItsStyleEverywhere)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    CProjItemPage* item = doc->pageItem();
+    const QString picture = TestEnv::scratchDir() + "/red.png";
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    item->m_backgroundColor = 0x00FF00; // green page (0x00BBGGRR)
+    item->m_strFileName = picture;
+    view->SetAutoZoom(false);
+    view->SetZoom(100);
+
+    struct Case {
+        int style;
+        QPoint red, green;
+    };
+    const int w = item->m_nWidth, h = item->m_nHeight;
+    for (const Case& c : {Case{0, {5, 5}, {40, 25}}, Case{1, {43, 25}, {-1, -1}},
+                          Case{3, {w / 2 + 3, h / 2 + 3}, {5, 5}}}) {
+        item->m_nDrawStyle = c.style;
+        QImage printed(w, h, QImage::Format_RGB32);
+        printed.fill(Qt::black);
+        {
+            QPainter p(&printed);
+            view->DrawForPrint(&p, QRect(0, 0, w, h));
+        }
+        EXPECT_EQ(QColor(printed.pixel(c.red)), QColor(Qt::red)) << "print, style " << c.style;
+        if (c.green.x() >= 0) {
+            EXPECT_EQ(QColor(printed.pixel(c.green)), QColor(Qt::green)) << "print, style " << c.style;
+        }
+
+        view->viewport()->repaint();
+        const QImage screen = view->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(screen.pixel(view->LogicalToClient(c.red))), QColor(Qt::red)) << "screen, style " << c.style;
+    }
+    doc->UpdateAllViews(nullptr, UpdateHint::RenderThumbnail);
+    ASSERT_FALSE(item->m_thumbnail.isNull());
+    const QImage thumb = item->m_thumbnail;
+    EXPECT_EQ(QColor(thumb.pixel(thumb.width() / 2, thumb.height() / 2)), QColor(Qt::red)) << "thumbnail, centred";
+    EXPECT_EQ(QColor(thumb.pixel(1, 1)), QColor(Qt::green)) << "thumbnail, centred";
+}
+
+TEST_F(PageWindow, CursorShowsSizeMoveOrCrossOverWhatIsUnderIt)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDrawObj* obj = draw(view, paletteCommand("PushBtn"), {100, 100}, {200, 160});
+    ASSERT_NE(obj, nullptr);
+    const QRect client = view->LogicalRectToClient(obj->m_rect);
+    EXPECT_EQ(view->OnSetCursor(client.bottomRight() + QPoint(3, 3)), Qt::SizeFDiagCursor);
+    EXPECT_EQ(view->OnSetCursor(QPoint(client.right() + 3, client.center().y())), Qt::SizeHorCursor);
+    EXPECT_EQ(view->OnSetCursor(client.center()), Qt::SizeAllCursor);
+    EXPECT_EQ(view->OnSetCursor(client.bottomRight() + QPoint(60, 60)), Qt::ArrowCursor);
+    obj->m_bResizable = false;
+    EXPECT_EQ(view->OnSetCursor(client.center()), Qt::SizeAllCursor) << "a fixed-size object only moves";
+    ASSERT_TRUE(frame->router()->execute(paletteCommand("PushBtn")));
+    const QPoint hover = client.bottomRight() + QPoint(60, 60);
+    QMouseEvent move(QEvent::MouseMove, QPointF(hover), QPointF(view->viewport()->mapToGlobal(hover)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::CrossCursor) << "placing an object";
+    ASSERT_TRUE(frame->router()->execute(ID_TOOL_SELECT));
+}
+
+TEST_F(PageWindow, ActivatingAPageWindowReopensACollapsedPageAndResynchronises)
+{
+    CMDIPage* window = openFirstPage();
+    ASSERT_NE(window, nullptr);
+    window->splitter()->setSizes({window->width(), 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->pageView()->width(), 0);
+    struct Spy : View {
+        void OnUpdate(View*, int hint, void*) override { hints << hint; }
+        QList<int> hints;
+    } spy;
+    CDocPage* doc = window->pageView()->GetDocPage();
+    doc->AddView(&spy);
+    frame->ActivateProjectFrame();
+    QCoreApplication::processEvents();
+    frame->mdiArea()->setActiveSubWindow(window);
+    QCoreApplication::processEvents();
+    doc->RemoveView(&spy);
+    EXPECT_TRUE(spy.hints.contains(UpdateHint::Resynchronise));
+    EXPECT_GT(window->splitter()->sizes().value(1), 0) << "the page pane is back";
 }

@@ -98,7 +98,7 @@ protected:
                 return int(QDialog::Rejected);
             if (shown)
                 *shown = true;
-            EXPECT_FALSE(dlg->exportBox()->isEnabled()) << "no exchange-text writer yet";
+            EXPECT_TRUE(dlg->exportBox()->isEnabled());
             dlg->selectFile(path);
             dlg->copyFilesBox()->setChecked(copyFiles);
             return int(QDialog::Accepted);
@@ -195,8 +195,8 @@ TEST_F(ProjectCommands, RunWithoutAProgramForPagesSaysSoAndStartsNothing)
     router().execute(ID_PROJECT_RUN);
     EXPECT_TRUE(launcher.started.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, "There is no program associated with 'html' extension files.  Create an association "
-                                      "in My Computer by clicking View and then clicking Options.");
+    EXPECT_EQ(messages.shown[0].text, "There is no program associated with 'html' extension files.  Choose a viewer or "
+                                      "browser on the Run page of the options, or set a default program for web pages on the desktop.");
 }
 
 TEST_F(ProjectCommands, RunThatCannotStartTheProgramSaysSo)
@@ -334,10 +334,11 @@ TEST_F(ProjectCommands, CommandsFollowTheOpenProject)
 {
     EXPECT_TRUE(router().query(ID_PROJECT_RUN).enabled());
     EXPECT_TRUE(router().query(ID_FILE_SAVE_AS).enabled());
-    EXPECT_FALSE(router().query(ID_PROJECT_IMPORT_PAGE).enabled()) << "waits for page transfer";
+    EXPECT_TRUE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
     EXPECT_TRUE(router().query(ID_HELP_TIP_OF_THE_DAY).enabled());
     m_app->SaveAndCloseAll();
     EXPECT_FALSE(router().query(ID_PROJECT_RUN).enabled());
+    EXPECT_FALSE(router().query(ID_PROJECT_IMPORT_PAGE).enabled());
     EXPECT_FALSE(router().query(ID_FILE_SAVE_AS).enabled());
 }
 

@@ -1,3 +1,4 @@
+#include "NewProjectAnswer.h"
 #include "editor/CEditorApp.h"
 #include "editor/CMainFrame.h"
 #include "editor/CWndSplash.h"
@@ -8,12 +9,16 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocProject.h"
+#include "publishing/CDistribSettingsFile.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -28,7 +33,10 @@ protected:
     {
         RegistryStore::instance().deleteKey(kProfile);
         setOption("Application", "Show splash screen", 0);
+        // A blank project is asked for through the New Project dialog.
+        answerNewProject();
     }
+    void TearDown() override { EditorModal::setRunner({}); }
     void setOption(const QString& section, const QString& key, int value)
     {
         RegistryStore::instance().writeInteger(kProfile + "\\" + section, key, quint32(value));
@@ -208,10 +216,83 @@ TEST_F(Startup, UpdateRulesFollowTheOpenDocuments)
 TEST(DistributionFile, NameComesFromTheRegistryOrDefaults)
 {
     const QString key = "HKEY_CURRENT_USER\\Software\\Morvane\\Distribution";
+    const QString inDataFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/morvane/Distrib.dsd";
     RegistryStore::instance().deleteKey(key);
-    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
     RegistryStore::instance().writeString(key, "Database Filename", "");
-    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("Distrib.dsd"));
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
     RegistryStore::instance().writeString(key, "Database Filename", "/srv/pub/Sites.dsd");
     EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("/srv/pub/Sites.dsd"));
+}
+
+// The distribution settings file is the user's: a start that fails before
+// loading it, or a run that changes nothing, leaves it byte for byte.
+TEST(DistributionFile, AFailedStartOrAnUnchangedRunLeavesItAlone)
+{
+    RecordingMessageService messages;
+    const QString file = CEditorApp::GetDistributionFileName();
+    QDir().mkpath(QFileInfo(file).path());
+    const QByteArray kept = "DSD 1.0 1 0\r\n\r\nWeekly\r\n1 1 1 1 1\r\n/srv/www\r\n1 0\r\n";
+    auto write = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kept);
+    };
+    auto read = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write();
+    {
+        CEditorApp app; // its start-up never got as far as the file
+        app.ExitInstance();
+    }
+    EXPECT_EQ(read(), kept);
+    {
+        CEditorApp app;
+        app.dialogs().startup = [](int&, int&) { return false; };
+        app.dialogs().tipOfTheDay = [] {};
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.procedures().GetCount(), 1);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(read(), kept);
+    QFile::remove(file);
+}
+
+// The animator changed the file while the editor ran: the editor's exit
+// keeps the animator's server and adds its own procedure.
+TEST(DistributionFile, ExitMergesWithWhatTheOtherProgramWroteMeanwhile)
+{
+    RecordingMessageService messages;
+    const QString file = CEditorApp::GetDistributionFileName();
+    QDir().mkpath(QFileInfo(file).path());
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write("DSD 1.0 1 0\r\n\r\nWeekly\r\n1 1 1 1 1\r\n/srv/www\r\n1 0\r\n");
+    CEditorApp app;
+    app.dialogs().startup = [](int&, int&) { return false; };
+    app.dialogs().tipOfTheDay = [] {};
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.procedures().GetCount(), 1);
+    auto* added = new CDistributionProfile;
+    added->m_name = "Nightly";
+    added->m_destinationKind = 1;
+    added->m_destination = "/srv/night";
+    app.procedures().AddTail(added);
+    // Meanwhile the animator added a server and exited.
+    write("DSD 1.0 1 1\r\n\r\nWeekly\r\n1 1 1 1 1\r\n/srv/www\r\n1 0\r\n\r\nShop\r\n0 0 1\r\nann\r\n\r\nftp.example\r\n/\r\n");
+    app.ExitInstance();
+
+    CDistributionProfileList procedures;
+    CServerList servers;
+    ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Load(file));
+    ASSERT_EQ(procedures.GetCount(), 2);
+    EXPECT_EQ(procedures.at(1)->m_name, "Nightly");
+    ASSERT_EQ(servers.GetCount(), 1);
+    EXPECT_EQ(servers.at(0)->m_name, "Shop");
+    QFile::remove(file);
 }

@@ -23,6 +23,7 @@
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
+#include "project/CTemplateProject.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
@@ -52,8 +53,11 @@ protected:
     {
         RegistryStore::instance().deleteKey(kProfile);
         RegistryStore::instance().writeInteger(kProfile + "\\Application", "Show splash screen", 0);
+        // Placing an object would otherwise open its default property's value helper.
+        RegistryStore::instance().writeInteger(kProfile + "\\Page", "Show Default Property", 0);
         startEditor();
-        ASSERT_TRUE(frame->router()->execute(ID_FILE_NEW));
+        // An empty project, as File/New makes it once its dialog is answered.
+        ASSERT_NE(app->projectTemplate()->OpenDocumentFile(QString()), nullptr);
         project = CDocProject::GetCurrent();
         ASSERT_NE(project, nullptr);
         CPageTool::s_nCurrentKind = CPageTool::KindSelect;
@@ -62,6 +66,8 @@ protected:
     {
         EditorModal::setRunner({});
         if (app) {
+            // A project that never got a file is not kept (saving it would ask for one).
+            messages.fallbackAnswer = IDNO;
             app->SaveAndCloseAll();
             app->ExitInstance();
         }

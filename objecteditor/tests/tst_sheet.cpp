@@ -608,6 +608,7 @@ TEST_F(Sheet, AStoredPlaceOffEveryScreenOrOfNoWidthIsClamped)
     // The place is written when the program ends and used at the next start.
     editor->move(area.left() + 40, area.top() + 30);
     editor->resize(333, 444);
+    messages.fallbackAnswer = IDNO; // the new project is not kept
     app->SaveAndCloseAll();
     app->ExitInstance();
     app.reset();

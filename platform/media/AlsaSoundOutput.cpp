@@ -6,7 +6,34 @@
 
 #include <QLoggingCategory>
 
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
 Q_LOGGING_CATEGORY(lcSound, "morvane.sound", QtWarningMsg)
+
+namespace {
+// The sound library reports on stderr by default, which on a machine without
+// a sound card fills the terminal on every attempt. Its reports go to the
+// sound category instead, at debug level: the caller decides what a missing
+// device means.
+void reportToLog(const char* file, int line, const char* function, int err, const char* fmt, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    qCDebug(lcSound, "%s:%d (%s) %s%s%s", file ? file : "?", line, function ? function : "?", text, err ? ": " : "",
+            err ? snd_strerror(err) : "");
+}
+
+void quietLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&reportToLog); });
+}
+}
 
 AlsaSoundOutput::~AlsaSoundOutput()
 {
@@ -15,6 +42,7 @@ AlsaSoundOutput::~AlsaSoundOutput()
 
 bool AlsaSoundOutput::deviceOpens()
 {
+    quietLibrary();
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return false;
@@ -27,6 +55,7 @@ bool AlsaSoundOutput::play(const QByteArray& waveImage, bool loop)
     KesWave wave;
     if (!wave.FromBytes(waveImage) || !canPlay(wave.format()))
         return false;
+    quietLibrary();
     stop();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = false;

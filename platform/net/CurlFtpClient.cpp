@@ -1,37 +1,19 @@
 #include "platform/net/CurlFtpClient.h"
 
+#include "platform/net/CurlTransfer.h"
+
 #include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
-#include <mutex>
 
 namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     static_cast<CurlFtpClient*>(user)->addReplyLine(QByteArray(data, int(size * count)));
     return size * count;
-}
-
-size_t onReceive(char* data, size_t size, size_t count, void* user)
-{
-    auto* sink = static_cast<std::function<bool(const char*, qint64)>*>(user);
-    return (*sink)(data, qint64(size * count)) ? size * count : 0;
-}
-
-size_t onSend(char* data, size_t size, size_t count, void* user)
-{
-    auto* file = static_cast<QFile*>(user);
-    const qint64 n = file->read(data, qint64(size * count));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
 bool hasControlCharacter(const QString& s)
@@ -72,10 +54,10 @@ struct CurlFtpClient::Request {
     QByteArray secondQuote;  // a command sent right after it (RNTO after RNFR)
     QByteArray customListing; // "MLSD" for a machine listing
     QFile* upload = nullptr;
-    std::function<bool(const char*, qint64)> download;
+    CurlTransfer::Sink download;
 };
 
-CurlFtpClient::CurlFtpClient() { initCurl(); }
+CurlFtpClient::CurlFtpClient() { CurlTransfer::init(); }
 
 CurlFtpClient::~CurlFtpClient() { close(); }
 
@@ -175,12 +157,12 @@ bool CurlFtpClient::perform(Request& r, const QString& what)
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.customListing.constData());
     if (r.upload) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, onSend);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, CurlTransfer::send);
         curl_easy_setopt(curl, CURLOPT_READDATA, r.upload);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
     }
-    std::function<bool(const char*, qint64)> discard = [](const char*, qint64) { return true; };
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onReceive);
+    CurlTransfer::Sink discard = [](const char*, qint64) { return true; };
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r.download ? &r.download : &discard);
 
     m_replyLines.clear();

@@ -1,5 +1,7 @@
 #include "platform/net/WebDavClient.h"
 
+#include "platform/net/CurlTransfer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,22 +10,8 @@
 
 #include <curl/curl.h>
 
-#include <functional>
 
 namespace {
-
-size_t onReceive(char* data, size_t size, size_t count, void* user)
-{
-    auto* sink = static_cast<std::function<bool(const char*, qint64)>*>(user);
-    return (*sink)(data, qint64(size * count)) ? size * count : 0;
-}
-
-size_t onSend(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* file = static_cast<QFile*>(user);
-    const qint64 n = file->read(buffer, qint64(size * count));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
-}
 
 QString decoded(const QByteArray& path) { return QUrl::fromPercentEncoding(path); }
 
@@ -35,14 +23,13 @@ struct WebDavClient::Request {
     QList<QByteArray> headers;
     QByteArray body;                                    // sent as is (PROPFIND)
     QFile* upload = nullptr;
-    std::function<bool(const char*, qint64)> download; // GET and PROPFIND replies
+    CurlTransfer::Sink download; // GET and PROPFIND replies
     bool noBody = false;
 };
 
 WebDavClient::WebDavClient()
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised)
+    CurlTransfer::init();
 }
 
 WebDavClient::~WebDavClient() { close(); }
@@ -159,15 +146,15 @@ bool WebDavClient::perform(Request& r)
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (r.upload) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, onSend);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, CurlTransfer::send);
         curl_easy_setopt(curl, CURLOPT_READDATA, r.upload);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
     } else if (!r.body.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(r.body.size()));
     }
-    std::function<bool(const char*, qint64)> discard = [](const char*, qint64) { return true; };
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onReceive);
+    CurlTransfer::Sink discard = [](const char*, qint64) { return true; };
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r.download ? &r.download : &discard);
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);

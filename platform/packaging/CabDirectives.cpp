@@ -74,9 +74,12 @@ bool plainStoredPath(const QString& path, QStringList& parts)
     return true;
 }
 
-QString cleanAbsolute(const QString& path)
+QString cleanAbsolute(const QString& path, const QString& base = QString())
 {
-    return QDir::cleanPath(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
+    const QString slashes = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!base.isEmpty() && QFileInfo(slashes).isRelative())
+        return QDir::cleanPath(base + QLatin1Char('/') + slashes);
+    return QDir::cleanPath(QFileInfo(slashes).absoluteFilePath());
 }
 
 bool below(const QString& file, const QStringList& roots)
@@ -84,7 +87,7 @@ bool below(const QString& file, const QStringList& roots)
     for (const QString& root : roots) {
         if (root.isEmpty())
             continue;
-        const QString r = cleanAbsolute(root);
+        const QString r = QDir::cleanPath(root);
         if (file.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/')))
             return true;
     }
@@ -135,7 +138,7 @@ bool Substitute(const QString& text, const QMap<QString, QString>& variables, QS
 }
 
 bool Read(const QString& text, const QMap<QString, QString>& defines, const QStringList& roots, CabDirectives& out,
-          QString* error)
+          QString* error, const QString& baseFolder)
 {
     out = CabDirectives();
     QMap<QString, QString> variables = defines;
@@ -218,24 +221,34 @@ bool Read(const QString& text, const QMap<QString, QString>& defines, const QStr
             return fail(lineNo, QStringLiteral("undefined variable \"%1\"").arg(missing));
         if (expanded.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))
             return fail(lineNo, QStringLiteral("\"%1\" reaches outside its folder").arg(expanded));
-        const QString source = cleanAbsolute(expanded);
-        if (!below(source, roots))
+        const QString pattern = cleanAbsolute(expanded, baseFolder);
+        if (!below(pattern, roots))
             return fail(lineNo, QStringLiteral("\"%1\" is not below the project or class folders").arg(expanded));
-        const QString fileName = KesString(source).GetFileName();
-        QStringList nameParts;
-        if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
-            return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
-        const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
-        const QString folded = stored.toCaseFolded();
-        if (storedAt.contains(folded)) {
-            out.warnings << QStringLiteral("line %1: \"%2\" is already stored from line %3; left out")
-                                .arg(lineNo)
-                                .arg(stored)
-                                .arg(storedAt.value(folded));
-            continue;
+        QStringList sources{pattern};
+        if (KesString(pattern).GetFileName().contains(QLatin1Char('*'))) {
+            const QString folder = KesString(pattern).GetPath();
+            sources.clear();
+            for (const QString& name :
+                 QDir(folder).entryList({KesString(pattern).GetFileName()}, QDir::Files | QDir::Hidden, QDir::Name))
+                sources << QDir::cleanPath(folder + QLatin1Char('/') + name);
         }
-        storedAt.insert(folded, lineNo);
-        out.files.append(CabFileEntry{source, stored, lineNo});
+        for (const QString& source : sources) {
+            const QString fileName = KesString(source).GetFileName();
+            QStringList nameParts;
+            if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
+                return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
+            const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
+            const QString folded = stored.toCaseFolded();
+            if (storedAt.contains(folded)) {
+                out.warnings << QStringLiteral("line %1: \"%2\" is already stored from line %3; left out")
+                                    .arg(lineNo)
+                                    .arg(stored)
+                                    .arg(storedAt.value(folded));
+                continue;
+            }
+            storedAt.insert(folded, lineNo);
+            out.files.append(CabFileEntry{source, stored, lineNo});
+        }
     }
     return true;
 }

@@ -10,7 +10,9 @@
 // EXPLICIT", ".Define", ".Set" of CabinetNameTemplate, DiskDirectoryTemplate,
 // Cabinet, Compress, CompressionType (MSZIP or none), MaxDiskSize (0 only),
 // InfFileName, RptFileName and DestinationDir, and file lines of one path,
-// quoted or not. "%NAME%" stands for a defined variable, its name compared
+// quoted or not. A "*" in a line's file name (not its folders) stands for
+// any text: the line packs every file of the folder that matches, in name
+// order, and none is no error (a generated class may have inner classes). "%NAME%" stands for a defined variable, its name compared
 // without regard to case. Lines end with CR LF or LF.
 struct CabFileEntry {
     QString source;     // the file on disk
@@ -37,8 +39,10 @@ namespace CabDirectiveReader {
 // cabinet, is an error. False with `error` naming the line on the first line
 // that is wrong; a second source with a stored name already taken is left
 // out with a warning.
+// Relative file lines are taken from `baseFolder` (the folder the cabinet is
+// built in), or from the current folder when it is empty.
 bool Read(const QString& text, const QMap<QString, QString>& defines, const QStringList& roots, CabDirectives& out,
-          QString* error);
+          QString* error, const QString& baseFolder = QString());
 
 // "%NAME%" replaced by the variable's value, the name without regard to
 // case; false (with the name in `missing`) for an undefined variable.

@@ -221,10 +221,7 @@ bool CompoundFile::writeFile(const Storage& root, const QString& path, QString* 
         setError(error, QStringLiteral("cannot write %1: %2").arg(temp, why));
         return false;
     }
-    // The temporary file is private to its creator; a replaced file keeps its own permissions.
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(temp, QFileInfo(path).permissions());
-    if (!KesFile::RenameFile(temp, path)) {
+    if (!KesFile::ReplaceWithTemporary(temp, path)) {
         QFile::remove(temp);
         setError(error, QStringLiteral("cannot replace %1").arg(path));
         return false;

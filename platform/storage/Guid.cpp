@@ -65,8 +65,29 @@ Guid Guid::fromString(const QString& text, bool* ok)
 
 QString Guid::toString() const
 {
-    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
-                             data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+    // Written digit by digit: every stored object and control names its
+    // class, so this runs for each of them on every save.
+    static const char hex[] = "0123456789ABCDEF";
+    QChar out[38];
+    int n = 0;
+    auto put = [&](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            out[n++] = QLatin1Char(hex[(value >> shift) & 0xF]);
+    };
+    out[n++] = QLatin1Char('{');
+    put(data1, 8);
+    out[n++] = QLatin1Char('-');
+    put(data2, 4);
+    out[n++] = QLatin1Char('-');
+    put(data3, 4);
+    out[n++] = QLatin1Char('-');
+    put(data4[0], 2);
+    put(data4[1], 2);
+    out[n++] = QLatin1Char('-');
+    for (int i = 2; i < 8; ++i)
+        put(data4[i], 2);
+    out[n++] = QLatin1Char('}');
+    return QString(out, n);
 }
 
 QByteArray Guid::toBytes() const

@@ -135,3 +135,31 @@ TEST(RegistryStore, BatchWritesOnceAtTheEndAndReadsItsOwnChanges)
     EXPECT_EQ(store.readString(kKey, "before"), QStringLiteral("1"));
     store.deleteKey(kKey);
 }
+
+TEST(RegistryStore, BatchKeepsWhatAnotherProgramWroteBeforeAndDuringIt)
+{
+    RegistryStore& store = RegistryStore::instance();
+    store.writeString(kKey, "mine", "1");
+    // Another program's value reaches the file after this store last read it.
+    auto otherProgramWrites = [&](const QByteArray& from, const QByteArray& to) {
+        QFile f(store.location());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        bytes.replace(from, to);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    otherProgramWrites("\"mine\"", "\"before\"");
+    {
+        RegistryStore::Batch batch;
+        ASSERT_TRUE(store.writeString(kKey + "\\Classes", "a", "x"));
+        otherProgramWrites("\"before\"", "\"during\"");
+        ASSERT_TRUE(store.writeString(kKey + "\\Classes", "b", "y"));
+    }
+    reopen(store);
+    EXPECT_EQ(store.readString(kKey, "during"), QStringLiteral("1"));
+    EXPECT_EQ(store.readString(kKey + "\\Classes", "a"), QStringLiteral("x"));
+    EXPECT_EQ(store.readString(kKey + "\\Classes", "b"), QStringLiteral("y"));
+    store.deleteKey(kKey);
+}

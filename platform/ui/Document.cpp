@@ -14,10 +14,17 @@ Document::~Document()
         v->setDocument(nullptr);
 }
 
+void Document::SetTitle(const QString& title)
+{
+    m_title = title;
+    if (m_frame)
+        m_frame->setWindowTitle(title);
+}
+
 void Document::SetPathName(const QString& path, bool addToRecentFiles)
 {
     m_pathName = path;
-    m_title = KesString(path).GetFileName();
+    SetTitle(KesString(path).GetFileName());
     if (addToRecentFiles && KesWinApp::instance())
         KesWinApp::instance()->AddToRecentFileList(path);
 }

@@ -20,7 +20,8 @@ public:
     ~Document() override;
 
     QString GetTitle() const { return m_title; }
-    virtual void SetTitle(const QString& title) { m_title = title; }
+    // The frame's caption follows the title, as it does when the path is set.
+    virtual void SetTitle(const QString& title);
     QString GetPathName() const { return m_pathName; }
     virtual void SetPathName(const QString& path, bool addToRecentFiles = true);
 

@@ -19,8 +19,12 @@ ToolBarCustomizeDialog::ToolBarCustomizeDialog(CustomizableToolBar* bar, QWidget
 {
     setWindowTitle(tr("Customize Toolbar"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("A&vailable buttons:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("T&oolbar buttons:"), this), 0, 2);
+    auto* availableLabel = new QLabel(tr("A&vailable buttons:"), this);
+    availableLabel->setBuddy(m_available);
+    auto* currentLabel = new QLabel(tr("T&oolbar buttons:"), this);
+    currentLabel->setBuddy(m_current);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(currentLabel, 0, 2);
     grid->addWidget(m_available, 1, 0);
     grid->addWidget(m_current, 1, 2);
     auto* middle = new QVBoxLayout;

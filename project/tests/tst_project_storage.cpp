@@ -482,7 +482,7 @@ TEST_F(Relocation, OpeningFromAnotherFolderPointsContentFilesIntoIt)
     ASSERT_TRUE(onDisk);
     QMap<QString, QString> files = objectFiles(*onDisk.root, m_pageId, 100);
     EXPECT_EQ(files[QStringLiteral("filename")], b + QStringLiteral("audio/beep.au"));
-    EXPECT_EQ(files[QStringLiteral("Filename")], QStringLiteral("C:\\old\\x\\case.gif")) << "the name is matched exactly";
+    EXPECT_EQ(files[QStringLiteral("Filename")], b + QStringLiteral("x/case.gif")) << "the name is matched in any case";
     EXPECT_EQ(files[QStringLiteral("other")], QStringLiteral("C:\\old\\y\\z.gif"));
     EXPECT_EQ(objectFiles(*onDisk.root, m_pageId, 101)[QStringLiteral("filename")], QStringLiteral("http://example.org/a.gif"));
     EXPECT_EQ(objectFiles(*onDisk.root, m_pageId, 102)[QStringLiteral("filename")], b + QStringLiteral("walk.ani"))
@@ -571,7 +571,9 @@ TEST_P(BadInput, IsRefusedWithAMessage)
     const QByteArray before = bytesOf(bad);
 
     EXPECT_FALSE(openProject(bad));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Failed to open document.")});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith("Failed to open document.\n\n" + bad + ": "))
+        << messages.texts().first().toStdString();
     EXPECT_EQ(bytesOf(bad), before);
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
     QList<quint32> ids;

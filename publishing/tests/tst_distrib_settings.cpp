@@ -1,4 +1,5 @@
 #include "platform/RegistryStore.h"
+#include "publishing/CDistribSettings.h"
 #include "publishing/CDistribSettingsFile.h"
 #include "publishing/CDistributionProfile.h"
 #include "testsupport/QtPrinters.h"
@@ -288,9 +289,13 @@ TEST(SettingsFile, KeepsLogOnDataPrivateAndFieldsOnTheirLines)
     EXPECT_FALSE(readAll(path).contains("secret"));
 }
 
-TEST(SettingsFile, NameComesFromTheRegistryElseDistribDsd)
+TEST(SettingsFile, NameComesFromTheRegistryElseTheUsersDataFolder)
 {
-    EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), QStringLiteral("Distrib.dsd"));
+    EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), qEnvironmentVariable("XDG_DATA_HOME") + "/morvane/Distrib.dsd");
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), QDir::homePath() + "/.local/share/morvane/Distrib.dsd");
+    qputenv("XDG_DATA_HOME", data);
     ASSERT_TRUE(RegistryStore::instance().writeString(
         QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution"), QStringLiteral("Database Filename"),
         QStringLiteral("/data/shared.dsd")));
@@ -342,4 +347,62 @@ TEST(RecordLists, LookupsIgnoreCaseAndFindTheFirst)
     EXPECT_EQ(names, QStringList({QStringLiteral("F1"), QStringLiteral("F2")}));
     l.servers.GetNamesOfKind(names, 1);
     EXPECT_TRUE(names.isEmpty());
+}
+
+// Two programs hold the file from start to exit; each exit merges.
+TEST(SettingsSession, EachProgramKeepsWhatTheOtherChangedMeanwhile)
+{
+    const QString path = scratchFile("merge/Distrib.dsd");
+    QDir().mkpath(scratchFile("merge"));
+    {
+        Lists seed;
+        seed.procedures.AddTail(procedure("Kept", 1, "/web", 1, {}));
+        seed.procedures.AddTail(procedure("Dropped by editor", 1, "/old", 1, {}));
+        seed.servers.AddTail(server("Ftp", 0, "ann", "pw", "ftp.example", "/"));
+        ASSERT_TRUE(seed.save(path));
+    }
+    Lists editor, animator;
+    CDistribSettings editorFile(editor.procedures, editor.servers);
+    CDistribSettings animatorFile(animator.procedures, animator.servers);
+    ASSERT_TRUE(editorFile.Load(path));
+    ASSERT_TRUE(animatorFile.Load(path));
+
+    editor.procedures.AddTail(procedure("New in editor", 1, "/e", 1, {}));
+    editor.procedures.RemoveByName("Dropped by editor");
+    animator.servers.AddTail(server("Web", 2, "bob", "", "http://web", "site"));
+    animator.servers.at(0)->m_address = "ftp2.example";
+    ASSERT_TRUE(animatorFile.Save());
+    ASSERT_TRUE(editorFile.Save()); // last to exit, yet nothing of the animator's is lost
+
+    Lists back;
+    ASSERT_TRUE(back.load(path));
+    QStringList procedures, servers;
+    for (auto* p : back.procedures.records())
+        procedures << p->m_name;
+    for (auto* s : back.servers.records())
+        servers << s->m_name + "@" + s->m_address;
+    EXPECT_EQ(procedures, QStringList({"Kept", "New in editor"}));
+    EXPECT_EQ(servers, QStringList({"Ftp@ftp2.example", "Web@http://web"}));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), 0) << "it holds log-on data";
+}
+
+TEST(SettingsSession, NothingIsWrittenWithoutALoadOrAChange)
+{
+    const QString path = scratchFile("untouched.dsd");
+    writeAll(path, "DSD 1.0 0 0 trailing words\r\n");
+    Lists lists;
+    CDistribSettings notLoaded(lists.procedures, lists.servers);
+    EXPECT_FALSE(notLoaded.Save()) << "a start-up that failed before the load";
+    CDistribSettings unchanged(lists.procedures, lists.servers);
+    ASSERT_TRUE(unchanged.Load(path));
+    EXPECT_TRUE(unchanged.Save());
+    EXPECT_EQ(readAll(path), QByteArray("DSD 1.0 0 0 trailing words\r\n"));
+
+    // A truncated file loads nothing and stays for the user to repair.
+    const QString truncated = scratchFile("truncated.dsd");
+    writeAll(truncated, "DSD 1.0 2 0\r\n\r\nOnly\r\n");
+    CDistribSettings damaged(lists.procedures, lists.servers);
+    EXPECT_FALSE(damaged.Load(truncated));
+    EXPECT_TRUE(damaged.Save());
+    EXPECT_EQ(readAll(truncated), QByteArray("DSD 1.0 2 0\r\n\r\nOnly\r\n"));
 }

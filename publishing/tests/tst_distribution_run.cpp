@@ -24,19 +24,10 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using TestEnv::writeFile;
+using TestEnv::readFile;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+
 
 // The file's bytes once a server has finished with it: a server may answer
 // a transfer before it has closed the file it wrote.
@@ -415,3 +406,108 @@ TEST(PageRewrite, APageWithoutItsBlockIsLeftAlone)
     EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<p>\n", "--> c\n"}, 0), 0);
     EXPECT_EQ(CDistributionRun::SkipCommentBlock({"<!-- a\n", "b\n"}, 0), 2);
 }
+
+// One animation published as the animator does: its packages always built
+// again from the installation's template, its classes below "PivraAnimator".
+class AnimationDistribution : public ::testing::TestWithParam<Kind>
+{
+protected:
+    void SetUp() override
+    {
+        base = TestEnv::scratchDir() + (GetParam() == Kind::Ftp ? "/anim-ftp" : "/anim-folder");
+        animation = base + "/Bounce/Bounce.pva";
+        writeFile(animation, "QOX 1.1");
+        writeFile(base + "/Bounce/Bounce.html", "<!-- Pivra Begin -->\r\n<applet  code=\"PivraAnimator.Bounce.class\">\r\n"
+                                                "</applet>\r\n<!-- Pivra End -->\r\n");
+        for (const char* c : {"Bounce.class", "BounceObj.class", "BounceObj$Filter.class"})
+            writeFile(base + "/Bounce/PivraAnimator/" + c, QByteArray("class ") + c);
+        writeFile(base + "/Bounce/graphics/ball.gif", "ball");
+        job.zip = job.cabinet = true;
+        job.files = {base + "/Bounce/Bounce.html", base + "/Bounce/graphics/ball.gif"};
+        if (GetParam() == Kind::Ftp) {
+            const QString why = LoopbackFtpServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            QDir().mkpath(base + "/server");
+            ASSERT_TRUE(ftp.start(base + "/server", "anna", "pw"));
+            auto* s = new CServerInfo;
+            s->m_name = "Site";
+            s->m_kind = 0;
+            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
+            s->m_userName = "anna";
+            s->SetPassword("pw");
+            s->m_directory = "/anim";
+            servers.AddTail(s);
+            job.kind = DistributionJob::FtpServer;
+            job.serverName = "Site";
+            destination = base + "/server/anim";
+        } else {
+            job.folder = destination = base + "/site";
+        }
+    }
+    DistributionSummary run()
+    {
+        Steps steps;
+        CDistributionRun r(job, animation, servers, steps);
+        r.SetAnimation("Bounce");
+        r.Prepare();
+        r.Run();
+        return r.Summary();
+    }
+    QString base, animation, destination;
+    DistributionJob job;
+    CServerList servers;
+    LoopbackFtpServer ftp;
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+};
+
+TEST_P(AnimationDistribution, PacksItsClassesBelowPivraAnimatorAndRebuildsEveryTime)
+{
+    // A hand-edited directive file is replaced by the installation's template.
+    writeFile(base + "/Bounce/Bounce.DDF", ".Set DestinationDir=.\r\n%PROJECT_DIR%\\Bounce.pva\r\n");
+    const DistributionSummary first = run();
+    ASSERT_TRUE(first.succeeded()) << first.text().toStdString() << " " << messages.texts().join('|').toStdString();
+    EXPECT_EQ(filesBelow(destination),
+              (QStringList{"Bounce.CAB", "Bounce.html", "Bounce.zip", "Filelist.lst", "graphics/ball.gif"}));
+    const QByteArray page = readFile(destination + "/Bounce.html");
+    EXPECT_TRUE(page.contains("<applet archive=\"Bounce.zip\"  code=")) << page.constData();
+    EXPECT_FALSE(page.contains("OBJECT"));
+    QString distrib;
+    ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+    EXPECT_EQ(readFile(base + "/Bounce/Bounce.DDF"), readFile(distrib + "pivraani.ddt"));
+    if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
+        QProcess p;
+        p.start("cabextract", {"-l", destination + "/Bounce.CAB"});
+        p.waitForFinished();
+        const QString listing = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(listing.contains("PivraAnimator/Bounce.class")) << listing.toStdString();
+        EXPECT_TRUE(listing.contains("PivraAnimator/BounceObj$Filter.class"));
+    }
+    if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
+        QProcess p;
+        p.start("zipinfo", {"-1", destination + "/Bounce.zip"});
+        p.waitForFinished();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                  (QStringList{"PivraAnimator/Bounce.class", "PivraAnimator/BounceObj.class", "PivraAnimator/BounceObj$Filter.class"}));
+    }
+
+    // Publishing again builds both packages again, though nothing changed.
+    const QByteArray firstLog = readFile(base + "/Bounce/Distrib.log");
+    const DistributionSummary again = run();
+    EXPECT_TRUE(again.succeeded()) << again.text().toStdString();
+    const QByteArray secondLog = readFile(base + "/Bounce/Distrib.log");
+    EXPECT_TRUE(secondLog.contains("*** Cabinet File List ***")) << secondLog.constData();
+    EXPECT_TRUE(secondLog.contains("*** ZIP File List ***"));
+
+    // All classes uncompressed: the class folder reaches the destination's PivraAnimator/.
+    job.allClasses = true;
+    const DistributionSummary all = run();
+    EXPECT_TRUE(all.succeeded()) << all.text().toStdString();
+    EXPECT_EQ(settled(destination + "/PivraAnimator/BounceObj.class", "class BounceObj.class"), "class BounceObj.class");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, AnimationDistribution, ::testing::Values(Kind::Folder, Kind::Ftp),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param == Kind::Ftp ? "Ftp" : "Folder");
+                         });

@@ -121,9 +121,24 @@ int CDlgDistributeStatus::Run()
     return result;
 }
 
+CDlgAnimDistributeStatus::CDlgAnimDistributeStatus(const DistributionJob& job, const QString& animationPath,
+                                                   const QString& className, const CServerList& servers, QWidget* parent)
+    : CDlgDistributeStatus(job, animationPath, servers, parent)
+{
+    run().SetAnimation(className);
+}
+
 bool RunDistribution(const DistributionJob& job, const QString& projectPath, const CServerList& servers, QWidget* parent)
 {
     CDlgDistributeStatus dialog(job, projectPath, servers, parent);
+    dialog.Run();
+    return dialog.Summary().succeeded();
+}
+
+bool RunAnimationDistribution(const DistributionJob& job, const QString& animationPath, const QString& className,
+                              const CServerList& servers, QWidget* parent)
+{
+    CDlgAnimDistributeStatus dialog(job, animationPath, className, servers, parent);
     dialog.Run();
     return dialog.Summary().succeeded();
 }

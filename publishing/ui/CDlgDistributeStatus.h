@@ -24,6 +24,7 @@ public:
     // copy list. The caller reopens the project.
     int Run();
     const DistributionSummary& Summary() const { return m_run.Summary(); }
+    CDistributionRun& run() { return m_run; }
 
     // DistributionProgress
     void SetTitle(const QString& title) override;
@@ -55,7 +56,19 @@ private:
     bool m_running = false;
 };
 
+// The animator's variant: publishes one animation (see
+// CDistributionRun::SetAnimation); the animation stays open.
+class CDlgAnimDistributeStatus : public CDlgDistributeStatus
+{
+    Q_OBJECT
+public:
+    CDlgAnimDistributeStatus(const DistributionJob& job, const QString& animationPath, const QString& className,
+                             const CServerList& servers, QWidget* parent = nullptr);
+};
+
 // What the programs call to distribute: shows the status dialog over the
 // run and reports a run that did not succeed. False when it did not.
 bool RunDistribution(const DistributionJob& job, const QString& projectPath, const CServerList& servers,
                      QWidget* parent);
+bool RunAnimationDistribution(const DistributionJob& job, const QString& animationPath, const QString& className,
+                              const CServerList& servers, QWidget* parent);

@@ -69,6 +69,13 @@ protected:
     RecordingMessageService messages;
 };
 
+TEST(ExportDelay, FollowsTheFrameRate)
+{
+    const std::pair<int, int> cases[] = {{1, 10}, {3, 3}, {4, 3}, {5, 2}, {10, 1}, {15, 1}, {20, 1}};
+    for (const auto& [rate, tenths] : cases)
+        EXPECT_EQ(CDlgExport::DelayForFrameRate(rate), tenths) << rate << " frames per second";
+}
+
 TEST_F(ExportDialog, StartsWithGifAndTheWholeRange)
 {
     EXPECT_EQ(dlg.windowTitle(), "Export");
@@ -82,7 +89,8 @@ TEST_F(ExportDialog, StartsWithGifAndTheWholeRange)
     EXPECT_EQ(items(dlg.colors()), QStringList({"16", "256"}));
     EXPECT_EQ(dlg.colors()->currentText(), "256");
     EXPECT_EQ(ctl<QLineEdit>(CDlgExport::IDC_COLOR)->text(), "0,0,0");
-    EXPECT_EQ(ctl<QLineEdit>(CDlgExport::IDC_DELAY)->text(), "0");
+    EXPECT_EQ(timeline.GetFrameRate(), 10);
+    EXPECT_EQ(ctl<QLineEdit>(CDlgExport::IDC_DELAY)->text(), "1") << "a tenth of a second plays 10 frames a second";
     EXPECT_EQ(ctl<QLineEdit>(CDlgExport::IDC_PLAY_COUNT)->text(), "0");
     EXPECT_FALSE(dlg.okButton()->isEnabled()) << "no file name yet";
     EXPECT_TRUE(enabled(CDlgExport::IDC_DELAY));
@@ -293,7 +301,7 @@ TEST(VideoSettings, CodecDecidesWhichSettingsApply)
     EXPECT_FALSE(dlg.keyFrameRate()->isEnabled());
     ASSERT_TRUE(dlg.OnOK());
     EXPECT_EQ(dlg.choice().key, "full");
-    EXPECT_EQ(dlg.choice().keyFrameRate, 1);
+    EXPECT_EQ(dlg.choice().keyFrameRate, 15) << "kept for the next codec with key frames";
 
     const int mjpeg = dlg.codecList()->findData("mjpeg");
     if (mjpeg < 0)

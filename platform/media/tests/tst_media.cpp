@@ -1,3 +1,4 @@
+#include "platform/media/AlsaSoundOutput.h"
 #include "platform/media/KesAudio.h"
 #include "platform/media/KesWave.h"
 #include "platform/media/SoundOutput.h"
@@ -11,6 +12,9 @@
 #include <QProcess>
 #include <QDir>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,4 +168,29 @@ TEST(SoundOutput, RecordingFakeReplacesTheDevice)
     SilentSoundOutput silent;
     fmt.bitsPerSample = 12;
     EXPECT_FALSE(silent.canPlay(fmt));
+}
+
+// Without a sound card the device is missing, quietly: nothing reaches the
+// terminal, and playing falls back to silence.
+TEST(SoundOutput, AMissingDeviceSaysNothingOnStderr)
+{
+    const QString captured = TestEnv::scratchDir() + "/stderr.txt";
+    fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    SoundOutput* out = SoundOutput::current();
+    const bool opens = AlsaSoundOutput::deviceOpens();
+    if (out)
+        out->stop();
+    fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ASSERT_NE(out, nullptr);
+    QFile f(captured);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("ALSA")) << (opens ? "with a device: " : "without a device: ") << text.constData();
 }

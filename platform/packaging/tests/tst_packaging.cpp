@@ -12,6 +12,9 @@
 
 namespace {
 
+using TestEnv::writeFile;
+using TestEnv::readFile;
+
 // A project folder and a class library of their own for every test.
 struct Folders {
     QString base = TestEnv::scratchDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -24,19 +27,7 @@ struct Folders {
     QStringList roots() const { return {project, classes}; }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs an outside tool; its standard output, or "<failed: ...>".
 QString run(const QString& program, const QStringList& arguments, const QString& folder = QString())
@@ -98,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{".Set DestinationDir=\\root\n", "line 1: destination"},
         DirectiveCase{".Set Cabinet\n", "line 1: expected NAME=value"},
         DirectiveCase{"%PROJECT_DIR%\\c:stream\n", "line 1: \"c:stream\" is not a file name"},
+
         DirectiveCase{"%PROJECT_DIR%\\a\x01b\n", "line 1: "}));
 
 TEST(CabDirectives, SettingsAndDuplicatesAreKept)
@@ -124,6 +116,22 @@ TEST(CabDirectives, SettingsAndDuplicatesAreKept)
     EXPECT_EQ(out.files[0].source, f.project + "/a.txt");
     ASSERT_EQ(out.warnings.size(), 1);
     EXPECT_TRUE(out.warnings[0].startsWith("line 9: ")) << out.warnings[0].toStdString();
+}
+
+TEST(CabDirectives, APatternPacksEveryMatchingFileAndNoneIsNoError)
+{
+    Folders f;
+    for (const char* name : {"A.class", "AObj.class", "AObj$Filter.class", "AObj$Other.class", "notes.txt"})
+        writeFile(f.classes + "/" + name, "x");
+    CabDirectives out;
+    QString error;
+    ASSERT_TRUE(CabDirectiveReader::Read(".Set DestinationDir=P\n%KES_DIR%\\AObj$*.class\n%KES_DIR%\\B*.class\n",
+                                         f.defines(), f.roots(), out, &error))
+        << error.toStdString();
+    QStringList stored;
+    for (const CabFileEntry& e : out.files)
+        stored << e.storedName;
+    EXPECT_EQ(stored, (QStringList{"P\\AObj$Filter.class", "P\\AObj$Other.class"}));
 }
 
 TEST(CabDirectives, DefinedValuesAreDataNotDirectives)

@@ -1,0 +1,157 @@
+// The animator publishing an animation through a stored procedure, started
+// as main() starts it: the Java build, then the distribution run with its
+// status dialog, to a folder and to a loopback FTP server.
+#include "AnimatorFixture.h"
+#include "animator/AnimatorProgram.h"
+#include "platform/Profile.h"
+#include "platform/net/tests/LoopbackFtpServer.h"
+#include "publishing/CDistribSettingsFile.h"
+#include "publishing/CDistributionProfile.h"
+
+#include <QDirIterator>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using TestEnv::writeFile;
+
+QByteArray fixtureText()
+{
+    const QStringList lines{"QOX 1.1 2 3 0", "121 10", "120 5", "127 1",
+                            "Stage 1 3", "103 200", "104 100", "117 255,255,255",
+                            "Hello 2 6", "124 Hello", "125 1", "126 10", "100 10", "101 10", "116 Hello"};
+    return lines.join("\r\n").toLatin1() + "\r\n";
+}
+
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(folder.size() + 1);
+    out.sort();
+    return out;
+}
+
+QMenu* procedureMenu(CMainFrame& frame)
+{
+    for (QAction* top : frame.menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            if (a->menu() && a->text() == "P&ublishing Procedures")
+                return a->menu();
+    return nullptr;
+}
+
+QStringList listing(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+class Publishing : public AnimatorTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        if (QStandardPaths::findExecutable("javac").isEmpty())
+            GTEST_SKIP() << "javac is installed by scripts/setup.sh";
+        AnimatorProgram::Install();
+        Profile profile(QString::fromLatin1(AnimatorProfile::kBaseKey));
+        profile.WriteProfileString("Application", "Compiler Path", QStandardPaths::findExecutable("javac"));
+    }
+    void TearDown() override
+    {
+        AnimatorTest::TearDown();
+        AnimatorProgram::Uninstall();
+    }
+    LoopbackFtpServer ftp;
+};
+
+} // namespace
+
+TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
+{
+    const bool overFtp = GetParam();
+    const QString base = TestEnv::scratchDir() + (overFtp ? "/pub-ftp" : "/pub-folder");
+    const QString folder = base + "/Bounce";
+    ASSERT_TRUE(writeFile(folder + "/Bounce.pva", fixtureText()));
+    QString destination = base + "/site";
+    auto* procedure = new CDistributionProfile;
+    procedure->m_name = "Site";
+    procedure->m_zipOfUsedClasses = procedure->m_cabinetOfUsedClasses = 1;
+    procedure->m_allClassesUncompressed = 1;
+    procedure->m_automaticFileList = 1;
+    if (overFtp) {
+        const QString why = LoopbackFtpServer::unavailableReason();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QDir().mkpath(base + "/server");
+        ASSERT_TRUE(ftp.start(base + "/server", "anna", "pw"));
+        procedure->m_destinationKind = 0;
+        procedure->m_destination = "Server";
+        destination = base + "/server/anim";
+    } else {
+        procedure->m_destinationKind = 1;
+        procedure->m_destination = destination;
+    }
+    start({folder + "/Bounce.pva"});
+    ASSERT_TRUE(doc().IsOpen());
+    m_app->procedures().AddTail(procedure);
+    if (overFtp) {
+        auto* s = new CServerInfo;
+        s->m_name = "Server";
+        s->m_kind = 0;
+        s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
+        s->m_userName = "anna";
+        s->SetPassword("pw");
+        s->m_directory = "/anim";
+        m_app->servers().AddTail(s);
+    }
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // The first upload to the server asks to create its folder.
+        messages.answers = {IDYES, IDYES};
+        QMenu* menu = procedureMenu(frame());
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        ASSERT_FALSE(menu->actions().isEmpty());
+        menu->actions().first()->trigger();
+        EXPECT_EQ(messages.texts().value(0), "Do you want to distribute using procedure \"Site\"?");
+        EXPECT_EQ(messages.texts().size(), overFtp && round == 1 ? 2 : 1) << messages.texts().join('|').toStdString();
+        messages.shown.clear();
+        // The animation stays open.
+        EXPECT_TRUE(doc().IsOpen());
+        const QStringList copied = filesBelow(destination);
+        for (const char* f : {"Bounce.html", "Bounce.CAB", "Bounce.zip", "Filelist.lst", "PivraAnimator/Bounce.class",
+                              "PivraAnimator/BounceObj.class"})
+            EXPECT_TRUE(copied.contains(f)) << f << " in " << copied.join(' ').toStdString();
+        // Both packages are built again at every run.
+        const QByteArray log = [&] {
+            QFile f(folder + "/Distrib.log");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_TRUE(log.contains("*** Cabinet File List ***")) << log.constData();
+        EXPECT_TRUE(log.contains("*** ZIP File List ***"));
+    }
+    if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
+        const QStringList cab = listing("cabextract", {"-l", destination + "/Bounce.CAB"});
+        EXPECT_TRUE(cab.join('\n').contains("PivraAnimator/Bounce.class")) << cab.join('\n').toStdString();
+    }
+    if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
+        const QStringList zip = listing("zipinfo", {"-1", destination + "/Bounce.zip"});
+        EXPECT_TRUE(zip.contains("PivraAnimator/Bounce.class")) << zip.join(' ').toStdString();
+        for (const QString& name : zip)
+            EXPECT_TRUE(name.startsWith("PivraAnimator/")) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, Publishing, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Ftp" : "Folder"); });

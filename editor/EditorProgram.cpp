@@ -1,0 +1,72 @@
+#include "editor/EditorProgram.h"
+
+#include "editor/CEditorApp.h"
+#include "editor/CWndSplash.h"
+#include "objecteditor/ObjectEditorInstall.h"
+#include "platform/ui/QtMessageService.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
+#include "publishing/ui/CDlgFtpLogin.h"
+#include "publishing/ui/CDlgYesToAll.h"
+
+#include <QApplication>
+
+struct EditorProgram::Services {
+    QtMessageService messages;
+    // Publishing asks its questions through these windows.
+    QtYesToAllPrompt yesToAll{YesToAll::Layout::Editor};
+    QtFtpLoginPrompt ftpLogin;
+    // The splash is dismissed by any key or click in the program.
+    struct SplashFilter : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return CWndSplash::HandleAppMessage(e); }
+    } splashFilter;
+};
+
+EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::make_unique<Services>())
+{
+    MessageService::install(&m_services->messages);
+    YesToAllPrompt::install(&m_services->yesToAll);
+    FtpLoginPrompt::install(&m_services->ftpLogin);
+    // The main frame builds its floating Object Editor from the objecteditor library.
+    ObjectEditor::Install();
+    m_app = std::make_unique<CEditorApp>();
+    // A stored procedure distributes the saved project, which is opened again afterwards.
+    CEditorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& projectPath) {
+        CEditorApp* app = CEditorApp::instance();
+        if (!app)
+            return;
+        QStringList defaults;
+        app->GetDistributionFiles(defaults);
+        RunDistribution(DistributionJob::FromProfile(procedure, defaults), projectPath, app->servers(), app->mainWindow());
+        app->ReopenProject();
+    });
+    m_app->setArguments(arguments);
+    qApp->installEventFilter(&m_services->splashFilter);
+}
+
+EditorProgram::~EditorProgram()
+{
+    if (!m_finished)
+        Finish();
+    m_app.reset();
+    CEditorApp::SetDistributionRun({});
+    ObjectEditor::Uninstall();
+    qApp->removeEventFilter(&m_services->splashFilter);
+    if (MessageService::current() == &m_services->messages)
+        MessageService::install(nullptr);
+    YesToAllPrompt::install(nullptr);
+    FtpLoginPrompt::install(nullptr);
+}
+
+bool EditorProgram::Start()
+{
+    if (m_app->InitInstance())
+        return true;
+    Finish();
+    return false;
+}
+
+int EditorProgram::Finish()
+{
+    m_finished = true;
+    return m_app->ExitInstance();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// A program asked to end by the session (SIGTERM, SIGINT, SIGHUP) leaves its
+// event loops the ordinary way, so its exit step still writes its settings
+// instead of dying with them unwritten. Call once, after the application
+// object exists.
+#include <functional>
+
+namespace QuitOnSignal {
+// `closeWindows` runs first, so windows keep what they keep when closed.
+void install(std::function<void()> closeWindows = {});
+// True once such a signal came; a program still starting skips its event loop.
+bool requested();
+}
