@@ -511,6 +511,16 @@ bool CPpgEditObjToDo::applyToDoList(CDocPage*, CDrawObj* obj, const QString& eve
     if (obj != currentDrawObject() || m_bApplying)
         return false;
     UpdateEventFonts();
+    if (event.isEmpty()) {
+        // The conditions changed by an undo or redo: the lists follow, keeping the condition shown when it is still there.
+        const QString shown = currentCondition();
+        const bool thenBranch = thenSelected();
+        closeHelper(true);
+        FillConditionList();
+        SelectFoundCondition(shown, thenBranch);
+        ReloadRows(false);
+        return true;
+    }
     if (event != currentEvent() || condition != currentCondition() || thenList != thenSelected())
         return false;
     ReplaceRows(obj->GetActionList(event, condition, thenList), row);
@@ -791,9 +801,11 @@ void CPpgEditObjToDo::OnNewCondition()
     m_list->DeleteAllRows();
     const QString text = closedConditionText(builder.m_strCondition);
     const QString event = currentEvent();
+    m_bApplying = true;
     doc->taskList().AddTask(
         new CPageTaskCondition(obj->GetId(), event, QString(), text, currentCondition(), StringTable::text(IDS_UNDO_NEW_CONDITION)),
         true);
+    m_bApplying = false;
     // The task's hint has reloaded nothing here: the lists follow the model.
     FillConditionList();
     SelectFoundCondition(text, true);
@@ -822,8 +834,10 @@ void CPpgEditObjToDo::OnConditionBuilder()
     if (text == old)
         return;
     const bool thenBranch = thenSelected();
+    m_bApplying = true;
     doc->taskList().AddTask(
         new CPageTaskCondition(obj->GetId(), currentEvent(), old, text, QString(), StringTable::text(IDS_UNDO_EDIT_CONDITION)), true);
+    m_bApplying = false;
     FillConditionList();
     SelectFoundCondition(text, thenBranch);
     ReloadRows(false);

@@ -183,6 +183,13 @@ void ToDoListModel::ApplyToDoList(CDocPage* page, quint32 id, const QString& eve
     page->UpdateAllViews(nullptr, UpdateHint::ObjectEventsChanged, obj);
 }
 
+void ToDoListModel::ConditionsChanged(CDocPage* page, CDrawObj* obj)
+{
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners)
+        l.second(page, obj, QString(), QString(), true, -1);
+}
+
 void ToDoListModel::SetListener(void* owner, Listener listener)
 {
     RemoveListener(owner);
@@ -214,6 +221,7 @@ void changed(Document* document, CDrawObj* obj)
 {
     auto* page = static_cast<CDocPage*>(document);
     page->SetProjectModified(true);
+    ToDoListModel::instance().ConditionsChanged(page, obj);
     page->UpdateAllViews(nullptr, UpdateHint::ObjectEventsChanged, obj);
 }
 }

@@ -67,6 +67,9 @@ public:
     void ApplyToDoList(CDocPage* page, quint32 id, const QString& event, const QString& condition, bool thenList,
                        const QStringList& list, int row) override;
 
+    // Tells the listeners that an object's conditions changed (the event name is then empty).
+    void ConditionsChanged(CDocPage* page, CDrawObj* obj);
+
     // Told after a list was installed: the page, the object, where, and the row to select.
     using Listener = std::function<void(CDocPage*, CDrawObj*, const QString&, const QString&, bool, int)>;
     void SetListener(void* owner, Listener listener);

@@ -915,3 +915,39 @@ TEST_F(ToDo, UndoOnAnotherEventChangesTheModelButNotTheRowsShown)
     emit builder.propertyList()->activated(visible);
     EXPECT_EQ(builder.firstParam()->text(), button->GetName() + ".Visible");
 }
+
+TEST_F(ToDo, ANewConditionIsUndoableAndTheBuilderPicksVariables)
+{
+    addVariable("Score");
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    openToDo(button);
+    const QString event = page()->currentEvent();
+    answerWith<CDlgConditionBuilder>([](CDlgConditionBuilder& b) {
+        b.OnVariableList(true);
+        EXPECT_TRUE(b.variableList()->isVisibleTo(&b));
+        emit b.variableList()->activated(0);
+        EXPECT_EQ(b.secondParam()->text(), "Score");
+        EXPECT_FALSE(b.variableList()->isVisibleTo(&b));
+        b.firstParam()->setText("1");
+        b.andButton()->click();
+        return true;
+    });
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(frame->router()->execute(ID_TODO_NEW_CONDITION));
+    EditorModal::setRunner({});
+    QStringList names;
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways(), "1 == Score"}));
+    EXPECT_TRUE(doc->IsModified() || project->IsModified());
+    EXPECT_EQ(doc->taskList().GetUndoName(), StringTable::text(IDS_UNDO_NEW_CONDITION));
+    undo();
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways()}));
+    EXPECT_EQ(page()->conditionList()->count(), 1) << "the page follows the undo";
+    EXPECT_FALSE(page()->conditionLine()->isVisible());
+    redo();
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names.size(), 2);
+}
