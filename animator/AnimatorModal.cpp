@@ -1,15 +1,8 @@
 #include "animator/AnimatorModal.h"
 
-#include <QDialog>
+#include "platform/ui/KesModal.h"
 
-namespace {
-AnimatorModal::Runner& runner()
-{
-    static AnimatorModal::Runner r;
-    return r;
-}
-}
+// The animator's dialogs and the shared ones run through one runner.
+int AnimatorModal::run(QDialog& dialog) { return KesModal::run(dialog); }
 
-int AnimatorModal::run(QDialog& dialog) { return runner() ? runner()(dialog) : dialog.exec(); }
-
-void AnimatorModal::setRunner(Runner r) { runner() = std::move(r); }
+void AnimatorModal::setRunner(Runner r) { KesModal::setRunner(std::move(r)); }

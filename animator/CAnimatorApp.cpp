@@ -590,6 +590,7 @@ void CAnimatorApp::registerCommands()
         if (index < recentFiles().size())
             OpenAnimationFile(recentFiles().at(index));
     });
+    RegisterPublishingCommands();
 }
 
 void CAnimatorApp::ShareObjectOptions()

@@ -79,6 +79,10 @@ public:
     // The Publishing Procedures sub-menu: one item per stored procedure.
     void RebuildProcedureMenu(QMenu* menu);
     void OnPublishingProcedure(int id);
+    // The Publishing Wizard (then the build and the distribution) and the
+    // server lists of the Tools menu.
+    void OnPublishingWizard();
+    void RegisterPublishingCommands();
 
     bool InitInstance() override;
     int ExitInstance() override;

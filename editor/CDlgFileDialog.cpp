@@ -2,16 +2,6 @@
 
 #include <QShowEvent>
 
-void CentreDialogOn(QWidget* dialog, QWidget* over)
-{
-    if (!dialog || !over)
-        return;
-    const QPoint centre = over->mapToGlobal(over->rect().center());
-    QRect frame = dialog->frameGeometry();
-    frame.moveCenter(centre);
-    dialog->move(frame.topLeft());
-}
-
 CDlgFileDialog::CDlgFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
     : QFileDialog(parent, caption, folder, filter)
 {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/ui/KesModal.h"
+
 #include <QFileDialog>
 #include <QPointer>
-
-// Moves `dialog` so it stands centred over `over` (nothing when `over` is null).
-void CentreDialogOn(QWidget* dialog, QWidget* over);
 
 // A file dialog that opens centred on the window the caller names.
 class CDlgFileDialog : public QFileDialog

@@ -18,6 +18,7 @@
 #include "editor/CPshProject.h"
 #include "editor/CWndSplash.h"
 #include "editor/EditorIds.h"
+#include "editor/EditorPublishing.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -403,6 +404,8 @@ void CEditorApp::registerCommands()
     onCommand(ID_PROJECT_PUBLISHING_WIZARD, [this] { OnPublishingWizard(); });
     onUpdate(ID_PROJECT_PUBLISHING_WIZARD,
              [](CmdUI& ui) { ui.Enable(CDocProject::GetCurrent() != nullptr && HasPublishingWizard()); });
+    // Tools: the FTP and web server lists.
+    InstallServerCommands(*this);
     onUpdate(ID_FILE_MRU_FILE1, [this](CmdUI& ui) { ui.Enable(!recentFiles().isEmpty()); });
     onCommandRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST, [this](int id) { OnPublishingProcedure(id); });
     onUpdateRange(ID_PUBLISHING_PROCEDURE_FIRST, ID_PUBLISHING_PROCEDURE_LAST,

@@ -29,10 +29,13 @@ CEditorApp::PublishingWizard& publishingWizard()
     return wizard;
 }
 
-// Without its directive file the next save writes it again.
+// Without its directive file the next save writes it again. Saving writes
+// it as ".ddf"; a project brought from elsewhere may have ".DDF".
 void markForDirectiveFile(CDocProject* project, const QString& path)
 {
-    if (project && !KesFile::IsFile(KesString(path).ReplaceExt(QStringLiteral("DDF"))))
+    const KesString file(path);
+    if (project && !KesFile::IsFile(file.ReplaceExt(QStringLiteral("ddf")))
+        && !KesFile::IsFile(file.ReplaceExt(QStringLiteral("DDF"))))
         project->SetModifiedFlag(true);
 }
 }

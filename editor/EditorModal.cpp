@@ -1,20 +1,8 @@
 #include "editor/EditorModal.h"
 
-#include <QDialog>
+#include "platform/ui/KesModal.h"
 
-namespace {
-EditorModal::Runner& runner()
-{
-    static EditorModal::Runner r;
-    return r;
-}
-}
+// The editor's dialogs and the shared ones run through one runner.
+int EditorModal::run(QDialog& dialog) { return KesModal::run(dialog); }
 
-int EditorModal::run(QDialog& dialog)
-{
-    if (runner())
-        return runner()(dialog);
-    return dialog.exec();
-}
-
-void EditorModal::setRunner(Runner r) { runner() = std::move(r); }
+void EditorModal::setRunner(Runner r) { KesModal::setRunner(std::move(r)); }

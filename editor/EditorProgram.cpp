@@ -2,6 +2,7 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
+#include "editor/EditorPublishing.h"
 #include "objecteditor/ObjectEditorInstall.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
@@ -39,6 +40,8 @@ EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::mak
         RunDistribution(DistributionJob::FromProfile(procedure, defaults), projectPath, app->servers(), app->mainWindow());
         app->ReopenProject();
     });
+    // Project/Publishing Wizard.
+    InstallPublishingWizard();
     m_app->setArguments(arguments);
     qApp->installEventFilter(&m_services->splashFilter);
 }
@@ -49,6 +52,7 @@ EditorProgram::~EditorProgram()
         Finish();
     m_app.reset();
     CEditorApp::SetDistributionRun({});
+    UninstallPublishingWizard();
     ObjectEditor::Uninstall();
     qApp->removeEventFilter(&m_services->splashFilter);
     if (MessageService::current() == &m_services->messages)

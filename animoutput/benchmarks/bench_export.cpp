@@ -75,6 +75,11 @@ int main(int argc, char** argv)
     CDocAnimator doc;
     BenchAnimation::fill(doc, BenchAnimation::Load::Busy);
     QTemporaryDir work;
+    // MORVANE_BENCH_KEEP=1 leaves the frames and both sides' files for a look.
+    if (qEnvironmentVariableIntValue("MORVANE_BENCH_KEEP")) {
+        work.setAutoRemove(false);
+        std::printf("files in %s\n", qPrintable(work.path()));
+    }
 
     // The frames: drawn once for the tools' files, and once more timed, to
     // take the drawing off our export's time.

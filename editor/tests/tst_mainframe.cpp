@@ -190,11 +190,12 @@ TEST_F(EditorTest, UpdateRulesEnableCheckAndSetText)
 
     // Commands whose work comes with later parts of the editor are there, and disabled.
     for (int id : std::initializer_list<int>{int(ID_PROJECT_RUN), int(ID_PROJECT_NEW_PAGE), ID_PROJECT_IMPORT_PAGE, ID_EDIT_SELECT_ALL,
-                   ID_LAYOUT_ALIGN_LEFT, ID_TOOLS_FTP_SERVERS, ID_FILE_SAVE_AS, ID_PALETTE_FIRST}) {
+                   ID_LAYOUT_ALIGN_LEFT, ID_FILE_SAVE_AS, ID_PALETTE_FIRST}) {
         EXPECT_NE(router().action(id), nullptr) << id;
         EXPECT_FALSE(enabled(id)) << id;
     }
-    for (int id : std::initializer_list<int>{int(ID_TOOLS_OPTIONS), int(ID_PROJECT_SETTINGS), ID_VIEW_CUSTOMIZE_TOOLBARS, ID_HELP_WEB_FIRST})
+    for (int id : std::initializer_list<int>{int(ID_TOOLS_OPTIONS), int(ID_PROJECT_SETTINGS), ID_VIEW_CUSTOMIZE_TOOLBARS, ID_HELP_WEB_FIRST,
+                                             ID_TOOLS_FTP_SERVERS, ID_TOOLS_FRONTPAGE_SERVERS})
         EXPECT_TRUE(enabled(id)) << id;
 
     // Without a project: no View Project, no Variables page.

@@ -24,6 +24,7 @@
 #include "platform/storage/KesSummaryInfo.h"
 #include "platform/ui/CommandIds.h"
 #include "publishing/CDistributionProfile.h"
+#include "publishing/ui/CDlgDistributeStatus.h"
 #include "platform/ui/CommandRouter.h"
 #include "project/CDocPage.h"
 #include "project/CDocProject.h"
@@ -211,6 +212,9 @@ protected:
         } else if (auto* family = dynamic_cast<CDlgFamilyName*>(&d)) {
             family->combo()->setEditText("Buttons");
             family->accept();
+        } else if (dynamic_cast<CDlgDistributeStatus*>(&d)) {
+            // The distribution's status window runs by itself.
+            return d.exec();
         } else {
             d.reject();
         }

@@ -3,6 +3,7 @@
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "platform/ui/KesModal.h"
 #include "publishing/PublishingStrings.h"
 
 #include <QApplication>
@@ -116,7 +117,7 @@ bool CDlgDistributeStatus::IsCancelled()
 
 int CDlgDistributeStatus::Run()
 {
-    const int result = exec();
+    const int result = KesModal::run(*this);
     QFile::remove(KesString(QFileInfo(m_projectPath).absolutePath()).AppendFile(QStringLiteral("Filelist.lst")));
     return result;
 }

@@ -1,7 +1,6 @@
-#include "editor/CDlgPrompt.h"
+#include "platform/ui/CDlgPrompt.h"
 
-#include "editor/CDlgFileDialog.h"
-#include "editor/EditorModal.h"
+#include "platform/ui/KesModal.h"
 #include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
@@ -29,7 +28,7 @@ CDlgPrompt::CDlgPrompt(QWidget* parent) : QDialog(parent)
 int CDlgPrompt::DoModal()
 {
     OnInitDialog();
-    return EditorModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
+    return KesModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CDlgPrompt::OnInitDialog()
