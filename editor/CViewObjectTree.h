@@ -54,6 +54,7 @@ protected:
     // selected) and shows the speed menu; the tree itself never sees it.
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QTreeWidgetItem* makeObjectItem(CDrawObj* obj) const;

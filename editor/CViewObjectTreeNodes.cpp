@@ -4,10 +4,13 @@
 #include "editor/CMainFrame.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CViewPage.h"
+#include "editor/ObjectTypeImages.h"
 #include "project/CDocPage.h"
 #include "project/CDrawObj.h"
 #include "project/CToDoList.h"
 #include "project/EventStrings.h"
+
+#include <QKeyEvent>
 
 namespace {
 constexpr int kEventImage = 5;
@@ -22,6 +25,7 @@ QTreeWidgetItem* addChild(QTreeWidgetItem* parent, CDrawObj* obj, int kind, cons
     item->setData(0, CViewObjectTree::kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(obj)));
     item->setData(0, CViewObjectTree::kKindRole, kind);
     item->setData(0, CViewObjectTree::kImageRole, image);
+    item->setIcon(0, ObjectTypeImages::icon(image));
     item->setData(0, CViewObjectTree::kDetailRole, detail);
     return item;
 }
@@ -62,6 +66,7 @@ void CViewObjectTree::insertEventNodes(QTreeWidgetItem* objectItem, CDrawObj* ob
     QStringList names;
     obj->ListEventNames(names);
     objectItem->setData(0, kImageRole, obj->GetPaletteIndex() + 9);
+    objectItem->setIcon(0, ObjectTypeImages::icon(obj->GetPaletteIndex() + 9));
     for (const QString& name : std::as_const(names)) {
         CObjectEvents* events = obj->FindEvents(name);
         if (!events || !obj->EventHasActions(name))
@@ -164,4 +169,18 @@ void CViewObjectTree::OpenToDoAt(QTreeWidgetItem* item)
     if (kind == KindAction && branch)
         position.row = branch->indexOfChild(item);
     editor->PositionToDoPage(position);
+}
+
+void CViewObjectTree::keyPressEvent(QKeyEvent* e)
+{
+    // Enter opens or closes the current item on the screen only; the model keeps its state.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
+        const bool syncing = m_bSyncing;
+        m_bSyncing = true;
+        currentItem()->setExpanded(!currentItem()->isExpanded());
+        m_bSyncing = syncing;
+        e->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
 }

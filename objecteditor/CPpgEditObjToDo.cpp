@@ -3,6 +3,7 @@
 #include "editor/CEditorApp.h"
 #include "editor/CWndDialogToolBar.h"
 #include "editor/EditorModal.h"
+#include "editor/ObjectTypeImages.h"
 #include "objecteditor/CDlgConditionBuilder.h"
 #include "objecteditor/CDrawPseudo.h"
 #include "objecteditor/CPshEdit.h"
@@ -239,8 +240,10 @@ int CPpgEditObjToDo::rowImage(int row) const
 
 void CPpgEditObjToDo::setRowImage(int row, int image)
 {
-    if (QTreeWidgetItem* item = m_list->topLevelItem(row))
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
         item->setData(0, kImageRole, image);
+        item->setIcon(0, ObjectTypeImages::icon(image));
+    }
 }
 
 void CPpgEditObjToDo::setRowTarget(int row, CDrawObj* target)

@@ -2,6 +2,7 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CWndDialogToolBar.h"
+#include "editor/ObjectTypeImages.h"
 #include "objecteditor/CPshEdit.h"
 #include "objecteditor/ObjectEditorIds.h"
 #include "objecteditor/ToDoModel.h"
@@ -212,6 +213,7 @@ int CPpgEditVariableList::InsertRow(bool edit)
     const int selected = m_list->GetSelectedItem();
     const int position = selected >= 0 ? selected + 1 : m_list->GetItemCount();
     const int row = m_list->InsertItemAt(position, QString());
+    m_list->topLevelItem(row)->setIcon(0, ObjectTypeImages::icon(3));
     if (edit) {
         m_list->clearSelection();
         m_list->SelectItem(row);

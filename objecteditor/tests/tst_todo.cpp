@@ -679,6 +679,16 @@ TEST_F(ToDo, TreeItemsExpandAndCollapseFromTheSpeedMenuAndKeepTheirState)
     EXPECT_EQ(always->text(0), EventStrings::DoAlways());
     EXPECT_EQ(always->child(0)->text(0), "Application.NextPage()");
     EXPECT_EQ(always->child(0)->data(0, CViewObjectTree::kImageRole).toInt(), 1);
+    EXPECT_FALSE(always->child(0)->icon(0).isNull());
+    // Enter opens and closes on the screen only.
+    tree->setCurrentItem(always);
+    QCoreApplication::processEvents();
+    const bool shown = always->isExpanded();
+    CDrawObj* stillCurrent = button;
+    key(tree, Qt::Key_Return);
+    EXPECT_NE(always->isExpanded(), shown);
+    EXPECT_TRUE(stillCurrent->FindEvents(page()->currentEvent())->m_conditions.first()->m_bExpanded);
+    key(tree, Qt::Key_Return);
 
     tree->setFocus();
     tree->setCurrentItem(objectItem);
