@@ -55,6 +55,13 @@ CMDIPage::~CMDIPage() = default;
 
 View* CMDIPage::activeView() const { return m_pPageView; }
 
+View* CMDIPage::focusedTree() const
+{
+    // The main window's focus, even while a tool window such as the Object Editor is the active one.
+    QWidget* top = m_pTreeView->window();
+    return top && top->focusWidget() == m_pTreeView ? m_pTreeView : nullptr;
+}
+
 CDocPage* CMDIPage::page() const { return dynamic_cast<CDocPage*>(m_doc); }
 
 void CMDIPage::onActivation(bool active)

@@ -3,6 +3,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/CViewPage.h"
 #include "editor/EditorIds.h"
+#include "platform/ui/CommandIds.h"
 #include "project/CDocPage.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
@@ -20,6 +21,16 @@ CViewObjectTree::CViewObjectTree(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { storeExpanded(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { storeExpanded(item, false); });
+    // Copy, Cut and Delete act on the page's selection: from the tree only while an object item is current.
+    // The commands themselves stay the page document's.
+    for (int id : {int(ID_EDIT_COPY), int(ID_EDIT_CUT), int(ID_EDIT_CLEAR)})
+        onUpdate(id, [this, id](CmdUI& ui) {
+            CDocPage* doc = GetDocPage();
+            QTreeWidgetItem* item = currentItem();
+            CmdUI page(id);
+            const bool pageAllows = doc && (doc->OnUpdateCmdUI(page) ? page.enabled() : doc->HasCommandHandler(id));
+            ui.Enable(pageAllows && item && item->data(0, kKindRole).toInt() == KindObject);
+        });
 
 }
 

@@ -680,6 +680,18 @@ TEST_F(ToDo, TreeItemsExpandAndCollapseFromTheSpeedMenuAndKeepTheirState)
     EXPECT_EQ(always->child(0)->text(0), "Application.NextPage()");
     EXPECT_EQ(always->child(0)->data(0, CViewObjectTree::kImageRole).toInt(), 1);
     EXPECT_FALSE(always->child(0)->icon(0).isNull());
+    // Delete from the tree only while an object item is current: never the object of an action.
+    tree->setFocus();
+    tree->setCurrentItem(objectItem);
+    QCoreApplication::processEvents();
+    tree->setFocus();
+    EXPECT_TRUE(frame->router()->query(ID_EDIT_CLEAR).enabled());
+    tree->setCurrentItem(always->child(0));
+    QCoreApplication::processEvents();
+    tree->setFocus();
+    EXPECT_FALSE(frame->router()->query(ID_EDIT_CLEAR).enabled());
+    EXPECT_FALSE(frame->router()->execute(ID_EDIT_CLEAR));
+    EXPECT_TRUE(doc->objects().contains(button));
     // Enter opens and closes on the screen only.
     tree->setCurrentItem(always);
     QCoreApplication::processEvents();
