@@ -73,6 +73,7 @@ CDlgConditionBuilder::CDlgConditionBuilder(CPpgEditObjToDo* owner, QWidget* cent
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
+    buttons->addButton(QDialogButtonBox::Help);
     layout->addWidget(buttons);
     m_or->setText(StringTable::text(IDS_OR_INTO_CONDITION));
     m_ok->setDefault(true);
@@ -260,7 +261,7 @@ CDlgConditionManager::CDlgConditionManager(QWidget* centre)
     left->addWidget(m_list);
     layout->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, Qt::Vertical, this);
     right->addWidget(buttons);
     right->addWidget(m_up);
     right->addWidget(m_down);
