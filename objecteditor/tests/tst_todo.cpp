@@ -973,3 +973,35 @@ TEST_F(ToDo, ANewConditionIsUndoableAndTheBuilderPicksVariables)
     button->GetConditionNames(event, names);
     EXPECT_EQ(names.size(), 2);
 }
+
+TEST_F(ToDo, ThePropertyFrameGivesTheControlItsStateBackOnEveryPath)
+{
+    CDrawObj* text = draw(view, "Text", {20, 20}, {220, 50});
+    ASSERT_NE(text, nullptr);
+    CPropInfo set;
+    ASSERT_TRUE(text->GetPropertyInfoByName("Text", set));
+    ASSERT_TRUE(text->SetProperty(set, "before"));
+    openToDo(text);
+    clipboard.m_text = text->GetName() + ".Text=\"typed\"\r\n";
+    key(rows(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(rows()->GetItemCount(), 1);
+    CPropInfo info;
+    ASSERT_TRUE(text->GetPropertyInfoByName("Text", info));
+    QString seen;
+    for (bool ok : {false, true}) {
+        CPpgEditObjToDo::SetPropertyFrameRunner([&](KesControlItem*, const CPropInfo&, QWidget*) {
+            seen = value(text, "Text");
+            CPropInfo during;
+            text->GetPropertyInfoByName("Text", during);
+            text->SetProperty(during, "from the frame");
+            return ok;
+        });
+        rows()->clearSelection();
+        rows()->SelectItem(0);
+        page()->ShowPropertyFrame(*rows(), 0, 2, info);
+        EXPECT_EQ(seen, "typed") << "the frame opens on the cell's value";
+        EXPECT_EQ(value(text, "Text"), "before") << "the control's own state comes back, OK " << ok;
+    }
+    EXPECT_EQ(rows()->GetItemText(0, 2), "\"from the frame\"") << "OK stores what the frame set";
+    CPpgEditObjToDo::SetPropertyFrameRunner({});
+}
