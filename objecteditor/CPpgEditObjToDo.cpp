@@ -725,32 +725,23 @@ bool CPpgEditObjToDo::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == m_list && e->type() == QEvent::KeyPress && !m_list->helperShown()) {
         auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_Insert:
+        switch (ListKeyOf(e)) {
+        case ListKey::Insert:
             if (!m_bNewRow && currentDrawObject())
                 InsertRow(k->modifiers() & Qt::ShiftModifier, true);
             return true;
-        case Qt::Key_Delete: DeleteSelectedRows(); return true;
-        case Qt::Key_C:
-        case Qt::Key_V:
-        case Qt::Key_X:
-            if (k->modifiers() & Qt::ControlModifier) {
-                if (k->key() == Qt::Key_C)
-                    OnCopy();
-                else if (k->key() == Qt::Key_V)
-                    OnPaste();
-                else
-                    OnCut();
-            }
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
+        case ListKey::Delete: DeleteSelectedRows(); return true;
+        case ListKey::Copy: OnCopy(); return true;
+        case ListKey::Paste: OnPaste(); return true;
+        case ListKey::Cut: OnCut(); return true;
+        case ListKey::Taken: return true;
+        case ListKey::None: break;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             const QList<int> rows = selectedRows();
             if (rows.size() == 1)
                 m_list->ShowHelperForItem(rows.first(), ColValue);
             return true;
-        }
-        default: break;
         }
     }
     return CPpgEditListCtrl::eventFilter(watched, e);

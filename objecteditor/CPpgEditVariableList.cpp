@@ -552,23 +552,14 @@ bool CPpgEditVariableList::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     if (watched == m_list && e->type() == QEvent::KeyPress && !m_list->helperShown()) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_Insert: InsertRow(true); return true;
-        case Qt::Key_Delete: DeleteVariable(); return true;
-        case Qt::Key_C:
-        case Qt::Key_V:
-        case Qt::Key_X:
-            if (k->modifiers() & Qt::ControlModifier) {
-                if (k->key() == Qt::Key_C)
-                    OnCopy();
-                else if (k->key() == Qt::Key_V)
-                    OnPaste();
-                else
-                    OnCut();
-            }
-            return true;
-        default: break;
+        switch (ListKeyOf(e)) {
+        case ListKey::Insert: InsertRow(true); return true;
+        case ListKey::Delete: DeleteVariable(); return true;
+        case ListKey::Copy: OnCopy(); return true;
+        case ListKey::Paste: OnPaste(); return true;
+        case ListKey::Cut: OnCut(); return true;
+        case ListKey::Taken: return true;
+        case ListKey::None: break;
         }
     }
     return CPpgEditListCtrl::eventFilter(watched, e);

@@ -119,6 +119,22 @@ bool IsListEditKey(QEvent* e)
     }
 }
 
+ListKey ListKeyOf(QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return ListKey::None;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
+    switch (k->key()) {
+    case Qt::Key_Insert: return ListKey::Insert;
+    case Qt::Key_Delete: return ListKey::Delete;
+    case Qt::Key_C: return ctrl ? ListKey::Copy : ListKey::Taken;
+    case Qt::Key_V: return ctrl ? ListKey::Paste : ListKey::Taken;
+    case Qt::Key_X: return ctrl ? ListKey::Cut : ListKey::Taken;
+    default: return ListKey::None;
+    }
+}
+
 // --- column widths ---
 
 void FitListColumns(KesListCtrl& list, bool& loaded, const QStringList& keys)

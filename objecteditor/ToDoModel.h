@@ -48,6 +48,11 @@ class QEvent;
 // and C, V or X with Ctrl.
 bool IsListEditKey(QEvent* e);
 
+// What a key press on a list page's list asks for. C, V and X without Ctrl
+// are taken too (and do nothing), so that typing never reaches the page.
+enum class ListKey { None, Insert, Delete, Copy, Paste, Cut, Taken };
+ListKey ListKeyOf(QEvent* e);
+
 // The three column widths of a list page, kept in the profile under `keys`:
 // read the first time (when all three are stored), the last column taking
 // the rest of the width, and written back at every resize.
