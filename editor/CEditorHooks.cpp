@@ -126,7 +126,8 @@ bool CEditorHooks::IsAnimationClass(const QString& classId)
     return classId.compare(ControlKindTable::animatorClsid(), Qt::CaseInsensitive) == 0;
 }
 
-bool CEditorHooks::CopyToDoContentFile(const QString& fileName, const QString& classId, const QString& sourceProjectPath)
+bool CEditorHooks::CopyToDoContentFile(const QString& fileName, const QString& classId, const QString& sourceProjectPath,
+                                       QString* newName)
 {
     CDocProject* project = CDocProject::GetCurrent();
     if (!project)
@@ -138,6 +139,8 @@ bool CEditorHooks::CopyToDoContentFile(const QString& fileName, const QString& c
     const bool ok = storage.CopyContentFile(KesString(fileName).Unquote(), temp, &placed, sourceProjectPath);
     if (temp)
         temp->Delete();
+    if (ok && newName)
+        *newName = placed;
     return ok;
 }
 

@@ -63,8 +63,9 @@ public:
     // The page document of the active page window, or null.
     static CDocPage* ActivePage();
     static bool IsAnimationClass(const QString& classId);
-    // Copies a file a to-do action names into the open project's folders.
-    static bool CopyToDoContentFile(const QString& fileName, const QString& classId, const QString& sourceProjectPath);
+    // Copies a file a to-do action names into the open project's folders; `newName` gets the copy's name there.
+    static bool CopyToDoContentFile(const QString& fileName, const QString& classId, const QString& sourceProjectPath,
+                                    QString* newName);
 
 private:
     CEditorApp& m_app;

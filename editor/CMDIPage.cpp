@@ -55,6 +55,13 @@ CMDIPage::~CMDIPage() = default;
 
 View* CMDIPage::activeView() const { return m_pPageView; }
 
+View* CMDIPage::focusedTree() const
+{
+    // The main window's focus, even while a tool window such as the Object Editor is the active one.
+    QWidget* top = m_pTreeView->window();
+    return top && top->focusWidget() == m_pTreeView ? m_pTreeView : nullptr;
+}
+
 CDocPage* CMDIPage::page() const { return dynamic_cast<CDocPage*>(m_doc); }
 
 void CMDIPage::onActivation(bool active)
@@ -140,6 +147,15 @@ void CMDIPage::registerCommands()
     onCommand(ID_PAGE_RENAME, [] {});
     onUpdate(ID_PAGE_RENAME, [this](CmdUI& ui) { ui.Enable(page() && page()->selection().size() == 1); });
     onCommandRange(ID_VIEW_TREE_EXPAND_ALL, ID_VIEW_TREE_COLLAPSE_ALL, [this](int id) { m_pTreeView->ExpandByCommand(id); });
+    // The tree's speed menu: its current item and everything below it.
+    for (int id : {int(CViewObjectTree::ID_SPEED_EXPAND_ITEM), int(CViewObjectTree::ID_SPEED_COLLAPSE_ITEM)}) {
+        const bool expand = id == CViewObjectTree::ID_SPEED_EXPAND_ITEM;
+        onCommand(id, [this, expand] { m_pTreeView->ExpandItem(expand); });
+        onUpdate(id, [this, expand](CmdUI& ui) {
+            QTreeWidgetItem* item = m_pTreeView->currentItem();
+            ui.Enable(item && (expand ? item->childCount() > 0 : item->isExpanded()));
+        });
+    }
     auto hasBackground = [this] { return page() && page()->pageItem() && page()->pageItem()->m_nBackgroundId != 0; };
     onCommand(ID_WINDOW_OPEN_BACKGROUND, [this, hasBackground] {
         if (hasBackground() && page()->project())

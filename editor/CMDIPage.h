@@ -31,6 +31,8 @@ public:
     QSplitter* splitter() const { return m_pSplitter; }
     // The view commands go to: the page view.
     View* activeView() const;
+    // The object tree while it has the focus: it answers a few commands' states before the page view.
+    View* focusedTree() const;
     CPageViewSettings m_settings;
 
     // The tree pane's width changed: remembered as the application option.

@@ -92,6 +92,9 @@ CMainFrame::CMainFrame() : m_router(new CommandRouter(this)), m_mdi(new QMdiArea
         QList<CommandTarget*> chain;
         if (CommandTarget* page = commandPage())
             chain << page;
+        if (auto* pageFrame = dynamic_cast<CMDIPage*>(m_mdi->activeSubWindow()))
+            if (View* tree = pageFrame->focusedTree())
+                chain << tree;
         if (View* v = activeView()) {
             chain << v;
             if (v->GetDocument())

@@ -3,6 +3,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/CViewPage.h"
 #include "editor/EditorIds.h"
+#include "platform/ui/CommandIds.h"
 #include "project/CDocPage.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
@@ -18,12 +19,19 @@ CViewObjectTree::CViewObjectTree(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false);
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
-    auto store = [](QTreeWidgetItem* item, bool expanded) {
-        if (CDrawObj* obj = GetItemObject(item); obj && item->data(0, kKindRole).toInt() == KindObject)
-            obj->m_bExpanded = expanded;
-    };
-    connect(this, &QTreeWidget::itemExpanded, this, [store](QTreeWidgetItem* item) { store(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [store](QTreeWidgetItem* item) { store(item, false); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { storeExpanded(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { storeExpanded(item, false); });
+    // Copy, Cut and Delete act on the page's selection: from the tree only while an object item is current.
+    // The commands themselves stay the page document's.
+    for (int id : {int(ID_EDIT_COPY), int(ID_EDIT_CUT), int(ID_EDIT_CLEAR)})
+        onUpdate(id, [this, id](CmdUI& ui) {
+            CDocPage* doc = GetDocPage();
+            QTreeWidgetItem* item = currentItem();
+            CmdUI page(id);
+            const bool pageAllows = doc && (doc->OnUpdateCmdUI(page) ? page.enabled() : doc->HasCommandHandler(id));
+            ui.Enable(pageAllows && item && item->data(0, kKindRole).toInt() == KindObject);
+        });
+
 }
 
 CDocPage* CViewObjectTree::GetDocPage() const { return dynamic_cast<CDocPage*>(GetDocument()); }
@@ -112,6 +120,7 @@ void CViewObjectTree::insertObjectNode(CDrawObj* obj, int index)
     m_bSyncing = true;
     QTreeWidgetItem* item = makeObjectItem(obj);
     insertTopLevelItem(qBound(0, index, topLevelItemCount()), item);
+    insertEventNodes(item, obj);
     item->setExpanded(obj->m_bExpanded);
     item->setSelected(obj->m_bSelected);
     m_bSyncing = syncing;
@@ -210,6 +219,15 @@ void CViewObjectTree::onSelectionChanged()
         return;
     if (m_bLocked) {
         SyncSelectionMarks();
+        return;
+    }
+    // An event, branch or action: the To Do List page opens there once the tree has settled.
+    const QList<QTreeWidgetItem*> picked = selectedItems();
+    if (picked.size() == 1 && picked.first()->parent()) {
+        if (!m_bOpenPending) {
+            m_bOpenPending = true;
+            QMetaObject::invokeMethod(this, [this] { openPendingToDo(); }, Qt::QueuedConnection);
+        }
         return;
     }
     QList<CDrawObj*> chosen;

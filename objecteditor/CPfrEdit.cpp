@@ -1,5 +1,7 @@
 #include "objecteditor/CPfrEdit.h"
 
+#include "objecteditor/CPpgEditObjToDo.h"
+
 #include "editor/CEditorApp.h"
 #include "objecteditor/CPpgEdit.h"
 #include "objecteditor/CPpgEditPropList.h"
@@ -130,6 +132,18 @@ void CPfrEdit::EditSelectedValue() { m_pSheet->propertiesPage()->EditSelectedVal
 
 void CPfrEdit::PositionToDoPage(const ToDoPosition& position)
 {
-    Q_UNUSED(position)
     m_pSheet->ShowToDoPage();
+    CPpgEditObjToDo* page = m_pSheet->toDoPage();
+    if (!page || m_pSheet->activePage() != page)
+        return;
+    if (!position.event.isEmpty())
+        page->SelectEvent(position.event);
+    if (!position.condition.isEmpty())
+        page->SelectCondition(position.condition);
+    if (position.branch >= 0)
+        page->SelectBranch(position.branch == 0);
+    if (position.row >= 0) {
+        page->list()->clearSelection();
+        page->SelectItemRow(position.row);
+    }
 }

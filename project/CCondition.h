@@ -42,6 +42,8 @@ public:
     QString m_strCompiled;
     bool m_bDefault = false;
     bool m_bEnabled = true;
+    // Shown expanded in the object tree (kept while the project is open).
+    bool m_bExpanded = true;
 
 private:
     CToDoList* ensureList(bool thenList);

@@ -107,7 +107,8 @@ public:
                    const QString& classId);
     void AddDefaultAction(const QString& event, const QString& object, const QString& member, const QString& value,
                           const QString& classId);
-    bool CopyActionContentFiles(const QString& sourceProjectPath) const;
+    // Copies the files the actions name into the current project; the actions then name the copies.
+    bool CopyActionContentFiles(const QString& sourceProjectPath);
     CObjectEvents* FindEvents(const QString& event) const;
     const std::vector<std::unique_ptr<CObjectEvents>>& events() const { return m_events; }
     // The object's "ToDo List" lines (no writer), or its applet form.

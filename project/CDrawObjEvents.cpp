@@ -136,7 +136,7 @@ void CDrawObj::AddDefaultAction(const QString& event, const QString& object, con
         e->AddDefaultAction(object, member, value, classId);
 }
 
-bool CDrawObj::CopyActionContentFiles(const QString& sourceProjectPath) const
+bool CDrawObj::CopyActionContentFiles(const QString& sourceProjectPath)
 {
     bool any = false;
     for (const std::unique_ptr<CObjectEvents>& e : m_events)

@@ -38,8 +38,19 @@ void NormalizeToDoValue(const QString& value, bool isMethod, QString& compiled, 
     }
     compiled.clear();
     QString rest = value;
+    // A comma inside a quoted argument belongs to that argument.
+    const auto argumentEnd = [](const QString& text) {
+        bool quoted = false;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (text[i] == QLatin1Char(',') && !quoted)
+                return i;
+        }
+        return -1;
+    };
     for (;;) {
-        const int comma = int(rest.indexOf(QLatin1Char(',')));
+        const int comma = argumentEnd(rest);
         const QString piece = comma < 0 ? rest : rest.left(comma);
         rest = comma < 0 ? QString() : rest.mid(comma + 1);
         compiled += NormalizeExpression(piece, display);

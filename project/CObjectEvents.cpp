@@ -117,7 +117,7 @@ void CObjectEvents::ReorderConditions(const QStringList& texts)
         delete m_conditions.takeLast();
 }
 
-bool CObjectEvents::CopyContentFiles(const QString& sourceProjectPath) const
+bool CObjectEvents::CopyContentFiles(const QString& sourceProjectPath)
 {
     bool any = false;
     for (const CCondition* c : m_conditions)

@@ -30,11 +30,13 @@ public:
     void RemoveCondition(const QString& text);
     void SetConditionText(const QString& oldText, const QString& newText);
     void ReorderConditions(const QStringList& texts);
-    bool CopyContentFiles(const QString& sourceProjectPath) const;
+    bool CopyContentFiles(const QString& sourceProjectPath);
     // The stored form (no writer) or the applet form of the event.
     void Write(QStringList& lines, CAppletDataWriter* writer) const;
 
     bool m_bEnabled = true;
+    // Shown expanded in the object tree (kept while the project is open).
+    bool m_bExpanded = true;
     QString m_strName;
     CConditionList m_conditions;
 };

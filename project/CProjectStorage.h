@@ -138,7 +138,9 @@ public:
 private:
     void copyPageContentFiles(Storage& pageStorage, CPagePropSet& section, const QString& sourcePath);
     bool copyControlFiles(KesPropertySection& state, Storage& objectStorage, const QString& sourcePath);
-    bool takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath);
+    // Copies the files the actions of `toDo` name and makes the actions name
+    // the copies; true when `toDo` changed.
+    bool takeOverToDoFiles(QStringList& toDo, const QString& sourcePath);
     void loadImportedPageItem(CPageSummary& summary, const QString& sourcePath);
 
     bool findSubStorages(const StoragePtr& root);

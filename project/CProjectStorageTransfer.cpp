@@ -14,7 +14,7 @@
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CDrawPage.h"
-#include "project/CToDoItem.h"
+#include "project/CToDoList.h"
 #include "project/CObjectPropSet.h"
 #include "project/CPagePropSet.h"
 #include "project/CPageSummary.h"
@@ -24,6 +24,7 @@
 #include "project/PageCommandIds.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -296,8 +297,10 @@ void CProjectStorage::copyPageContentFiles(Storage& pageStorage, CPagePropSet& s
         if (!sourcePath.isEmpty()) {
             QStringList toDo;
             common.GetToDoList(toDo);
-            if (takeOverToDoFiles(toDo, sourcePath))
+            if (takeOverToDoFiles(toDo, sourcePath)) {
+                common.SetToDoList(toDo);
                 common.WriteToStorage(object.get(), kCommon);
+            }
         }
         StreamPtr stream = object->openStream(kContents);
         if (!stream)
@@ -348,22 +351,46 @@ bool CProjectStorage::copyControlFiles(KesPropertySection& state, Storage& objec
     return changed;
 }
 
-bool CProjectStorage::takeOverToDoFiles(const QStringList& toDo, const QString& sourcePath)
+bool CProjectStorage::takeOverToDoFiles(QStringList& toDo, const QString& sourcePath)
 {
     if (toDo.isEmpty())
         return false;
     auto* temp = new CDrawRect(CProjItem::NextProjectId());
     temp->ReadToDoList(toDo);
-    bool any = false;
+    QStringList before;
+    temp->WriteToDoList(before);
     if (CToDoItem::HasContentFileCopier()) {
-        // Each action's file goes where its target control keeps its content.
-        any = temp->CopyActionContentFiles(sourcePath);
+        // Each action's file goes where its target control keeps its content,
+        // and the action then names the copy.
+        temp->CopyActionContentFiles(sourcePath);
     } else {
-        for (const QString& file : PageCommandHooks::current().toDoContentFiles(toDo))
-            any = CopyContentFile(file, temp, nullptr, sourcePath) || any;
+        // Each file once, and what it is called in this project afterwards.
+        QHash<QString, QString> placed;
+        for (const QString& file : PageCommandHooks::current().toDoContentFiles(toDo)) {
+            QString name;
+            if (CopyContentFile(file, temp, &name, sourcePath) && !name.isEmpty())
+                placed.insert(KesString(file).Unquote(), name);
+        }
+        for (const std::unique_ptr<CObjectEvents>& e : temp->events())
+            for (CCondition* c : e->m_conditions)
+                for (bool thenList : {true, false})
+                    if (CToDoList* list = c->GetList(thenList))
+                        for (CToDoItem* item : *list) {
+                            const QString name = placed.value(KesString(item->m_strValue).Unquote());
+                            // A name with a quote in it could not stand inside the quoted value.
+                            if (name.isEmpty() || name.contains(QLatin1Char('"')))
+                                continue;
+                            item->m_strValue = QLatin1Char('"') + name + QLatin1Char('"');
+                            item->CheckValue(false);
+                        }
     }
+    QStringList after;
+    temp->WriteToDoList(after);
     temp->Delete();
-    return any;
+    if (after == before)
+        return false;
+    toDo = after;
+    return true;
 }
 
 void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString& sourcePath)
@@ -389,6 +416,7 @@ void CProjectStorage::loadImportedPageItem(CPageSummary& summary, const QString&
     if (set.GetToDoList(lines)) {
         if (!sourcePath.isEmpty())
             takeOverToDoFiles(lines, sourcePath);
+        // The lines now name the copies.
         item->m_toDoList = lines;
     }
     lines.clear();

@@ -97,9 +97,18 @@ bool CToDoItem::ReplaceName(const QString& oldName, const QString& newName, bool
     return renamed;
 }
 
-bool CToDoItem::CopyContentFile(const QString& sourceProjectPath) const
+bool CToDoItem::CopyContentFile(const QString& sourceProjectPath)
 {
     if (m_strMember.compare(QLatin1String("filename"), Qt::CaseInsensitive) != 0 || !copier())
         return false;
-    return copier()(m_strValue, m_strClassId, sourceProjectPath);
+    QString copied;
+    if (!copier()(m_strValue, m_strClassId, sourceProjectPath, &copied))
+        return false;
+    // The value names the copy, which may have had to take another name;
+    // a name with a quote in it could not stand inside the quoted value.
+    if (!copied.isEmpty() && !copied.contains(QLatin1Char('"'))) {
+        m_strValue = QLatin1Char('"') + copied + QLatin1Char('"');
+        CheckValue(false);
+    }
+    return true;
 }

@@ -32,15 +32,17 @@ public:
     // Renames the target and the value's mentions of `oldName`; with `checkOnly`
     // only tells whether there is anything to rename and changes nothing.
     bool ReplaceName(const QString& oldName, const QString& newName, bool checkOnly);
-    // Copies the file a "filename" action names into the current project.
-    bool CopyContentFile(const QString& sourceProjectPath) const;
+    // Copies the file a "filename" action names into the current project;
+    // the value then names the copy.
+    bool CopyContentFile(const QString& sourceProjectPath);
     // Recompiles the value into the compiled field; the normalised value is taken when `takeNormalized`.
     void CheckValue(bool takeNormalized);
 
     // Copies one content file for an action (the value, the target class id,
-    // the source project's path) into the open project's folders; the editor
-    // installs it.
-    using ContentFileCopier = std::function<bool(const QString& fileName, const QString& classId, const QString& sourceProjectPath)>;
+    // the source project's path) and gives the copy's name in the project;
+    // installed by the program's start-up.
+    using ContentFileCopier
+        = std::function<bool(const QString& fileName, const QString& classId, const QString& sourceProjectPath, QString* newName)>;
     static void SetContentFileCopier(ContentFileCopier copier);
     static bool HasContentFileCopier();
 

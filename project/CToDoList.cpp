@@ -112,10 +112,10 @@ bool CToDoList::References(const QString& name) const
     return false;
 }
 
-bool CToDoList::CopyContentFiles(const QString& sourceProjectPath) const
+bool CToDoList::CopyContentFiles(const QString& sourceProjectPath)
 {
     bool any = false;
-    for (const CToDoItem* item : *this)
+    for (CToDoItem* item : *this)
         any = item->CopyContentFile(sourceProjectPath) || any;
     return any;
 }

@@ -31,7 +31,7 @@ public:
     // Renames, or (when not renaming) removes every item that refers to `oldName`.
     bool ReplaceName(bool rename, const QString& oldName, const QString& newName);
     bool References(const QString& name) const;
-    bool CopyContentFiles(const QString& sourceProjectPath) const;
+    bool CopyContentFiles(const QString& sourceProjectPath);
     int CountEnabled() const;
 };
 

@@ -94,6 +94,24 @@ int KesListCtrl::InsertItem(const QString& text)
     return row;
 }
 
+int KesListCtrl::InsertItemAt(int row, const QString& text)
+{
+    row = qBound(0, row, topLevelItemCount());
+    insertTopLevelItem(row, new RowItem(QStringList(text)));
+    return row;
+}
+
+bool KesListCtrl::MoveItem(int from, int to)
+{
+    if (from < 0 || from >= topLevelItemCount() || to < 0 || to >= topLevelItemCount())
+        return false;
+    if (helperShown())
+        HideCurrentHelper(true);
+    QTreeWidgetItem* item = takeTopLevelItem(from);
+    insertTopLevelItem(to, item);
+    return true;
+}
+
 bool KesListCtrl::DeleteItem(int row)
 {
     if (row < 0 || row >= topLevelItemCount())
@@ -369,11 +387,18 @@ bool KesListCtrl::eventFilter(QObject* watched, QEvent* e)
             HideCurrentHelper(false);
             return true;
         case Qt::Key_Tab:
-            moveToNextCell(1);
+        case Qt::Key_Backtab: {
+            const int step = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier) ? 1 : -1;
+            if (m_pOwner && m_pOwner->ListWalksColumns(*this)) {
+                // The owner moves along the row itself once it has the value.
+                m_nCloseKey = step * 9;
+                HideCurrentHelper(true);
+                m_nCloseKey = 0;
+            } else {
+                moveToNextCell(step);
+            }
             return true;
-        case Qt::Key_Backtab:
-            moveToNextCell(-1);
-            return true;
+        }
         default: break;
         }
     } else if (e->type() == QEvent::FocusOut) {

@@ -47,6 +47,8 @@ public:
     virtual bool ListIsNewRow(KesListCtrl&) { return false; }
     virtual bool ListCanOpenHelper(KesListCtrl&) { return true; }
     virtual bool ListSelectCell(KesListCtrl&, int, int column) { return column > 0; }
+    // Tab and Shift+Tab close the helper (keeping its value) and leave the next cell to the owner.
+    virtual bool ListWalksColumns(KesListCtrl&) { return false; }
 };
 
 // A report list whose cells are edited in place by small helper windows laid
@@ -79,6 +81,10 @@ public:
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
     // The row index of the new row (at its sorted place when rows are sorted).
     int InsertItem(const QString& text);
+    // A row at a place of the caller's choosing (sorting aside).
+    int InsertItemAt(int row, const QString& text);
+    // Moves a row with its texts and record.
+    bool MoveItem(int from, int to);
     bool DeleteItem(int row);
     void DeleteAllItems();
     int GetItemCount() const { return topLevelItemCount(); }
@@ -102,6 +108,8 @@ public:
     int currentHelperKind() const { return m_nLastKind; }
     int helperRow() const { return m_nRow; }
     int helperColumn() const { return m_nColumn; }
+    // While the owner takes a value closed by Tab: 9, by Shift+Tab: -9, else 0.
+    int closeKey() const { return m_nCloseKey; }
 
     // The helper windows, for the owner to fill before and read after.
     QLineEdit* editHelper();
@@ -144,6 +152,7 @@ private:
     int m_nColumn = -1;
     bool m_bInButton = false;
     bool m_bClosing = false;
+    int m_nCloseKey = 0;
 
     QWidget* m_editBox = nullptr;  // edit (or password edit) with the optional button
     QLineEdit* m_edit = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/MessageService.h"
+#include "project/EventStrings.h"
 #include "project/CDrawObj.h"
 #include "project/PageCommandHooks.h"
 #include "publishing/CAppletDataWriter.h"
@@ -361,8 +362,9 @@ TEST(ToDoItems, ContentFilesGoThroughTheInstalledCopier)
 {
     RecordingMessageService messages;
     QStringList asked;
-    CToDoItem::SetContentFileCopier([&](const QString& file, const QString& classId, const QString& source) {
+    CToDoItem::SetContentFileCopier([&](const QString& file, const QString& classId, const QString& source, QString* newName) {
         asked << file + QLatin1Char('|') + classId + QLatin1Char('|') + source;
+        *newName = QStringLiteral("a1.gif");
         return true;
     });
     CDrawRect obj(1);
@@ -371,6 +373,11 @@ TEST(ToDoItems, ContentFilesGoThroughTheInstalledCopier)
     obj.AddDefaultAction(QStringLiteral("Click"), QStringLiteral("Pic"), QStringLiteral("Left"), QStringLiteral("1"), kClsid);
     EXPECT_TRUE(obj.CopyActionContentFiles(QStringLiteral("/old/p.plv")));
     EXPECT_EQ(asked, QStringList{QStringLiteral("\"a.gif\"|") + kClsid + QStringLiteral("|/old/p.plv")});
+    // The action names the copy, which took another name beside a different file.
+    const CToDoList* list = obj.GetActionList(QStringLiteral("Click"), EventStrings::DoAlways(), true);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->first()->m_strValue, QStringLiteral("\"a1.gif\""));
+    EXPECT_EQ(list->at(1)->m_strValue, QStringLiteral("1"));
     CToDoItem::SetContentFileCopier({});
     EXPECT_FALSE(obj.CopyActionContentFiles(QStringLiteral("/old/p.plv")));
 }

@@ -615,4 +615,52 @@ TEST_F(PageTransfer, ToDoFilesComeAlongOnImportButNotOnPaste)
     PageCommandHooks::install(nullptr);
 }
 
+TEST_F(PageTransfer, ImportedFileActionsNameTheCopies)
+{
+    RecordingHooks hooks;
+    PageCommandHooks::install(&hooks);
+    const QString sound = file(QStringLiteral("source/graphics/ding.au"));
+    QDir().mkpath(QFileInfo(sound).path());
+    ASSERT_TRUE(KesFile::CreateTextFile(sound, QStringLiteral("ding")));
+    const QString named = QStringLiteral("C:\\elsewhere\\graphics\\ding.au");
+    hooks.toDoFiles = QStringList{named};
+
+    newProject();
+    CDocPage* doc = open(page1);
+    place(doc, BuiltinClassIds::PushBtn, rectOf(0, 0, 50, 20), QStringLiteral("Ringer"))
+        ->ReadToDoList({QStringLiteral("1"), QStringLiteral("1;T;Click"), QStringLiteral("2;0;T;Do Always"),
+                        QStringLiteral("{S9 Do Always }"), QStringLiteral("T;F;F;2;Ringer.FileName=\"") + named + QStringLiteral("\""),
+                        QStringLiteral("T;Ringer.FileName={S7 ding.au }"), QStringLiteral("T;F;F;2;Ringer.Left=5"),
+                        QStringLiteral("T;Ringer.Left={I5}")});
+    ProjectHost::current().closePageDocument(doc);
+    const QString sourcePath = file(QStringLiteral("source/s.pvp"));
+    saveAndClose(sourcePath);
+
+    newProject();
+    const QString target = file(QStringLiteral("target"));
+    QDir().mkpath(target);
+    ASSERT_TRUE(project->OnSaveDocument(target + QStringLiteral("/t.pvp")));
+    QList<CPageSummary> summaries;
+    CProjectStorage::ReadPageSummaries(sourcePath, summaries);
+    ASSERT_EQ(summaries.size(), 3);
+    CPageSummary summary;
+    summary.CopyFrom(summaries[1]);
+    summary.m_pDestination = project->AddNewPage();
+    summary.m_strNewName = QStringLiteral("Imported");
+    ASSERT_TRUE(project->storage().ImportPage(sourcePath, summary));
+    EXPECT_EQ(bytesOf(target + QStringLiteral("/graphics/ding.au")), QByteArray("ding"));
+
+    CDocPage* imported = open(summary.m_pDestination);
+    ASSERT_NE(imported, nullptr);
+    CDrawObj* ringer = imported->FindObject(QStringLiteral("Ringer"));
+    ASSERT_NE(ringer, nullptr);
+    const CToDoList* list = ringer->GetActionList(QStringLiteral("Click"), QStringLiteral("Do Always"), true);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_FALSE(list->at(0)->m_strValue.contains(QStringLiteral("elsewhere"))) << list->at(0)->m_strValue.toStdString();
+    EXPECT_TRUE(list->at(0)->m_strValue.contains(QStringLiteral("ding.au"))) << list->at(0)->m_strValue.toStdString();
+    EXPECT_EQ(list->at(1)->m_strValue, QStringLiteral("5"));
+    PageCommandHooks::install(nullptr);
+}
+
 } // namespace
