@@ -1,6 +1,7 @@
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!ok)
         ADD_FAILURE() << "cannot write " << path.toStdString();
     return ok;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(folder.size() + 1);
+    out.sort();
+    return out;
 }
 
 QByteArray readFile(const QString& path, const QByteArray& missing)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestEnv {
 // A fresh folder for this test program, removed when it exits; XDG_CONFIG_HOME points below it.
@@ -15,6 +16,8 @@ QString artefactDir();
 QString systemPython();
 // Writes a file whole, making its folders; a failure fails the running test.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// Every file below a folder (hidden ones too), as sorted relative paths.
+QStringList filesBelow(const QString& folder);
 // A file's bytes, or `missing` when it cannot be read.
 QByteArray readFile(const QString& path, const QByteArray& missing = QByteArrayLiteral("<missing>"));
 }

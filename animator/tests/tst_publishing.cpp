@@ -7,6 +7,7 @@
 #include "platform/net/tests/LoopbackFtpServer.h"
 #include "publishing/CDistribSettingsFile.h"
 #include "publishing/CDistributionProfile.h"
+#include "publishing/tests/ServerRecords.h"
 
 #include <QDirIterator>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 
 namespace {
+
+using TestEnv::filesBelow;
 
 using TestEnv::writeFile;
 
@@ -27,15 +30,6 @@ QByteArray fixtureText()
 }
 
 
-QStringList filesBelow(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(folder.size() + 1);
-    out.sort();
-    return out;
-}
 
 QMenu* procedureMenu(CMainFrame& frame)
 {
@@ -105,14 +99,7 @@ TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
     ASSERT_TRUE(doc().IsOpen());
     m_app->procedures().AddTail(procedure);
     if (overFtp) {
-        auto* s = new CServerInfo;
-        s->m_name = "Server";
-        s->m_kind = 0;
-        s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
-        s->m_userName = "anna";
-        s->SetPassword("pw");
-        s->m_directory = "/anim";
-        m_app->servers().AddTail(s);
+        AddFtpServer(m_app->servers(), "Server", ftp.port(), "anna", "pw", "/anim");
     }
 
     for (int round = 1; round <= 2; ++round) {

@@ -20,6 +20,7 @@
 #include "publishing/ui/CDlgServerMaintenance.h"
 #include "publishing/ui/CPshDistributionWizard.h"
 #include "testsupport/TestEnv.h"
+#include "publishing/tests/ServerRecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,8 @@
 #include <cstdio>
 
 namespace {
+
+using TestEnv::filesBelow;
 
 const QString kDistributionKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution");
 
@@ -76,15 +79,6 @@ QStringList readBackInFreshProcess(const QString& file, const QString& prefix = 
     return lines;
 }
 
-QStringList filesBelow(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(folder.size() + 1);
-    out.sort();
-    return out;
-}
 
 enum class Dest { Folder, Ftp, Web };
 enum class Proc { New, Saved, Changed };
@@ -198,20 +192,8 @@ protected:
             CDistributionProfileList procedures;
             CServerList servers;
             savedProcedures(procedures, base + "/site");
-            auto* s = new CServerInfo;
-            s->m_name = "Site";
-            s->m_kind = 0;
-            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
-            s->m_userName = "anna";
-            s->SetPassword("pw");
-            s->m_directory = "/site";
-            servers.AddTail(s);
-            auto* w = new CServerInfo;
-            w->m_name = "Web";
-            w->m_kind = 2;
-            w->m_address = dav.address();
-            w->m_directory = "web";
-            servers.AddTail(w);
+            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
+            AddWebServer(servers, "Web", dav.address(), "web");
             ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Save(settings));
         }
         start();

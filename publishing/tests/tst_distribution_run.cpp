@@ -7,6 +7,7 @@
 #include "publishing/CDistributionRun.h"
 #include "publishing/CPackageBuilder.h"
 #include "publishing/YesToAll.h"
+#include "publishing/tests/ServerRecords.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
@@ -23,6 +24,8 @@
 #include <functional>
 
 namespace {
+
+using TestEnv::filesBelow;
 
 using TestEnv::writeFile;
 using TestEnv::readFile;
@@ -41,16 +44,6 @@ QByteArray settled(const QString& path, const QByteArray& expected)
     return now;
 }
 
-// Every file below a folder, as "relative/path" sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next().mid(folder.size() + 1);
-    out.sort();
-    return out;
-}
 
 class ScriptedPrompt : public YesToAllPrompt
 {
@@ -133,14 +126,7 @@ protected:
             if (!why.isEmpty())
                 GTEST_SKIP() << why.toStdString();
             ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
-            auto* s = new CServerInfo;
-            s->m_name = "Site";
-            s->m_kind = 0;
-            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
-            s->m_userName = "anna";
-            s->SetPassword("pw");
-            s->m_directory = "/site";
-            servers.AddTail(s);
+            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
             job.serverName = "Site";
             destination = serverRoot + "/site";
         } else {
@@ -149,12 +135,7 @@ protected:
                 GTEST_SKIP() << why.toStdString();
             QDir().mkpath(serverRoot + "/web");
             ASSERT_TRUE(dav.start(serverRoot));
-            auto* s = new CServerInfo;
-            s->m_name = "Web";
-            s->m_kind = 2;
-            s->m_address = dav.address();
-            s->m_directory = "web";
-            servers.AddTail(s);
+            AddWebServer(servers, "Web", dav.address(), "web");
             job.serverName = "Web";
             destination = serverRoot + "/web";
         }
@@ -430,14 +411,7 @@ protected:
                 GTEST_SKIP() << why.toStdString();
             QDir().mkpath(base + "/server");
             ASSERT_TRUE(ftp.start(base + "/server", "anna", "pw"));
-            auto* s = new CServerInfo;
-            s->m_name = "Site";
-            s->m_kind = 0;
-            s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
-            s->m_userName = "anna";
-            s->SetPassword("pw");
-            s->m_directory = "/anim";
-            servers.AddTail(s);
+            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/anim");
             job.kind = DistributionJob::FtpServer;
             job.serverName = "Site";
             destination = base + "/server/anim";

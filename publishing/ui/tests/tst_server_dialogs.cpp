@@ -7,6 +7,7 @@
 #include "publishing/ui/CDlgServerMaintenance.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
+#include "publishing/tests/ServerRecords.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,14 +63,7 @@ protected:
         for (const char* f : {"pub/a/deep/page.html", "pub/b/x.gif", "pub/file.txt", "pub/.hidden/secret", "pub/.dotfile"})
             TestEnv::writeFile(root + "/" + f, "x");
         ASSERT_TRUE(ftp.start(root, "anna", "pw"));
-        auto* s = new CServerInfo;
-        s->m_name = "Site";
-        s->m_kind = 0;
-        s->m_address = QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port());
-        s->m_userName = "anna";
-        s->SetPassword("pw");
-        s->m_directory = "/pub";
-        servers.AddTail(s);
+        AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/pub");
     }
     // Opens the maintenance dialog and presses Browse Server; `browse` drives the browser.
     void browseFromMaintenance(const std::function<int(CDlgBrowseServer&)>& browse)
