@@ -4,6 +4,7 @@
 #include "editor/EditorModal.h"
 #include "objecteditor/ActionParams.h"
 #include "objecteditor/ObjectEditorIds.h"
+#include "objecteditor/ToDoModel.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -387,12 +388,7 @@ bool CDlgTextHelper::FillPropertyList(const QString& objectName)
     if (!found)
         return false;
     m_properties->clear();
-    CPropInfoArray infos;
-    found->ListPropertyInfos(infos);
-    QStringList names;
-    for (const CPropInfo* info : std::as_const(infos))
-        if (info->m_usage & CPropInfo::UsageToDoTarget)
-            names << info->m_strName;
+    QStringList names = ToDoTargetProperties(*found);
     names.sort(Qt::CaseInsensitive);
     m_properties->addItems(names);
     return m_properties->count() > 0;

@@ -3,6 +3,7 @@
 #include "editor/CDlgFileDialog.h"
 #include "objecteditor/CPpgEditObjToDo.h"
 #include "objecteditor/ObjectEditorIds.h"
+#include "objecteditor/ToDoModel.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
@@ -200,12 +201,7 @@ bool CDlgConditionBuilder::FillPropertyList(const QString& objectName)
     if (!target)
         return false;
     m_properties->clear();
-    CPropInfoArray infos;
-    target->ListPropertyInfos(infos);
-    QStringList names;
-    for (const CPropInfo* info : std::as_const(infos))
-        if (info->m_usage & CPropInfo::UsageToDoTarget)
-            names << info->m_strName;
+    QStringList names = ToDoTargetProperties(*target);
     names.sort(Qt::CaseInsensitive);
     m_properties->addItems(names);
     return m_properties->count() > 0;

@@ -1026,11 +1026,8 @@ void CPpgEditObjToDo::FillListHelper(int row, int column, QComboBox* box)
             target->ListMethodNames(methods);
             for (const QString& m : std::as_const(methods))
                 box->addItem(m + QStringLiteral("()"), qintptr(1));
-            CPropInfoArray infos;
-            target->ListPropertyInfos(infos);
-            for (const CPropInfo* info : std::as_const(infos))
-                if (info->m_usage & CPropInfo::UsageToDoTarget)
-                    box->addItem(info->m_strName, qintptr(0));
+            for (const QString& name : ToDoTargetProperties(*target))
+                box->addItem(name, qintptr(0));
         }
     } else if (column == ColValue) {
         CDrawObj* picked = dynamic_cast<CDrawObj*>(data->m_picked.get());
@@ -1040,11 +1037,8 @@ void CPpgEditObjToDo::FillListHelper(int row, int column, QComboBox* box)
                     box->addItem(v->m_strName, qintptr(0));
         } else if (m_bPropertySelector) {
             if (picked) {
-                CPropInfoArray infos;
-                picked->ListPropertyInfos(infos);
-                for (const CPropInfo* info : std::as_const(infos))
-                    if (info->m_usage & CPropInfo::UsageToDoTarget)
-                        box->addItem(info->m_strName, qintptr(0));
+                for (const QString& name : ToDoTargetProperties(*picked))
+                    box->addItem(name, qintptr(0));
             }
         } else if (m_bMethodSelector) {
             if (picked) {

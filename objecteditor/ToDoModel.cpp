@@ -1,5 +1,6 @@
 #include "objecteditor/ToDoModel.h"
 
+#include "container/CPropInfo.h"
 #include "editor/CEditorApp.h"
 #include "objecteditor/ObjectEditorIds.h"
 #include "platform/ui/KesListCtrl.h"
@@ -271,4 +272,15 @@ void CPageTaskCondition::Undo(Document* document)
     else
         events->RemoveCondition(m_strNew);
     changed(document, obj);
+}
+
+QStringList ToDoTargetProperties(CDrawObj& object)
+{
+    CPropInfoArray infos;
+    object.ListPropertyInfos(infos);
+    QStringList names;
+    for (const CPropInfo* info : std::as_const(infos))
+        if (info->m_usage & CPropInfo::UsageToDoTarget)
+            names << info->m_strName;
+    return names;
 }

@@ -22,6 +22,10 @@ public:
     virtual void setText(const QString& text) = 0;
 };
 
+// The properties of an object that an action can set or a condition test,
+// in the object's own order.
+QStringList ToDoTargetProperties(CDrawObj& object);
+
 namespace ToDoClipboard {
 // Null puts the desktop clipboard back.
 void SetClipboard(TextClipboard* clipboard);
