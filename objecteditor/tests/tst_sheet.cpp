@@ -277,6 +277,23 @@ TEST_F(Sheet, DialogsOpenFromTheHelperButtonWithoutQuickHelpersAndHintsPairUp)
     EXPECT_EQ(editor->currentObject(), other);
 }
 
+// The keys a list takes for itself never reach the main frame's shortcuts of
+// the same keys (Delete would delete the page object shown).
+TEST_F(Sheet, EditKeysInThePropertiesListLeaveThePageObjectAlone)
+{
+    CDrawObj* text = draw(view, "Text", {20, 20}, {220, 50});
+    ASSERT_NE(text, nullptr);
+    list()->setFocus();
+    const int tasks = doc->taskList().count();
+    for (const auto& [k, mods] : {std::pair{int(Qt::Key_Delete), Qt::KeyboardModifiers(Qt::NoModifier)},
+                                  std::pair{int(Qt::Key_X), Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                  std::pair{int(Qt::Key_V), Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        key(list(), k, mods);
+        EXPECT_TRUE(doc->objects().contains(text)) << k;
+    }
+    EXPECT_EQ(doc->taskList().count(), tasks);
+}
+
 TEST_F(Sheet, TabMovesToTheNextRowAndBackgroundPageRowsAreDisabled)
 {
     CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
