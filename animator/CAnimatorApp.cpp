@@ -285,8 +285,8 @@ bool CAnimatorApp::RunNewAnimationWizard()
     NewAnimationValues v;
     v.folder = profile().GetProfileString(IDS_SECTION_BASE_DIRECTORY, IDS_KEY_FILE_NEW, QDir::currentPath().left(260));
     // Values stored out of the wizard's ranges start at the nearest it allows.
-    v.width = qBound(1, m_options.m_defaultWidth, 9999);
-    v.height = qBound(1, m_options.m_defaultHeight, 9999);
+    v.width = qBound(1, m_options.m_defaultWidth, int(CAnimObject::kMaxExtent));
+    v.height = qBound(1, m_options.m_defaultHeight, int(CAnimObject::kMaxExtent));
     v.frames = qBound(1, m_options.m_defaultFrames, 1000);
     v.frameRate = qBound(1, m_options.m_defaultFrameRate, 20);
     const bool wasModified = m_pDocument->IsModified();

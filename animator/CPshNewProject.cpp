@@ -1,5 +1,6 @@
 #include "animator/CPshNewProject.h"
 
+#include "animation/CAnimObject.h"
 #include "animator/AnimatorModal.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
@@ -20,6 +21,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// The largest stage an animation file keeps: a larger one would be cut back
+// when the file is read again.
+constexpr int kMaxStage = CAnimObject::kMaxExtent;
+}
 
 namespace {
 
@@ -242,8 +249,8 @@ CPpgWizNewProject2::CPpgWizNewProject2(CPshNewProject*) : KesWizardPage(kPage2, 
     auto* form = new QFormLayout(group);
     m_width = new UpDownEdit(group);
     m_height = new UpDownEdit(group);
-    m_width->setRange(1, 9999);
-    m_height->setRange(1, 9999);
+    m_width->setRange(1, kMaxStage);
+    m_height->setRange(1, kMaxStage);
     form->addRow(QStringLiteral("&Width:"), m_width);
     form->addRow(QStringLiteral("H&eight:"), m_height);
     layout->addWidget(group);
@@ -253,8 +260,8 @@ CPpgWizNewProject2::CPpgWizNewProject2(CPshNewProject*) : KesWizardPage(kPage2, 
 
 void CPpgWizNewProject2::OnInitDialog()
 {
-    PropertyPage::ExchangeInt(m_width->edit(), m_nWidth, false, 1, 9999);
-    PropertyPage::ExchangeInt(m_height->edit(), m_nHeight, false, 1, 9999);
+    PropertyPage::ExchangeInt(m_width->edit(), m_nWidth, false, 1, kMaxStage);
+    PropertyPage::ExchangeInt(m_height->edit(), m_nHeight, false, 1, kMaxStage);
 }
 
 bool CPpgWizNewProject2::OnSetActive()
@@ -265,8 +272,8 @@ bool CPpgWizNewProject2::OnSetActive()
 
 bool CPpgWizNewProject2::OnKillActive()
 {
-    return PropertyPage::ExchangeInt(m_width->edit(), m_nWidth, true, 1, 9999)
-           && PropertyPage::ExchangeInt(m_height->edit(), m_nHeight, true, 1, 9999);
+    return PropertyPage::ExchangeInt(m_width->edit(), m_nWidth, true, 1, kMaxStage)
+           && PropertyPage::ExchangeInt(m_height->edit(), m_nHeight, true, 1, kMaxStage);
 }
 
 // --- page 3 ---

@@ -105,7 +105,7 @@ TEST_F(AnimatorTest, OptionDefaultsReachNewAnimationsWithinTheWizardsRanges)
         shown << w.m_page4.framesEdit()->edit()->text() << w.m_page4.rateEdit()->edit()->text();
     });
     EXPECT_FALSE(m_app->RunNewAnimationWizard());
-    EXPECT_EQ(shown, QStringList({"9999", "1000", "1"}));
+    EXPECT_EQ(shown, QStringList({"8000", "1000", "1"})); // the largest stage a file keeps
     EXPECT_TRUE(messages.shown.isEmpty());
 
     // A linked animation takes the defaults without a wizard.
