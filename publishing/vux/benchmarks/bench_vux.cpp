@@ -1,19 +1,9 @@
 // A project of 500 pages, each with 10 objects and a to-do list, written as
 // Vux text and imported from it, next to saving and opening its project
 // file: the exchange text should cost at most twice the project file.
-#include "container/KesControlItem.h"
-#include "container/KesObjectManager.h"
-#include "controls/BuiltinClassIds.h"
-#include "controls/ControlRegistration.h"
 #include "platform/MessageService.h"
-#include "project/CDocPage.h"
-#include "project/CDocProject.h"
-#include "project/CDrawObj.h"
-#include "project/CProjItemPage.h"
-#include "project/CProjItemWindow.h"
-#include "project/ProjectHost.h"
-#include "publishing/ControlKindTable.h"
 #include "publishing/PublishOnSave.h"
+#include "publishing/benchmarks/BenchProject.h"
 #include "publishing/vux/CVuxFile.h"
 
 #include <QFileInfo>
@@ -29,17 +19,8 @@ namespace {
 constexpr int kPages = 500;
 constexpr int kObjectsPerPage = 10;
 
-void closePages(CDocProject& doc)
-{
-    CDocProject::s_bProjectClosing = true;
-    while (!doc.openPages().isEmpty())
-        ProjectHost::current().closePageDocument(doc.openPages().last());
-    CDocProject::s_bProjectClosing = false;
-}
-
 struct Fixture {
-    ProjectHost host;
-    KesObjectManager manager;
+    BenchProject::Environment environment;
     RecordingMessageService messages;
     QTemporaryDir dir;
     QString path;
@@ -47,50 +28,17 @@ struct Fixture {
 
     Fixture()
     {
-        registerBuiltinControls();
-        installDefaultControls();
-        ProjectHost::install(&host);
-        SetProjectObjectManagerProvider([this] { return &manager; });
-        manager.LoadDefaultControls();
         // The project file alone: publishing is measured elsewhere.
         SetPublishOnSaveHook([](const QString&, int) { return 1; });
         path = dir.filePath(QStringLiteral("Bench.plv"));
         vux = dir.filePath(QStringLiteral("Bench.vux"));
-        build();
-    }
-
-    void build()
-    {
         auto doc = std::make_unique<CDocProject>();
         doc->OnNewDocument();
-        const char* kinds[] = {BuiltinClassIds::PushBtn, BuiltinClassIds::CheckBox, BuiltinClassIds::Text, BuiltinClassIds::Graphic};
-        for (int i = 1; i <= kPages; ++i) {
-            CProjItemPage* item = doc->pagesFolder()->AddNewPage(QStringLiteral("Page%1").arg(i));
-            doc->OpenPage(item->GetId(), true);
-            CDocPage* page = item->GetDocument();
-            CDrawObj* first = nullptr;
-            for (int k = 0; k < kObjectsPerPage; ++k) {
-                const PageRect r{k % 5 * 80, k / 5 * 30, k % 5 * 80 + 70, k / 5 * 30 + 24};
-                auto* obj = new CDrawRect(doc->TakeNextId(), &r);
-                obj->SetPage(page);
-                auto control = std::make_unique<KesControlItem>(page, obj);
-                QRect placed(r.left, r.top, r.width(), r.height());
-                control->CreateControl(Guid::fromString(QString::fromLatin1(kinds[k % 4])), placed);
-                obj->SetControlItem(std::move(control));
-                obj->m_strName = QStringLiteral("Obj%1").arg(k + 1);
-                page->AddObject(obj);
-                if (!first)
-                    first = obj;
-            }
-            first->AddEvent(QStringLiteral("Click"));
-            first->AddDefaultAction(QStringLiteral("Click"), QStringLiteral("Obj4"), QStringLiteral("Visible"), QStringLiteral("False"),
-                                    ControlKindTable::graphicClsid());
-            page->SaveModified();
-        }
+        BenchProject::AddPages(*doc, kPages, kObjectsPerPage, false);
         doc->OnSaveDocument(path);
         doc->SetPathName(path, false);
         CVuxFile(vux).Write();
-        closePages(*doc);
+        BenchProject::ClosePages(*doc);
     }
 };
 
@@ -148,7 +96,7 @@ void BM_VuxImport(benchmark::State& state)
         benchmark::DoNotOptimize(CVuxFile(f.vux).Import(f.vux));
         // The import leaves its pages open, as opening a project leaves it open.
         state.PauseTiming();
-        closePages(*doc);
+        BenchProject::ClosePages(*doc);
         doc.reset();
         state.ResumeTiming();
     }
