@@ -372,24 +372,6 @@ void CMainFrame::RefreshRecentFileMenu()
             }
 }
 
-QString CMainFrame::MenuItemText(int id) const
-{
-    QList<QMenu*> open;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu())
-            open << a->menu();
-    while (!open.isEmpty()) {
-        QMenu* menu = open.takeFirst();
-        for (QAction* a : menu->actions()) {
-            if (a->menu())
-                open << a->menu();
-            else if (!a->isSeparator() && a->data().toInt() == id)
-                return a->text();
-        }
-    }
-    return QString();
-}
-
 void CMainFrame::ShowFrameInStatusBar(int frame)
 {
     m_statusBar->SetPaneText(PaneFrame, frame ? StringTable::format(IDS_FRAME_FORMAT, QString::number(frame))

@@ -51,8 +51,6 @@ public:
     const MenuResource& menus() const { return m_menus; }
     QMenu* menuNamed(const QString& title) const;
     void RefreshRecentFileMenu();
-    // The text of the item with this command id in the menu now shown.
-    QString MenuItemText(int id) const;
 
     void ShowFrameInStatusBar(int frame);
     void ShowRectInStatusBar(const QRect* rect);
