@@ -191,9 +191,9 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     const QString data = g.GetOutput();
     // Fade in over frames 1-5 rises evenly to full, then holds.
     EXPECT_EQ(table(data, QStringLiteral("byte fd1[]")), QStringLiteral("20,40,60,80,(byte)255,6,100"));
-    // 90 to 90 degrees is one whole turn from 270 to 630 (stored halved,
-    // modulo a turn); run markers above 127 are cast.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("45,(byte)255,9,(byte)135"));
+    // 90 to 90 degrees holds at 90, as on the stage: stored as a turn less
+    // the angle, halved (270 / 2); run markers above 127 are cast.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("(byte)255,10,(byte)135"));
     EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("37,(byte)255,9,50"));
     // A step longer than the effect never carries the value past its target.
     EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("(byte)255,10,50"));
@@ -218,8 +218,9 @@ TEST(JavaGenerator, VisibilityTableOnlyWhenNeeded)
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("<none>"));
     EXPECT_EQ(table(data, QStringLiteral("byte v2[]")), QStringLiteral("1,0,0,1,0,1"));
     EXPECT_EQ(table(data, QStringLiteral("byte v3[]")), QStringLiteral("0,(byte)255,5,1"));
-    // Rotation values above 127 are cast in a byte table.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("(byte)255,6,(byte)135"));
+    // A one-frame turn shows its start angle in its frame and its end angle
+    // after it, as on the stage; values above 127 are cast in a byte table.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("0,(byte)255,5,(byte)135"));
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tnull)"))) << "an object always visible has no v table";
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tv2)")));
 }

@@ -140,7 +140,7 @@ bool WriteZip(const QString& path, const QList<PackedFile>& files, bool keepGoin
             empty.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')) != 22)
             return setError(error, empty.errorString());
     }
-    if (!KesFile::RenameFile(temp, path)) {
+    if (!KesFile::ReplaceWithTemporary(temp, path)) {
         QFile::remove(temp);
         return setError(error, QStringLiteral("cannot rename %1 to %2").arg(temp, path));
     }
