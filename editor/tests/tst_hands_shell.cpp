@@ -9,11 +9,15 @@
 #include "platform/ui/PaneStatusBar.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
+#include "testsupport/XvfbServer.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMenuBar>
+#include <QImage>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -207,6 +211,86 @@ TEST_F(ShellHands, CloseAllLeavesNothingStale)
     EXPECT_EQ(frame->statusPanes()->GetPaneText(CMainFrame::PaneZoom), "");
     EXPECT_EQ(editor->windowTitle(), "Object Editor");
     EXPECT_EQ(editor->currentObject(), nullptr);
+}
+
+
+// The program on an X display: with a child window maximised, the frame's
+// title as the window system shows it names the program once.
+TEST_F(ShellHands, MaximisedChildNamesTheProgramOnceInTheTitle)
+{
+    const QString korvex = TestEnv::binaryDir() + "/editor/korvex";
+    if (!QFile::exists(korvex) || QStandardPaths::findExecutable("xdotool").isEmpty()
+        || QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "the program, xdotool and ImageMagick are needed";
+    XvfbServer x;
+    QString why;
+    if (!x.start(&why, "1280x1024x24"))
+        GTEST_SKIP() << why.toStdString();
+    // A project to open, made here and saved.
+    start();
+    ASSERT_NE(newProject("Titled"), nullptr);
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    activate(frame);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path));
+    program.reset();
+    messages.reset();
+    setOption("Tip", "StartUp", 1); // no Tip of the Day over the window
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    const auto run = [&](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(tool, args);
+        p.waitForFinished(20000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    };
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(korvex, {path});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    QString window;
+    ASSERT_TRUE(pumpUntil([&] {
+        window = run("xdotool", {"search", "--onlyvisible", "--name", "^Pivra"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 20000)) << "the main window comes up";
+    settle(1500);
+    const QString before = run("xdotool", {"getwindowname", window});
+    EXPECT_EQ(before, "Pivra");
+
+    // The project's window is the one child: a double click on its title bar maximises it.
+    const QString shot = folder + "/screen.png";
+    run("import", {"-display", x.display(), "-window", "root", shot});
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    QPoint titleBar(-1, -1);
+    for (int y = 0; y < screen.height() && titleBar.y() < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            run = c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 60 ? run + 1 : 0;
+            if (run == 120) {
+                titleBar = QPoint(x - 60, y + 6);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(titleBar.y(), 0) << "the child window's title bar is on the screen";
+    run("xdotool", {"mousemove", QString::number(titleBar.x()), QString::number(titleBar.y()), "click", "--repeat", "2",
+                    "--delay", "60", "1"});
+    QString after;
+    pumpUntil([&] {
+        after = run("xdotool", {"getwindowname", window});
+        return after != before;
+    }, 5000);
+    EXPECT_TRUE(after.contains("[")) << "the child is maximised: " << after.toStdString();
+    EXPECT_EQ(count(after, "Pivra"), 1) << after.toStdString();
+
+    editor.terminate();
+    if (!editor.waitForFinished(10000))
+        editor.kill();
 }
 
 }
