@@ -12,7 +12,10 @@
 #include "objecteditor/CPshEdit.h"
 #include "editor/CDlgPrompt.h"
 #include "editor/CViewObjectTree.h"
+#include "platform/KesString.h"
 #include "project/CToDoList.h"
+
+#include <QColorDialog>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -92,14 +95,18 @@ TEST_F(ObjectEditorHands, DialogValuesReachToDoCells)
     setOption("Page", "Enable quick helpers", 1);
     int dialogs = 0;
     answer = [&](QDialog& d) {
+        ++dialogs;
         if (auto* params = dynamic_cast<CDlgParamsBase*>(&d)) {
-            ++dialogs;
             const char* values[] = {"9", "20", "100", "40"};
             const int fields = dynamic_cast<CDlgMoveAndSizeParams*>(&d) ? 4 : 2;
             for (int i = 0; i < fields; ++i)
                 params->field(i).edit->setText(values[i]);
             params->accept();
+        } else if (auto* colour = dynamic_cast<QColorDialog*>(&d)) {
+            colour->setCurrentColor(QColor(10, 20, 30));
+            colour->accept();
         } else {
+            --dialogs;
             d.reject();
         }
         return d.result();
@@ -110,36 +117,45 @@ TEST_F(ObjectEditorHands, DialogValuesReachToDoCells)
     clickTab(ObjectEditorWindow::ToDoList);
     ASSERT_EQ(sheet()->activePage(), todo());
 
-    // Quick helpers on: the walk of a new row reaches Value, the dialog opens at once.
-    newRowTo("MoveAndSize()");
-    EXPECT_EQ(dialogs, 1);
-    const CToDoList* actions = shownActions(button);
-    ASSERT_NE(actions, nullptr);
-    ASSERT_EQ(actions->size(), 1);
-    EXPECT_EQ(actions->at(0)->m_strMember, "MoveAndSize()");
-    EXPECT_EQ(actions->at(0)->m_strValue, "9,20,100,40");
-    EXPECT_EQ(todo()->list()->GetItemText(0, CPpgEditObjToDo::ColValue), "9,20,100,40");
+    // Quick helpers on: the walk of a new row reaches Value, the dialog opens
+    // at once, and what it gives is the row's value in the object.
+    const struct {
+        const char* member;
+        const char* value;
+    } chosen[] = {{"MoveAndSize()", "9,20,100,40"}, {"SlideTo()", "9,20,\"VerySlow\""}, {"BackColor", "10, 20, 30"}};
+    int row = 0;
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(c.member);
+        newRowTo(c.member);
+        EXPECT_EQ(dialogs, row + 1);
+        const CToDoList* actions = shownActions(button);
+        ASSERT_NE(actions, nullptr);
+        ASSERT_EQ(actions->size(), row + 1);
+        EXPECT_EQ(actions->at(row)->m_strMember, c.member);
+        EXPECT_EQ(KesString(actions->at(row)->m_strValue).Unquote(), c.value);
+        EXPECT_EQ(KesString(todo()->list()->GetItemText(row, CPpgEditObjToDo::ColValue)).Unquote(), c.value);
+        ++row;
+    }
 
     // Quick helpers off: a click on the cell opens the edit with its button;
     // a click on the button opens the dialog and its value is kept.
     setOption("Page", "Enable quick helpers", 0);
     program->app().options().m_bQuickHelpers = 0;
-    newRowTo("SlideTo()");
-    EXPECT_EQ(dialogs, 1) << "no dialog opens by itself now";
+    newRowTo("MoveAndSize()");
+    EXPECT_EQ(dialogs, row) << "no dialog opens by itself now";
     todo()->list()->clearSelection();
-    click(todo()->list()->viewport(), valueCell(1));
-    click(todo()->list()->viewport(), valueCell(1));
+    click(todo()->list()->viewport(), valueCell(row));
+    click(todo()->list()->viewport(), valueCell(row));
     ASSERT_TRUE(todo()->list()->helperShown());
     QToolButton* dots = todo()->list()->helperButton();
     ASSERT_TRUE(dots->isVisible());
     click(dots);
-    EXPECT_EQ(dialogs, 2) << "the button opened its dialog";
-    actions = shownActions(button);
-    ASSERT_EQ(actions->size(), 2);
-    EXPECT_EQ(actions->at(1)->m_strMember, "SlideTo()");
-    EXPECT_EQ(actions->at(1)->m_strValue, "9,20,\"VerySlow\"");
+    EXPECT_EQ(dialogs, row + 1) << "the button opened its dialog";
+    const CToDoList* actions = shownActions(button);
+    ASSERT_EQ(actions->size(), row + 1);
+    EXPECT_EQ(actions->at(row)->m_strMember, "MoveAndSize()");
+    EXPECT_EQ(actions->at(row)->m_strValue, "9,20,100,40");
 }
-
 
 // Right after start-up the first page is the editor's page: its list follows
 // its tab's rule (hidden with no project) and its Edit Value command works
