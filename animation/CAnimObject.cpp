@@ -193,6 +193,8 @@ bool CAnimObject::IsVisibleAtFrame(int frame) const
     return true;
 }
 
+static_assert(CAnimObject::kOpaque == CEffectFade::kLevels, "the object's opaque level is the fade's last");
+
 int CAnimObject::GetFadeLevelAtFrame(int frame) const
 {
     const CEffectTrack& fades = m_tracks.GetTrackAt(CEffect::TrackFade);
@@ -201,11 +203,8 @@ int CAnimObject::GetFadeLevelAtFrame(int frame) const
     const CEffectFade* lastEnded = nullptr;
     for (const CEffect* e : fades) {
         const auto* fade = static_cast<const CEffectFade*>(e);
-        if (fade->Covers(frame)) {
-            const qint64 length = qint64(fade->GetEndFrame()) - fade->GetStartFrame() + 1;
-            const int d = int(std::max<qint64>(1, (qint64(frame) - fade->GetStartFrame() + 1) * kOpaque / length));
-            return fade->IsFadeOut() ? kOpaque - d : d;
-        }
+        if (fade->Covers(frame))
+            return CEffectFade::LevelAtFrame(fade->IsFadeOut(), fade->GetStartFrame(), fade->GetEndFrame(), frame);
         if (fade->GetEndFrame() > 0 && fade->GetEndFrame() < frame)
             lastEnded = fade;
     }

@@ -1,6 +1,8 @@
 #include "animoutput/CJavaGenerator.h"
 
+#include "animation/CEffectFade.h"
 #include "animation/CEffectRotate.h"
+#include "animation/CEffectZoom.h"
 #include "animation/CPropRecord.h"
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CScanFile.h"
@@ -449,46 +451,6 @@ QStringList CJavaGenerator::SplitSorted(const QString& text, int tokenPosition)
     return items;
 }
 
-void CJavaGenerator::Interpolate(QList<int>& list, int smoothness, int a, int e, int from, int to, int pad, int wrap) const
-{
-    // Smoothness is a percentage of the frames that get a new value.
-    smoothness = std::clamp(smoothness, 1, 100);
-    a = std::max(0, a);
-    const double step = 100.0 / smoothness;
-    const int n = std::max(1, e - a + 1);
-    const double increment = (to - from) * step / n;
-    double current = from + increment;
-    if (e >= m_frameCount)
-        e = m_frameCount - 1;
-    while (list.size() < a) {
-        int v = list.isEmpty() ? pad : list.last();
-        if (v <= 0)
-            v += wrap;
-        list.append(v);
-    }
-    // When a step spans more frames than the effect has, one increment would
-    // carry the value past its target: values stay between the two ends.
-    const double low = std::min(from, to);
-    const double high = std::max(from, to);
-    const auto value = [wrap, low, high](double c) {
-        c = std::clamp(c, low, high);
-        return c <= 0 ? wrap + int(std::trunc(c)) : int(std::trunc(c));
-    };
-    double mark = a;
-    int index = a;
-    while (index < e) {
-        mark += step;
-        const int limit = int(mark);
-        while (index < limit && index < e) {
-            list.append(value(current));
-            ++index;
-        }
-        if (increment > 0 ? current < to : increment < 0 ? current > to : false)
-            current += increment;
-    }
-    list.append(to <= 0 ? to + wrap : to);
-}
-
 void CJavaGenerator::FillRange(QList<int>& list, int pad, int fill, int from, int to) const
 {
     while (list.size() < from)
@@ -594,6 +556,76 @@ QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
     return list;
 }
 
+QList<int> CJavaGenerator::FadeByFrame(const QString& slot) const
+{
+    // The stage's rule, in its track order (the slot's): the level of the
+    // fade covering the frame, else the direction of the last fade in the
+    // track that has ended, else opaque. Levels become percentages.
+    struct Fade {
+        int start, end;
+        bool out;
+    };
+    QList<Fade> fades;
+    for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList tk = tokens(item);
+        fades.append({tokenNumber(tk, 1), tokenNumber(tk, 2), !(tk.size() > 4 && tk[4].startsWith(QLatin1Char('I')))});
+    }
+    constexpr int kPercentPerLevel = 100 / CEffectFade::kLevels;
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        int level = CEffectFade::kLevels;
+        const Fade* ended = nullptr;
+        const Fade* covering = nullptr;
+        for (const Fade& fade : fades) {
+            if (fade.start <= frame && frame <= fade.end) {
+                covering = &fade;
+                break;
+            }
+            if (fade.end > 0 && fade.end < frame)
+                ended = &fade;
+        }
+        if (covering)
+            level = CEffectFade::LevelAtFrame(covering->out, covering->start, covering->end, frame);
+        else if (ended)
+            level = ended->out ? 0 : CEffectFade::kLevels;
+        list.append(level * kPercentPerLevel);
+    }
+    return list;
+}
+
+QList<int> CJavaGenerator::ZoomByFrame(const QString& slot) const
+{
+    // The stage's rule: the percentage of the zoom covering the frame, else
+    // the end percentage of the zoom that ended last, else 100. The table
+    // holds quarters of it, to the nearest: the applet scales by entry / 25.
+    struct Zoom {
+        int start, end, from, to;
+    };
+    QList<Zoom> zooms;
+    for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList tk = tokens(item);
+        zooms.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+    }
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        const Zoom* covering = nullptr;
+        const Zoom* ended = nullptr;
+        for (const Zoom& zoom : zooms) {
+            if (!covering && zoom.start <= frame && frame <= zoom.end)
+                covering = &zoom;
+            if (zoom.end < frame && (!ended || zoom.end > ended->end))
+                ended = &zoom;
+        }
+        int percent = 100;
+        if (covering)
+            percent = CEffectZoom::PercentAtFrame(covering->from, covering->to, covering->start, covering->end, frame);
+        else if (ended)
+            percent = ended->to;
+        list.append(int(std::clamp<qint64>((qint64(percent) + 2) / 4, 0, 255)));
+    }
+    return list;
+}
+
 void CJavaGenerator::WriteEffectLists(int i)
 {
     const Table& t = m_tables[i];
@@ -601,22 +633,9 @@ void CJavaGenerator::WriteEffectLists(int i)
     for (const Kind k : {Kind{4, "byte rt", 10}, Kind{1, "byte fd", 10}, Kind{6, "byte zm", 5}}) {
         if (!t.Has(k.slot))
             continue;
-        QList<int> list;
-        if (k.slot == 4)
-            list = RotationByFrame(t.At(4));
-        else
-            for (const QString& item : SplitSorted(t.At(k.slot), 1)) {
-                const QStringList tk = tokens(item);
-                const int start = tokenNumber(tk, 1);
-                const int end = tokenNumber(tk, 2);
-                const int smooth = tokenNumber(tk, 3);
-                if (k.slot == 1) {
-                    const bool in = tk.size() > 4 && tk[4].startsWith(QLatin1Char('I'));
-                    Interpolate(list, smooth, start - 1, end - 1, in ? 0 : 100, in ? 100 : 0, 100, 0);
-                } else {
-                    Interpolate(list, smooth, start - 1, end - 1, tokenNumber(tk, 4) / 4, tokenNumber(tk, 5) / 4, 25, 0);
-                }
-            }
+        const QList<int> list = k.slot == 4   ? RotationByFrame(t.At(k.slot))
+                                : k.slot == 1 ? FadeByFrame(t.At(k.slot))
+                                              : ZoomByFrame(t.At(k.slot));
         const QList<int> runs = CompressRuns(list, m_frameCount);
         QStringList entries;
         if (k.slot == 4) {

@@ -90,14 +90,15 @@ private:
     void WriteFrameLists();
     void WritePositionLists(int i);
     void WriteEffectLists(int i);
-    // The rotate table before encoding: one entry per frame.
+    // The rotate, fade and zoom tables before encoding: one entry per frame.
     QList<int> RotationByFrame(const QString& slot) const;
+    QList<int> FadeByFrame(const QString& slot) const;
+    QList<int> ZoomByFrame(const QString& slot) const;
     void WriteVisibilityList(int i);
     void WriteDrawOrder();
     void WriteObjectList();
     void WriteArray(const QString& typeAndName, int index, const QStringList& entries, int perRow);
 
-    void Interpolate(QList<int>& list, int smoothness, int a, int e, int from, int to, int pad, int wrap) const;
     void FillRange(QList<int>& list, int pad, int fill, int from, int to) const;
     static QStringList SplitSorted(const QString& text, int tokenPosition);
     void OrderForFrame(QList<int>& order, int frame, bool& moved) const;

@@ -194,9 +194,10 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     // 90 to 90 degrees holds at 90, as on the stage: stored as a turn less
     // the angle, halved (270 / 2); run markers above 127 are cast.
     EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("(byte)255,10,(byte)135"));
-    EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("37,(byte)255,9,50"));
-    // A step longer than the effect never carries the value past its target.
-    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("(byte)255,10,50"));
+    // A zoom shows its start percentage in its first frame (quarters of it:
+    // 25 is full size) and, as on the stage, ignores its smoothness.
+    EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("25,(byte)255,9,50"));
+    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("25,33,42,(byte)255,7,50"));
     // Visible for frames 1-8 of 10: the list ends invisible.
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("(byte)255,8,1,0,0"));
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("(short)255,10,5"));
@@ -205,6 +206,67 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     EXPECT_TRUE(data.contains(QLatin1String("\tString tlE[] = null;\r\n")));
     EXPECT_TRUE(data.contains(QLatin1String("\tshort dOrdr[] = null;\r\n")));
 }
+
+namespace {
+// A byte table's entries expanded to one per frame, as the player reads them.
+QList<int> expanded(const QString& entries)
+{
+    QList<int> values;
+    for (QString e : entries.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << e.remove(QStringLiteral("(byte)")).toInt();
+    QList<int> frames;
+    for (int k = 0; k < values.size(); ++k) {
+        if (values[k] == 255 && k + 2 < values.size()) {
+            frames << QList<int>(values[k + 1], values[k + 2]);
+            k += 2;
+        } else {
+            frames << values[k];
+        }
+    }
+    return frames;
+}
+
+struct FrameTableCase {
+    const char* name;
+    QStringList effects; // records of one graphic in a 12-frame animation
+    const char* declaration;
+    QList<int> frames; // the entry of every frame
+};
+} // namespace
+
+class FrameTableTest : public ::testing::TestWithParam<FrameTableCase> {};
+
+// Fade (percent) and zoom (quarter percent) tables hold in every frame what
+// the stage shows in it: its fade level (of 20) and zoom percentage.
+TEST_P(FrameTableTest, ShowsWhatTheStageShows)
+{
+    CJavaGenerator g(QStringLiteral("/tmp/T.java"), animation(12, {}, {stage(), graphic(QStringLiteral("A"), GetParam().effects)}));
+    ASSERT_TRUE(g.Generate({}));
+    EXPECT_EQ(expanded(table(g.GetOutput(), QString::fromLatin1(GetParam().declaration))), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameTableTest,
+    ::testing::Values(
+        // A tenth more each frame from the first; the smoothness is not used.
+        FrameTableCase{"FadeInIgnoresSmoothness", {"1 In 1 10 20 I"}, "byte fd1[]",
+                       {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100}},
+        // Opaque before; 20 levels over 7 frames, whole levels; gone after.
+        FrameTableCase{"FadeOutOverSevenFrames", {"1 Out 3 9 100 O"}, "byte fd1[]",
+                       {100, 100, 90, 75, 60, 45, 30, 15, 0, 0, 0, 0}},
+        FrameTableCase{"OneFrameFadeOut", {"1 Blink 4 4 100 O"}, "byte fd1[]", {100, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Gone between a fade out and a later fade in.
+        FrameTableCase{"OutThenIn", {"1 Out 1 2 100 O", "1 In 6 8 100 I"}, "byte fd1[]",
+                       {50, 0, 0, 0, 0, 30, 65, 100, 100, 100, 100, 100}},
+        // Full size before; the start percentage in the first frame, the end
+        // one in the last (to the nearest quarter); the smoothness is not used.
+        FrameTableCase{"ZoomInIgnoresSmoothness", {"6 Grow 3 7 50 100 200"}, "byte zm1[]",
+                       {25, 25, 25, 31, 38, 44, 50, 50, 50, 50, 50, 50}},
+        FrameTableCase{"ZoomOut", {"6 Shrink 2 4 100 300 100"}, "byte zm1[]", {25, 75, 50, 25, 25, 25, 25, 25, 25, 25, 25, 25}},
+        // Between two zooms the first one's end percentage holds.
+        FrameTableCase{"TwoZooms", {"6 Big 1 2 100 100 200", "6 Half 5 6 100 50 100"}, "byte zm1[]",
+                       {25, 50, 50, 50, 13, 25, 25, 25, 25, 25, 25, 25}}),
+    [](const ::testing::TestParamInfo<FrameTableCase>& info) { return std::string(info.param.name); });
 
 TEST(JavaGenerator, VisibilityTableOnlyWhenNeeded)
 {
