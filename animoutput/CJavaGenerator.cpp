@@ -700,10 +700,18 @@ void CJavaGenerator::OrderForFrame(QList<int>& order, int frame, bool& moved) co
             for (int k = 0; k < m_names.size(); ++k)
                 if (m_classes[k] != 0 && m_names[k].compare(target, Qt::CaseInsensitive) == 0)
                     t = k;
-            // Nothing to place it against, or against itself: the order stays.
-            if (t < 0 || t == a)
-                continue;
             const int posA = int(order.indexOf(a));
+            // Nothing else of that name to place it above (the target was
+            // renamed or deleted, or is the object itself): as on the stage,
+            // the object goes to the top.
+            if (t < 0 || t == a) {
+                if (posA + 1 < order.size()) {
+                    order.removeAt(posA);
+                    order.append(a);
+                    moved = true;
+                }
+                continue;
+            }
             const int posT = int(order.indexOf(t));
             if (posA == posT + 1)
                 continue;

@@ -197,9 +197,6 @@ bool near(QRgb a, QRgb b, int tolerance)
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-// The pixels of `a` whose colour no pixel of `b` at most one pixel away
-// has: two drawings of the same picture whose rounding differs by a pixel
-// at the edges give none.
 // How far the pixels of a colour fall per pixel to the right (least squares).
 double slope(const QImage& image, QRgb colour)
 {
@@ -213,7 +210,10 @@ double slope(const QImage& image, QRgb colour)
     return d > 0 ? (n * sxy - sx * sy) / d : 0;
 }
 
-int unmatched(const QImage& a, const QImage& b)
+// The pixels of `a` whose colour (within the tolerance) no pixel of `b` at
+// most one pixel away has: two drawings of the same picture whose rounding
+// differs by a pixel at the edges give none.
+int unmatched(const QImage& a, const QImage& b, int tolerance)
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -221,10 +221,58 @@ int unmatched(const QImage& a, const QImage& b)
             bool found = false;
             for (int dy = -1; dy <= 1 && !found; ++dy)
                 for (int dx = -1; dx <= 1 && !found; ++dx)
-                    found = b.valid(x + dx, y + dy) && near(a.pixel(x, y), b.pixel(x + dx, y + dy), 40);
+                    found = b.valid(x + dx, y + dy) && near(a.pixel(x, y), b.pixel(x + dx, y + dy), tolerance);
             count += found ? 0 : 1;
         }
     return count;
+}
+
+// Every pixel the mean colour of the 8 x 8 pixels around it (as far as the
+// image reaches): a fade the stage dithers with 8 x 8 patterns and one the
+// applet blends come out alike.
+QImage averaged(const QImage& image)
+{
+    QImage out(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            int n = 0, r = 0, g = 0, b = 0;
+            for (int v = y - 4; v < y + 4; ++v)
+                for (int u = x - 4; u < x + 4; ++u)
+                    if (image.valid(u, v)) {
+                        const QRgb p = image.pixel(u, v);
+                        ++n, r += qRed(p), g += qGreen(p), b += qBlue(p);
+                    }
+            out.setPixel(x, y, qRgb(r / n, g / n, b / n));
+        }
+    return out;
+}
+
+// A frame as the applet showed it (its capture) and as the animator renders
+// it, both kept in the test artefacts under the given name.
+struct FrameShots {
+    QImage applet, stage;
+};
+FrameShots shotsOf(CDocAnimator& doc, const QString& capture, int frame, const QString& name)
+{
+    FrameShots shots{QImage(capture).convertToFormat(QImage::Format_RGB32), CFrameExport::RenderFrame(doc, frame)};
+    shots.stage.save(TestEnv::artefactDir() + QString("/%1_stage%2.png").arg(name).arg(frame));
+    QFile::remove(TestEnv::artefactDir() + QString("/%1_applet%2.png").arg(name).arg(frame));
+    QFile::copy(capture, TestEnv::artefactDir() + QString("/%1_applet%2.png").arg(name).arg(frame));
+    return shots;
+}
+
+// Within a region both shots show the same picture: at most a few pixels of
+// either have no like-coloured pixel near them in the other. Averaged, each
+// is compared after `averaged`, so that fades are compared by how much of
+// the object shows.
+void expectAlike(const FrameShots& shots, const QRect& region, int tolerance, bool average = false)
+{
+    ASSERT_FALSE(shots.applet.isNull()) << "no capture";
+    ASSERT_EQ(shots.stage.size(), shots.applet.size());
+    const QImage applet = (average ? averaged(shots.applet) : shots.applet).copy(region);
+    const QImage stage = (average ? averaged(shots.stage) : shots.stage).copy(region);
+    EXPECT_LE(unmatched(applet, stage, tolerance), 4) << "applet pixels the stage does not show";
+    EXPECT_LE(unmatched(stage, applet, tolerance), 4) << "stage pixels the applet does not show";
 }
 
 } // namespace
@@ -417,48 +465,64 @@ TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
     }
 }
 
-// The applet turns objects the way the stage does, clockwise for a turn from
-// 0 to 90 and back for one from 90 to 0, and every frame in between shows
-// the same picture as the animator's own rendering of that frame.
-TEST_F(JavaPlayer, TurnsAsTheStageTurns)
+// The applet shows every effect as the stage does. It turns objects
+// clockwise for a turn from 0 to 90 and back for one from 90 to 0; fades in
+// and out and zooms in and out by the stage's steps, starting from the
+// effect's first value in its first frame and taking no notice of the
+// smoothness, which the stage ignores. Mid-effect frames show the same
+// picture as the animator's own rendering of that frame.
+TEST_F(JavaPlayer, EffectsShowAsOnTheStage)
 {
-    const QString folder = TestEnv::scratchDir() + "/turns";
+    const QString folder = TestEnv::scratchDir() + "/effects";
     QDir(folder).removeRecursively();
-    const QStringList lines{"QOX 1.1 3 4 0", "121 12", "120 10", "127 0", "132 1",
-                            "Stage 1 4", "103 160", "104 100", "117 255,255,255", "108 1",
-                            "Right 3 10", "124 Right", "125 1", "126 12", "100 20", "101 46", "103 40", "104 8",
-                            "106 blue.png", "108 4", "4 Clockwise 1 10 100 0 90",
-                            "Left 3 10", "124 Left", "125 1", "126 12", "100 100", "101 46", "103 40", "104 8",
-                            "106 red.png", "108 4", "4 Back 1 10 100 90 0"};
-    ASSERT_TRUE(writeFile(folder + "/Turns.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    const auto object = [](const QString& name, int x, int y, int w, int h, const QString& picture, const QString& effect) {
+        return QStringList{QString("%1 3 10").arg(name), "124 " + name, "125 1", "126 12", QString("100 %1").arg(x),
+                           QString("101 %1").arg(y), QString("103 %1").arg(w), QString("104 %1").arg(h), "106 " + picture,
+                           "108 4", effect};
+    };
+    QStringList lines{"QOX 1.1 7 4 0", "121 12", "120 10", "127 0", "132 1",
+                      "Stage 1 4", "103 240", "104 160", "117 255,255,255", "108 1"};
+    lines << object("Right", 20, 46, 40, 8, "blue.png", "4 Clockwise 1 10 100 0 90")
+          << object("Left", 100, 46, 40, 8, "red.png", "4 Back 1 10 100 90 0")
+          << object("In", 10, 100, 40, 40, "green.png", "1 Appear 1 10 20 I")
+          << object("Out", 60, 100, 40, 40, "purple.png", "1 Vanish 1 10 50 O")
+          << object("Grow", 125, 110, 20, 20, "black.png", "6 Larger 3 7 50 100 200")
+          << object("Shrink", 190, 110, 20, 20, "orange.png", "6 Smaller 3 5 100 300 100");
+    ASSERT_TRUE(writeFile(folder + "/Effects.pva", lines.join("\r\n").toLatin1() + "\r\n"));
     ASSERT_TRUE(writePicture(folder + "/graphics/blue.png", QSize(40, 8), kBlue));
     ASSERT_TRUE(writePicture(folder + "/graphics/red.png", QSize(40, 8), kRed));
-    const QList<int> frames{3, 4, 7}; // 20, 30 and 60 degrees on, none a multiple of 90
+    ASSERT_TRUE(writePicture(folder + "/graphics/green.png", QSize(40, 40), kGreen));
+    ASSERT_TRUE(writePicture(folder + "/graphics/purple.png", QSize(40, 40), kPurple));
+    ASSERT_TRUE(writePicture(folder + "/graphics/black.png", QSize(20, 20), qRgb(0, 0, 0)));
+    ASSERT_TRUE(writePicture(folder + "/graphics/orange.png", QSize(20, 20), qRgb(255, 128, 0)));
+    // Turned 20, 30 and 60 degrees, none a multiple of 90; faded in to 30, 40
+    // and 70 % and out to 70, 60 and 30 %; grown to 100, 125 and 200 % and
+    // shrunk to 300, 200 and 100 %.
+    const QList<int> frames{3, 4, 7};
     QStringList script{"wait 2000", "call Stop"};
     for (int f : frames)
         script << QString("call GotoFrame %1").arg(f) << "wait 300" << QString("capture %1/frame%2.png").arg(folder).arg(f);
     script << "quit";
-    previewWithScript(folder + "/Turns.pva", script);
+    previewWithScript(folder + "/Effects.pva", script);
 
+    const QRect turns(0, 0, 240, 85), fadesAndZooms(0, 85, 240, 75);
     for (int f : frames) {
         SCOPED_TRACE(f);
-        const QImage applet = QImage(QString("%1/frame%2.png").arg(folder).arg(f)).convertToFormat(QImage::Format_RGB32);
-        const QImage stage = CFrameExport::RenderFrame(doc(), f);
-        ASSERT_EQ(applet.size(), QSize(160, 100));
-        ASSERT_EQ(stage.size(), applet.size());
-        stage.save(TestEnv::artefactDir() + QString("/java_turn_stage%1.png").arg(f));
-        QFile::remove(TestEnv::artefactDir() + QString("/java_turn_applet%1.png").arg(f));
-        QFile::copy(QString("%1/frame%2.png").arg(folder).arg(f), TestEnv::artefactDir() + QString("/java_turn_applet%1.png").arg(f));
+        const FrameShots shots = shotsOf(doc(), QString("%1/frame%2.png").arg(folder).arg(f), f, "java_effects");
+        ASSERT_EQ(shots.applet.size(), QSize(240, 160));
         // Mid-turn, both bars lie askew and slope down to the right (a
         // clockwise angle below 90), so a mirrored turn cannot pass.
         for (QRgb colour : {kBlue, kRed}) {
+            const QImage stage = shots.stage.copy(turns);
             const QRect box = boxOf(stage, colour);
             EXPECT_GT(box.width(), 12);
             EXPECT_GT(box.height(), 12);
             EXPECT_GT(slope(stage, colour), 0.2);
         }
-        EXPECT_LE(unmatched(applet, stage), 4) << "applet pixels the stage does not show";
-        EXPECT_LE(unmatched(stage, applet), 4) << "stage pixels the applet does not show";
+        expectAlike(shots, turns, 40);
+        // The stage dithers a fade and the applet blends it: averaged, the
+        // two show as much of each object, within 5 %.
+        expectAlike(shots, fadesAndZooms, 12, true);
     }
 }
 

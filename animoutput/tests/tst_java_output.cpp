@@ -293,7 +293,7 @@ TEST(JavaGenerator, PathsAndLayerChanges)
         12, {},
         {stage(),
          graphic(QStringLiteral("Mover"), {QStringLiteral("7 P1 2 3 10,20 11,21 +0"), QStringLiteral("8 P2 6 6 -5,300 +0"),
-                                           QStringLiteral("2 Up 10 10 3 Top")}),
+                                           QStringLiteral("2 Up 10 10 3 Top"), QStringLiteral("2 Lost 5 5 3 Gone")}),
          graphic(QStringLiteral("Top"), {QStringLiteral("2 Nowhere 1 2 3 Missing"), QStringLiteral("2 Self 3 3 3 Top")})});
     CJavaGenerator g(QStringLiteral("/tmp/P.java"), lines);
     ASSERT_TRUE(g.Generate({}));
@@ -301,9 +301,12 @@ TEST(JavaGenerator, PathsAndLayerChanges)
     // Before the first path the object's own place; between paths the last point.
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("5,10,11,11,11,255,7,-5"));
     EXPECT_EQ(table(data, QStringLiteral("short y1[]")), QStringLiteral("6,20,21,21,21,255,7,300"));
-    // Active only at frame index 9: a record there and one back at index 10;
-    // unknown and self targets change nothing.
-    EXPECT_EQ(table(data, QStringLiteral("short dOrdr[]")), QStringLiteral("9, 0, 2, 1, 10, 0, 1, 2, 12"));
+    // Active only at frame index 9: a record there and one back at index 10.
+    // A target no object is named (renamed or deleted) or the object itself
+    // puts the object on top, as on the stage: Mover at index 4, and Top
+    // stays where it is.
+    EXPECT_EQ(table(data, QStringLiteral("short dOrdr[]")),
+              QStringLiteral("4, 0, 2, 1, 5, 0, 1, 2, 9, 0, 2, 1, 10, 0, 1, 2, 12"));
     EXPECT_TRUE(g.GetFlags().layerChange);
 }
 
