@@ -597,7 +597,7 @@ QList<int> CJavaGenerator::ZoomByFrame(const QString& slot) const
 {
     // The stage's rule: the percentage of the zoom covering the frame, else
     // the end percentage of the zoom that ended last, else 100. The table
-    // holds quarters of it, to the nearest: the applet scales by entry / 25.
+    // holds a quarter of it, to the nearest: the applet scales by entry / 25.
     struct Zoom {
         int start, end, from, to;
     };

@@ -236,11 +236,13 @@ struct FrameTableCase {
 
 class FrameTableTest : public ::testing::TestWithParam<FrameTableCase> {};
 
-// Fade (percent) and zoom (quarter percent) tables hold in every frame what
-// the stage shows in it: its fade level (of 20) and zoom percentage.
+// Fade tables (in percent) and zoom tables (a quarter of the percentage)
+// hold in every frame what the stage shows in it: its fade level (of 20)
+// and its zoom percentage.
 TEST_P(FrameTableTest, ShowsWhatTheStageShows)
 {
-    CJavaGenerator g(QStringLiteral("/tmp/T.java"), animation(12, {}, {stage(), graphic(QStringLiteral("A"), GetParam().effects)}));
+    const QStringList lines = animation(12, {}, {stage(), graphic(QStringLiteral("A"), GetParam().effects)});
+    CJavaGenerator g(QStringLiteral("/tmp/T.java"), lines);
     ASSERT_TRUE(g.Generate({}));
     EXPECT_EQ(expanded(table(g.GetOutput(), QString::fromLatin1(GetParam().declaration))), GetParam().frames);
 }
@@ -259,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameTableCase{"OutThenIn", {"1 Out 1 2 100 O", "1 In 6 8 100 I"}, "byte fd1[]",
                        {50, 0, 0, 0, 0, 30, 65, 100, 100, 100, 100, 100}},
         // Full size before; the start percentage in the first frame, the end
-        // one in the last (to the nearest quarter); the smoothness is not used.
+        // one in the last (a quarter of each, to the nearest); the smoothness is not used.
         FrameTableCase{"ZoomInIgnoresSmoothness", {"6 Grow 3 7 50 100 200"}, "byte zm1[]",
                        {25, 25, 25, 31, 38, 44, 50, 50, 50, 50, 50, 50}},
         FrameTableCase{"ZoomOut", {"6 Shrink 2 4 100 300 100"}, "byte zm1[]", {25, 75, 50, 25, 25, 25, 25, 25, 25, 25, 25, 25}},
