@@ -4,12 +4,12 @@
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CScanFile.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/gdi/KesFont.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -909,7 +909,7 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
     if (path.isEmpty())
         return false;
     // Under a temporary name until complete: the compiler never sees half a source.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = m_output.toUtf8();

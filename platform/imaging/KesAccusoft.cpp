@@ -1,12 +1,12 @@
 #include "platform/imaging/KesAccusoft.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/imaging/ImagingKit.h"
 
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,7 +19,7 @@ bool fail(QString* error, const QString& text)
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    KesSafeFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
