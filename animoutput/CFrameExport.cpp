@@ -235,10 +235,12 @@ ExportResult CFrameExport::runFrames()
     } else if (type == ExportParams::Video) {
         compressor.End();
         if (videoStopped || !avi.HasStream()) {
+            const QString why = avi.ErrorString();
             avi.Abandon();
             if (videoStopped) {
                 result.reported = true;
-                return failWith(QStringLiteral("Could not create avi file"));
+                return failWith(why.isEmpty() ? QStringLiteral("Could not create avi file")
+                                              : QStringLiteral("Could not create avi file: %1").arg(why));
             }
             if (result.status == ExportResult::Done)
                 return failWith(QStringLiteral("no frame could be written"));
