@@ -265,7 +265,13 @@ void CDistributionRun::Prepare()
     if (animation) {
         // The animation's directive file is always the installation's template
         // as it stands, and its packages are always built again.
-        KesFile::CopyFile(KesString(m_distribFolder).AppendFile(QStringLiteral("pivraani.ddt")), m_directivePath);
+        QString why;
+        if (!KesFile::CopyFile(KesString(m_distribFolder).AppendFile(QStringLiteral("pivraani.ddt")), m_directivePath, true, {},
+                               &why)) {
+            // An older directive file would build packages that no longer match.
+            Messages::boxText(QStringLiteral("The directive file %1 could not be written.\n\n%2").arg(m_directivePath, why));
+            return;
+        }
         CPackageBuilder::DeletePackages(packageBase);
     }
     if (!QFileInfo(m_directivePath).isFile()) {
