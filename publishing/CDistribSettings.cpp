@@ -97,8 +97,11 @@ bool CDistribSettings::Save()
     CDistribSettingsFile(diskProcedures, diskServers).Load(m_fileName);
     merge<CDistributionProfile>(m_procedures, m_base.procedures, diskProcedures);
     merge<CServerInfo>(m_servers, m_base.servers, diskServers);
-    if (!CDistribSettingsFile(m_procedures, m_servers).Save(m_fileName))
+    if (!CDistribSettingsFile(m_procedures, m_servers).Save(m_fileName)) {
+        // Written at exit, when nobody is left to answer a message; the old file stays.
+        qCWarning(lcDistribSettings) << "cannot write" << m_fileName << "; the file keeps what it held";
         return false;
+    }
     m_base = snapshot();
     return true;
 }

@@ -40,8 +40,12 @@ int PublishProject(const QString& projectPath, const AppletProjectSource& source
         qCWarning(lcPublishOnSave) << "no cabinet template found; the directive file lists only the extra classes";
     QString error;
     UpdateDirectiveFile(projectPath, writer.ddf().EmitDdf(templateText), &error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         qCWarning(lcPublishOnSave) << error;
+        Messages::boxText(QStringLiteral("The cabinet directive file of %1 could not be written; the old one was kept.\n\n%2")
+                              .arg(projectPath, error),
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
     return result;
 }
 
