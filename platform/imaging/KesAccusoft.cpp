@@ -4,6 +4,7 @@
 #include "platform/KesString.h"
 #include "platform/imaging/ImagingKit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
@@ -69,7 +70,12 @@ bool KesAccusoft::ConvertImg(const QString& path, QString* error) const
         return ImagingKit::saveBmp(m_image, path) || fail(error, QStringLiteral("cannot write %1").arg(path));
     if (ext.isEmpty())
         return fail(error, QStringLiteral("no picture format for %1").arg(path));
-    return m_image.save(path, ext.toLatin1().constData()) || fail(error, QStringLiteral("cannot write %1").arg(path));
+    // Encoded in memory first: QImage::save would truncate the target before the first byte is known good.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_image.save(&buffer, ext.toLatin1().constData()))
+        return fail(error, QStringLiteral("no picture format for %1").arg(path));
+    return writeBytes(path, bytes) || fail(error, QStringLiteral("cannot write %1").arg(path));
 }
 
 bool KesAccusoft::ConvertAniGifToImageStrip(QString& path, const QString& outFolder, int& frames, QString* error)
