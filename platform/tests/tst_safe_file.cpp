@@ -3,6 +3,7 @@
 #include "platform/KesFile.h"
 #include "platform/KesSafeFile.h"
 #include "platform/KesStringArray.h"
+#include "platform/RegistryStore.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/SmallDisk.h"
 #include "testsupport/TestEnv.h"
@@ -87,6 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
                          return lines.WriteLines(path);
                      }}),
     [](const auto& info) { return std::string(info.param.writer); });
+
+// The settings store on a full disk: the change is refused with the reason,
+// the file keeps every value it had, and the next read still finds them.
+TEST(SafeFile, SettingsOnAFullDiskKeepWhatTheyHeld)
+{
+    const QString root = TestEnv::scratchDir() + "/full-settings";
+    TestEnv::SmallDisk disk(root, 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    RegistryStore& store = RegistryStore::instance();
+    const QString location = root + "/registry.json";
+    store.setLocation(location);
+    const QString key = "HKEY_CURRENT_USER\\Software\\Morvane\\Test";
+    ASSERT_TRUE(store.writeString(key, "kept", "value"));
+    const QByteArray before = TestEnv::readFile(location);
+    ASSERT_TRUE(disk.fill(8 * 1024));
+    EXPECT_FALSE(store.writeString(key, "big", QString::fromLatin1(kBig)));
+    EXPECT_TRUE(store.errorString().contains("No space left on device")) << store.errorString().toStdString();
+    EXPECT_EQ(TestEnv::readFile(location), before);
+    EXPECT_EQ(store.readString(key, "kept"), "value");
+    EXPECT_TRUE(store.readString(key, "big").isEmpty());
+    disk.release();
+    store.setLocation(qEnvironmentVariable("XDG_CONFIG_HOME") + "/morvane/registry.json");
+}
 
 TEST(SafeFile, NewFilesGetTheUmaskReplacedOnesKeepTheirMode)
 {
