@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using TestEnv::writeFile;
@@ -31,6 +33,12 @@ QByteArray runBytes(const QString& program, const QStringList& arguments)
 QString run(const QString& program, const QStringList& arguments)
 {
     return QString::fromUtf8(runBytes(program, arguments));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 class PackageBuilder : public ::testing::Test
@@ -68,12 +76,18 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
     writeDirective();
     CPackageBuilder builder;
     QString error;
+    const mode_t oldMask = ::umask(027);
     ASSERT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
     ASSERT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    ::umask(oldMask);
     EXPECT_EQ(CPackageBuilder::CabinetPath(project), dir + "/Tour.CAB");
     EXPECT_EQ(CPackageBuilder::ZipPath(project), dir + "/Tour.zip");
     ASSERT_TRUE(QFile::exists(dir + "/Tour.CAB"));
     ASSERT_TRUE(QFile::exists(dir + "/Tour.zip"));
+    // Both get what the umask leaves of 0666, as every written file does, so
+    // a web server of another user of the group can serve them.
+    EXPECT_EQ(modeOf(dir + "/Tour.CAB"), 0640);
+    EXPECT_EQ(modeOf(dir + "/Tour.zip"), 0640);
 
     if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
         const QString listing = run("cabextract", {"-l", dir + "/Tour.CAB"});
