@@ -4,6 +4,7 @@
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CJavaGenerator.h"
 #include "animoutput/CScanFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
@@ -18,7 +19,6 @@
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 static void initJavaResources()
@@ -62,7 +62,7 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
     // Written beside the target and renamed over it when complete, so a
     // viewer or compiler never reads half a file and a failed write keeps
     // the previous one.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {

@@ -7,13 +7,13 @@
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CScanFile.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/StringTable.h"
 #include "platform/gdi/KesFont.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -979,7 +979,7 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
     if (path.isEmpty())
         return false;
     // Under a temporary name until complete: the compiler never sees half a source.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = m_output.toUtf8();
