@@ -16,6 +16,7 @@
 #include "animator/CPshNewProject.h"
 #include "animator/CViewTimeLine.h"
 #include "animator/CWndFrameRuler.h"
+#include "animator/CWndRowTree.h"
 #include "animator/CWndScoreNav.h"
 #include "animoutput/CFrameExport.h"
 #include "platform/imaging/ImagingKit.h"
@@ -158,16 +159,21 @@ TEST_F(ByHand, TheWizardsPictureIsOnTheStageAtOnce)
     QString shownTip;
     int fileWidth = 0;
     startup = [](CDlgStartup& s) { QTest::mouseClick(s.newButton(), Qt::LeftButton); };
+    // The last wizard's folder is where the next one starts.
+    RegistryStore::instance().writeString(QString::fromLatin1(AnimatorProfile::kBaseKey) + "\\Base Directory",
+                                          "File New", base);
     hand = [&](QDialog& d) {
         auto* w = dynamic_cast<CPshNewProject*>(&d);
         if (!w)
             return;
-        retype(w->m_page1.directoryEdit(), base);
+        QLabel* file = w->m_page1.fileLabel();
+        const auto fits = [file] { return file->fontMetrics().horizontalAdvance(file->text()) <= file->contentsRect().width(); };
+        EXPECT_TRUE(file->text().startsWith("/...")) << "as the page first shows: " << file->text().toStdString();
+        EXPECT_TRUE(fits());
         retype(w->m_page1.nameEdit(), "Sky");
-        shownFile = w->m_page1.fileLabel()->text();
-        shownTip = w->m_page1.fileLabel()->toolTip();
-        fileWidth = w->m_page1.fileLabel()->fontMetrics().horizontalAdvance(shownFile)
-                    <= w->m_page1.fileLabel()->contentsRect().width();
+        shownFile = file->text();
+        shownTip = file->toolTip();
+        fileWidth = fits();
         w->grab().save(TestEnv::artefactDir() + "/by-hand-wizard-page1.png");
         QTest::mouseClick(w->nextButton(), Qt::LeftButton);
         QTest::mouseClick(w->nextButton(), Qt::LeftButton);
@@ -386,3 +392,87 @@ TEST_F(ByHand, DrawingsFitTheirPlaces)
         << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
 }
 
+// The TimeLine Event dialog's tip shows whole above its buttons for every
+// action, chosen from the list with the keyboard.
+TEST_F(ByHand, TheEventTipShowsWholeAboveTheButtons)
+{
+    Start(WriteAnimation("event", {CRect(40, 40, 140, 100)}));
+    menuAnswer = [](QMenu& menu) { return ItemOf(menu, 34528); }; // New Event...
+    QStringList problems;
+    int tips = 0;
+    hand = [&](QDialog& d) {
+        auto* e = dynamic_cast<CDlgTimelineEvent*>(&d);
+        if (!e)
+            return;
+        QLabel* tip = e->promptLabel();
+        const QWidget* ok = buttonOf(d, QDialogButtonBox::Ok);
+        QTest::mouseClick(e->actionCombo(), Qt::LeftButton);
+        QTest::keyClick(e->actionCombo(), Qt::Key_Escape);
+        for (int i = 0; i < CDlgTimelineEvent::ActionNames().size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(e->actionCombo(), Qt::Key_Down);
+            Pump(10);
+            const int needed = tip->heightForWidth(tip->contentsRect().width());
+            const int bottom = tip->mapTo(&d, QPoint(0, tip->height())).y();
+            const int buttons = ok->mapTo(&d, QPoint(0, 0)).y();
+            if (needed > tip->contentsRect().height() || bottom > buttons)
+                problems << QString("%1: needs %2, has %3, ends at %4, buttons at %5")
+                                .arg(e->actionCombo()->currentText())
+                                .arg(needed)
+                                .arg(tip->contentsRect().height())
+                                .arg(bottom)
+                                .arg(buttons);
+            tips += tip->text().contains("\n") || tip->fontMetrics().horizontalAdvance(tip->text()) > tip->width();
+        }
+        d.grab().save(TestEnv::artefactDir() + "/by-hand-event-dialog.png");
+    };
+    CWndFrameRuler* ruler = frame().timelineView()->GetRuler();
+    QTest::mouseClick(ruler, Qt::RightButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(seen.contains("TimeLine Event")) << seen.join("|").toStdString();
+    EXPECT_GT(tips, 0) << "some tips take two lines";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// Path handles show over a picture of any colour: a black square in a white frame.
+TEST_F(ByHand, PathHandlesShowOverAnyPicture)
+{
+    // A middle grey, which an inverted square would hardly change.
+    const QString path = WriteAnimation("handles", {CRect(60, 60, 100, 100)}, 400, 300,
+                                        [](CDocAnimator& d) { d.GetStage()->SetBackgroundColor(0x808080); });
+    Start(path);
+    CViewStage::Settings().showGrid = false;
+    Click(80, 80);
+    clickTool(34302); // a polyline path
+    Click(150, 150);
+    Move(200, 150, {}, false);
+    Move(250, 150, {}, false);
+    Click(250, 150);
+    DoubleClick(250, 150); // ends the line
+    Move(330, 250, {}, false);
+    ASSERT_TRUE(doc().GetEditPath());
+    const QImage shot = stageShot("handles");
+    for (const QPoint p : {QPoint(150, 150), QPoint(250, 150)}) {
+        EXPECT_EQ(stagePixel(shot, p.x(), p.y()), qRgb(0, 0, 0)) << p.x();
+        EXPECT_EQ(stagePixel(shot, p.x() + 3, p.y() + 3), qRgb(255, 255, 255)) << p.x();
+    }
+    EXPECT_EQ(stagePixel(shot, 255, 155), qRgb(128, 128, 128)) << "the handle ends there";
+}
+
+// The navigator's splitter is found anywhere in the six pixels at its right edge.
+TEST_F(ByHand, TheNavigatorsGripIsSixPixelsWide)
+{
+    Start(WriteAnimation("grip", {CRect(40, 40, 140, 100)}));
+    CViewTimeLine* view = frame().timelineView();
+    CWndScoreNav* nav = view->GetNavigator();
+    for (int from = 1; from <= 6; ++from) {
+        const int before = view->GetPaneWidth();
+        const int x = nav->width() - from;
+        QTest::mousePress(nav, Qt::LeftButton, {}, QPoint(x, 60));
+        QTest::mouseMove(nav, QPoint(x + 30, 60));
+        QTest::mouseRelease(nav, Qt::LeftButton, {}, QPoint(x + 30, 60));
+        EXPECT_EQ(view->GetPaneWidth(), nav->mapToParent(QPoint(x + 30, 0)).x()) << from << " pixels from the edge";
+        EXPECT_NE(view->GetPaneWidth(), before);
+        view->SetPaneWidth(before);
+    }
+    EXPECT_GE(nav->width() - nav->rowTree()->geometry().right() - 1, 6) << "the row tree leaves the grip free";
+}
