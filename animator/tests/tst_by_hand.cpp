@@ -370,6 +370,51 @@ TEST_F(ByHand, CancelTakesBackWhatTheSheetImported)
     }
 }
 
+// A wizard cancelled after its picture came in leaves the folder as it was:
+// its own copy goes, a same-named picture it replaced comes back.
+TEST_F(ByHand, ACancelledWizardTakesBackItsPicture)
+{
+    const QString base = root + "/base";
+    const QString graphics = base + "/Sea/graphics";
+    QDir().mkpath(graphics);
+    QFile old(graphics + "/backdrop.gif");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(ImagingKit::encodeGif(picture(8, 8, Qt::red)));
+    old.close();
+    ASSERT_TRUE(picture(8, 8, Qt::blue).save(root + "/src/backdrop.bmp"));
+    ASSERT_TRUE(picture(8, 8, Qt::green).save(root + "/src/sand.bmp"));
+    RegistryStore::instance().writeString(QString::fromLatin1(AnimatorProfile::kBaseKey) + "\\Base Directory",
+                                          "File New", base);
+    // New, then, when the start-up dialog comes back after the wizard, Cancel.
+    int startups = 0;
+    startup = [&startups](CDlgStartup& s) {
+        QTest::mouseClick(++startups == 1 ? s.newButton() : s.cancelButton(), Qt::LeftButton);
+    };
+    hand = [&](QDialog& d) {
+        auto* w = dynamic_cast<CPshNewProject*>(&d);
+        if (!w)
+            return;
+        retype(w->m_page1.nameEdit(), "Sea");
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        retype(w->m_page3.fileEdit(), root + "/src/backdrop.bmp");
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton); // replaces, after asking
+        QTest::mouseClick(w->backButton(), Qt::LeftButton);
+        retype(w->m_page3.fileEdit(), root + "/src/sand.bmp");
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        EXPECT_EQ(QImage(graphics + "/backdrop.gif").pixel(2, 2), QColor(Qt::blue).rgb()) << "replaced meanwhile";
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    };
+    messages.answers = {IDYES};
+    Start(QString());
+    EXPECT_EQ(startups, 2);
+    EXPECT_FALSE(doc().IsOpen());
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.shown.first().text.contains("backdrop.gif"));
+    EXPECT_EQ(QDir(graphics).entryList(QDir::Files | QDir::Hidden), QStringList({"backdrop.gif"}));
+    EXPECT_EQ(QImage(graphics + "/backdrop.gif").pixel(2, 2), QColor(Qt::red).rgb()) << "the old picture is back";
+}
+
 // What the stage and the dialogs draw fits where it is drawn.
 TEST_F(ByHand, DrawingsFitTheirPlaces)
 {
