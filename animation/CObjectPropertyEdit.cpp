@@ -209,12 +209,16 @@ bool CObjectPropertyEdit::Edit(CAnimObject& object, int startPage, bool recordTa
     }
 
     CPageTaskPropertySet::Records old = CPageTaskPropertySet::Capture(*document, object.GetId(), stage);
-    if (!old.classRecords)
+    if (!old.classRecords) {
+        takeBack();
         return false;
+    }
     std::unique_ptr<CAnimObject> scratch(
         CAnimObjectStore::CreateObjectOfClass(object.GetClassId(), -1, object.GetRect(), object.GetMediaImporter()));
-    if (!scratch)
+    if (!scratch) {
+        takeBack();
         return false;
+    }
     scratch->SetClassId(object.GetClassId());
     scratch->SetDocument(document);
     auto* text = object.GetClassId() == CAnimObject::ClassText ? static_cast<CAnimText*>(scratch.get()) : nullptr;
