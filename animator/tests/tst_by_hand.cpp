@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -200,10 +201,20 @@ TEST_F(ByHand, TheWizardsPictureIsOnTheStageAtOnce)
     const QImage shot = stageShot("wizard-stage");
     EXPECT_EQ(stagePixel(shot, 5, 5), blue);
     EXPECT_EQ(stagePixel(shot, 103, 97), gif.pixel(103 % 40, 97 % 30)) << "the picture is tiled";
-    const QImage exported = CFrameExport::RenderFrame(doc(), 1).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(exported.isNull());
-    EXPECT_EQ(exported.pixel(5, 5), blue) << "an export of the first session draws it too";
     EXPECT_TRUE(Text().contains("backdrop.gif"));
+
+    // An export of the first session has it too, read back by ImageMagick.
+    ExportParams params;
+    params.outputType = ExportParams::Bitmaps;
+    params.colorDepth = 24;
+    params.filePath = root + "/frame.bmp";
+    ASSERT_EQ(CFrameExport(doc(), params).Run().status, ExportResult::Done);
+    QProcess magick;
+    magick.start("convert", {root + "/frame1.bmp", "-format", "%[pixel:p{5,5}]", "info:"});
+    ASSERT_TRUE(magick.waitForFinished(20000));
+    const QColor c(blue);
+    EXPECT_EQ(QString::fromLatin1(magick.readAllStandardOutput()).trimmed(),
+              QString("srgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()));
 }
 
 // A zoom typed to end at 0 % is taken; the object shrinks to nothing and
