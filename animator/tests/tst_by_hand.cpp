@@ -426,8 +426,8 @@ TEST_F(ByHand, ACancelledWizardTakesBackItsPicture)
     EXPECT_EQ(QImage(graphics + "/backdrop.gif").pixel(2, 2), QColor(Qt::red).rgb()) << "the old picture is back";
 }
 
-// What the stage and the dialogs draw fits where it is drawn.
-TEST_F(ByHand, DrawingsFitTheirPlaces)
+// The audio object's icon covers exactly the object's rectangle, nothing beyond.
+TEST_F(ByHand, TheAudioIconCoversExactlyItsObject)
 {
     const QString path = WriteAnimation("draw", {}, 400, 300, [](CDocAnimator& d) {
         CAnimObject* o = d.NewObject(CAnimObject::ClassAudio, CRect(60, 60, 100, 100));
