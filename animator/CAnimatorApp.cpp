@@ -302,12 +302,13 @@ bool CAnimatorApp::RunNewAnimationWizard()
     stage->PlaceAt(CRect(0, 0, v.width, v.height));
     stage->SetDrawStyle(v.drawStyleChoice + 1);
     stage->SetBackgroundColor(v.colour);
-    stage->SetImageFile(v.picture);
     m_pDocument->SetName(v.name);
     QString folder = v.folder;
     if (!folder.isEmpty())
         folder.chop(1);
+    // The picture is looked for in the new animation's own graphics folder.
     m_pDocument->SetFolder(folder);
+    stage->SetImageFile(v.picture);
     if (v.frames > 0)
         m_pDocument->GetTimeline().SetFrameCount(v.frames);
     if (v.frameRate > 0)
