@@ -8,12 +8,12 @@
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
-#include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
 #include "project/CTemplateProject.h"
+#include "publishing/CPackageBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,6 @@
 namespace {
 const QString kBaseSection = QStringLiteral("Base Directory");
 const QString kFileNewKey = QStringLiteral("File New");
-const QString kClassesKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Morvane\\Pivra\\Application");
 const QString kPlayerFolder = QStringLiteral("Pivra");
 
 // Copies a folder with its sub-folders; false when any file could not be copied.
@@ -140,13 +139,19 @@ void CEditorApp::GetDistributionFiles(QStringList& files) const
         files << folder.AppendFile(file);
 }
 
-QString CEditorApp::GetClassDir() { return RegistryStore::instance().readString(kClassesKey, QStringLiteral("Morvane Classes")); }
+QString CEditorApp::GetClassDir()
+{
+    // The recorded class library, else the one installed with the programs,
+    // as the publishing code finds it.
+    QString folder;
+    return CPackageBuilder::GetClassDir(folder) ? folder : QString();
+}
 
 bool CEditorApp::CopyPlayerClasses(const QString& projectFolder)
 {
     const QString installed = GetClassDir();
-    // Without a recorded class library there is nothing to copy from (an
-    // empty folder would mean the current directory).
+    // Without a class library there is nothing to copy from (an empty
+    // folder would mean the current directory).
     if (installed.isEmpty() || projectFolder.isEmpty())
         return false;
     const KesString source = KesString(installed).AppendDir(kPlayerFolder);

@@ -56,7 +56,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -776,6 +778,37 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     EXPECT_EQ(project->GetPathName(), base + "/Fair/Fair.PLV");
     EXPECT_EQ(program->app().projectSettings().m_nWidth, 10);
     EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Base Directory", "File New"), base);
+}
+
+// A project made with File/New can be run at once: its folder holds the
+// player class its page names.
+TEST_F(UserJourney, NewProjectFolderHoldsThePlayerItsPageNames)
+{
+    start({});
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    CDocProject* project = CDocProject::GetCurrent();
+    ASSERT_NE(project, nullptr) << asked.join(" | ").toStdString();
+    ASSERT_EQ(project->GetPathName(), QDir(folder).filePath("Journey.PLV"));
+    // Back in the main window once the page and the Object Editor are up.
+    QTest::qWait(100);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+
+    QFile page(QDir(folder).filePath("Journey.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << "written by the save";
+    const QString html = QString::fromUtf8(page.readAll());
+    const QRegularExpressionMatch code = QRegularExpression(R"re(<applet[^>]*\bcode="([^"]+)\.class")re").match(html);
+    ASSERT_TRUE(code.hasMatch()) << html.toStdString();
+    const QRegularExpressionMatch base = QRegularExpression(R"re(<applet[^>]*\bcodebase="([^"]*)")re").match(html);
+    const QString classFile = QString(code.captured(1)).replace('.', '/') + ".class";
+    const QString player = QDir(QDir(folder).filePath(base.captured(1))).filePath(classFile);
+    QFile classes(player);
+    ASSERT_TRUE(classes.open(QIODevice::ReadOnly)) << player.toStdString();
+    EXPECT_EQ(classes.read(4), QByteArray("\xCA\xFE\xBA\xBE")) << "a compiled class";
 }
 
 } // namespace
