@@ -1,6 +1,7 @@
 #include "platform/net/WebDavClient.h"
 
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/FtpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -323,7 +324,9 @@ bool WebDavClient::list(const QString& folder, QStringList& folders, QStringList
             QString name = path.mid(self.size());
             if (name.endsWith(QLatin1Char('/')))
                 name.chop(1);
-            if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+            // A control character (a line feed, a NUL from "%00") would split
+            // or cut the name in the callers' line-feed separated lists.
+            if (!IsPlainEntryName(name))
                 continue;
             (collection ? folders : files).append(name);
         }

@@ -39,7 +39,7 @@ public:
     bool move(const QString& from, const QString& to);
     bool remove(const QString& path);
     // The folder's direct children, one level; entries the server names
-    // outside the folder are dropped.
+    // outside the folder, and names with control characters, are dropped.
     bool list(const QString& folder, QStringList& folders, QStringList& files);
 
     int lastStatus() const { return m_status; }
