@@ -394,8 +394,11 @@ bool CDistributionRun::Run()
             m_destinationFolder.clear();
             m_destination = std::make_unique<WebDestination>(*server);
         } else {
-            m_destinationFolder = server->m_directory.isEmpty() ? QStringLiteral("/") : server->m_directory;
-            m_destination = std::make_unique<FtpDestination>(*server, m_destinationFolder);
+            // The log-on changes into the server's folder (below the address's
+            // own path), so the entries are named relative to it: joined with
+            // the folder again, a relative folder would be doubled.
+            m_destinationFolder.clear();
+            m_destination = std::make_unique<FtpDestination>(*server, server->m_directory);
         }
     } else {
         m_destinationFolder = QDir::cleanPath(QFileInfo(m_job.folder).absoluteFilePath());

@@ -12,6 +12,7 @@ enum Id : int {
     IDS_FTP_ERROR_CODE = 620,
     IDS_INVALID_URL = 621,
     IDS_CREATE_DIRECTORY = 649,
+    IDS_FOLDER_CLIMBS_UP = 692,
     // The wizard, the server list and the web choice.
     IDS_DISTRIBUTION_DESTINATION = 500,
     IDS_REMOVE_PROCEDURE = 516,

@@ -333,6 +333,85 @@ TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
     EXPECT_FALSE(all.contains("wrong"));
 }
 
+// The server's folder is reached once: below the log-on folder when it is
+// relative, below the address's own path when there is one.
+TEST(DistributionRules, FtpFilesLandInTheServersFolderOnce)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const struct {
+        const char* addressPath;
+        const char* directory;
+        const char* landsIn;
+    } cases[] = {{"", "site/pub dir", "site/pub dir"}, {"/pub", "web", "pub/web"}, {"", "/top", "top"}, {"/pub", "", "pub"},
+                 {"", "", ""}};
+    const QString base = TestEnv::scratchDir() + "/ftp-folders";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    for (const auto& c : cases) {
+        const QString root = base + "/server-" + QString::number(&c - cases);
+        QDir().mkpath(root);
+        LoopbackFtpServer ftp;
+        ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+        RecordingMessageService messages;
+        messages.fallbackAnswer = IDYES; // create the missing folder
+        CServerList servers;
+        CServerInfo* s = AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", c.directory);
+        s->m_address += QString::fromLatin1(c.addressPath);
+        DistributionJob job;
+        job.kind = DistributionJob::FtpServer;
+        job.serverName = "Site";
+        job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+        Steps steps;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << c.directory << ": " << r.Summary().text().toStdString() << " "
+                             << messages.texts().join('|').toStdString();
+        const QString folder = QString::fromLatin1(c.landsIn);
+        const QString prefix = folder.isEmpty() ? QString() : folder + "/";
+        EXPECT_EQ(filesBelow(root), (QStringList{prefix + "Filelist.lst", prefix + "Tour.html", prefix + "graphics/sun.gif"}))
+            << c.addressPath << " + " << c.directory;
+        EXPECT_EQ(readFile(root + "/" + prefix + "graphics/sun.gif"), "sun");
+    }
+}
+
+// A server folder that climbs with ".." is refused once, at the log-on,
+// naming the folder; nothing reaches the server.
+TEST(DistributionRules, AClimbingFtpFolderIsRefusedOnceAtTheLogOn)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/ftp-climb";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/Tour.VQS", "data");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/x");
+    LoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+    RecordingMessageService messages;
+    messages.fallbackAnswer = IDYES;
+    ScriptedPrompt prompt;
+    CServerList servers;
+    AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/../../x");
+    DistributionJob job;
+    job.kind = DistributionJob::FtpServer;
+    job.serverName = "Site";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS"};
+    Steps steps;
+    CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(r.Run());
+    const QStringList shown = messages.texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "The server folder \"/../../x\" climbs out of the server's folders with \"..\"; choose a folder "
+                        "without \"..\".");
+    EXPECT_TRUE(shown[1].startsWith("Error logging onto server"));
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(filesBelow(root).isEmpty());
+}
+
 struct RewriteCase {
     const char* name;
     const char* start;    // golden page the rewrite starts from
