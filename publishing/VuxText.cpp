@@ -95,9 +95,11 @@ private:
         return m_s.steps.last();
     }
     bool atEnd() const { return m_pos >= m_lines.size(); }
+    // The text ended inside a section: what was read of it is kept, and the
+    // open section is reported like a wrong end tag.
     void unclosed(int tag, int openedAt)
     {
-        fatal(openedAt, QStringLiteral("The section %1 is not closed.").arg(TagText(tag, false)));
+        problem(openedAt, QStringLiteral("The section %1 is not closed.").arg(TagText(tag, false)));
     }
 
     // Handles the end tag in `line` (when any) for section `tag`; true when the section ends.
@@ -230,7 +232,7 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -298,19 +300,22 @@ private:
 
         int rect[4] = {0, 0, 0, 0};
         const char* const rectNames[4] = {"X", "Y", "Width", "Height"};
+        auto end = [&] {
+            Step& e = add(Step::EndObject, m_pos);
+            e.n1 = rect[0];
+            e.n2 = rect[1];
+            e.n3 = rect[2];
+            e.n4 = rect[3];
+        };
         while (!atEnd()) {
             const QString& line = m_lines[m_pos++];
             if (endsSection(Object, line)) {
-                Step& end = add(Step::EndObject, m_pos);
-                end.n1 = rect[0];
-                end.n2 = rect[1];
-                end.n3 = rect[2];
-                end.n4 = rect[3];
+                end();
                 return true;
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString field, value;
@@ -333,11 +338,8 @@ private:
             if (field.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0 && value.endsWith(QLatin1Char('\\'))) {
                 value.chop(1);
                 value += QLatin1Char('\n');
-                for (;;) {
-                    if (atEnd()) {
-                        unclosed(Object, openedAt);
-                        return false;
-                    }
+                // A text cut off by the end of the file keeps what was read.
+                while (!atEnd()) {
                     QString more = m_lines[m_pos++];
                     if (more.endsWith(QLatin1Char('\\'))) {
                         more.chop(1);
@@ -355,19 +357,19 @@ private:
             s.a = field;
             s.b = value;
         }
+        // The object is made with what was read of it.
+        end();
         unclosed(Object, openedAt);
         return false;
     }
 
     // The first line of an action and its extra text on the next line.
-    bool action(const QString& line, Step::Kind kind, int branch, int openedAt, int tag)
+    // At the end of the text the action has no extra text; the caller then
+    // reports its open section.
+    void action(const QString& line, Step::Kind kind, int branch)
     {
         const int at = m_pos;
-        if (atEnd()) {
-            unclosed(tag, openedAt);
-            return false;
-        }
-        const QString extra = m_lines[m_pos++].trimmed();
+        const QString extra = atEnd() ? QString() : m_lines[m_pos++].trimmed();
         const QString stored = line.trimmed();
         QString name, value;
         SplitField(stored, name, value);
@@ -377,7 +379,6 @@ private:
         // A call: its name ends in "()", or the stored form says so.
         s.n1 = name.endsWith(QLatin1String("()")) || stored.section(QLatin1Char(';'), 2, 2) == QLatin1String("T") ? 1 : 0;
         s.n2 = branch;
-        return true;
     }
 
     bool event(int openedAt)
@@ -391,7 +392,7 @@ private:
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -402,9 +403,9 @@ private:
                 add(Step::EventName, m_pos).a = value;
                 continue;
             }
-            if (!action(line, Step::EventAction, 1, openedAt, Event))
-                return false;
+            action(line, Step::EventAction, 1);
         }
+        add(Step::EndEvent, m_pos);
         unclosed(Event, openedAt);
         return false;
     }
@@ -417,7 +418,7 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -437,14 +438,13 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             const QString trimmed = line.trimmed();
             if (trimmed.isEmpty() || isMarker(trimmed))
                 continue;
-            if (!action(line, Step::BranchAction, tag == DoIfTrue ? 1 : 0, openedAt, tag))
-                return false;
+            action(line, Step::BranchAction, tag == DoIfTrue ? 1 : 0);
         }
         unclosed(tag, openedAt);
         return false;
@@ -454,17 +454,20 @@ private:
     {
         QString label, text;
         bool started = false;
+        auto addTopic = [&] {
+            Step& s = add(Step::AddTopic, openedAt);
+            s.a = label;
+            s.b = text;
+        };
         while (!atEnd()) {
             const QString& line = m_lines[m_pos++];
             if (endsSection(Topic, line)) {
-                Step& s = add(Step::AddTopic, openedAt);
-                s.a = label;
-                s.b = text;
+                addTopic();
                 return true;
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             if (started) {
@@ -482,6 +485,7 @@ private:
                 started = true;
             }
         }
+        addTopic();
         unclosed(Topic, openedAt);
         return false;
     }

@@ -106,9 +106,9 @@ struct Step {
 };
 
 // The result of reading a whole text. `fatal` means the text must change
-// nothing (binary, too large, cut off inside a section, nested too deep);
-// otherwise the steps are what can be applied and the problems are the
-// lines that were passed over.
+// nothing (binary, too large, nested too deep); otherwise the steps are what
+// can be applied and the problems are the lines that were passed over and
+// the sections the text left open (their lines read so far are kept).
 struct Script {
     QList<Step> steps;
     QList<Problem> problems;

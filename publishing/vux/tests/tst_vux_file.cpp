@@ -186,20 +186,34 @@ TEST_F(VuxFile, RefusesAValueThatWouldReadAsATagAndKeepsTheOldFile)
     EXPECT_EQ(QDir(file(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
 }
 
-TEST_F(VuxFile, ADamagedTextChangesNothingAndGetsOneMessage)
+// A text that ends inside its sections brings in what was read, and the one
+// message names every section left open, as it names a wrong end tag.
+TEST_F(VuxFile, ATextLeftOpenImportsWhatWasReadAndNamesTheOpenSections)
 {
     newProject();
     project->SetPathName(file(QStringLiteral("Target.plv")), false);
     const QString vux = file(QStringLiteral("broken.vux"));
-    writeBytes(vux, "<VARIABLES>\nA = 1\n</PAGE>\n<PAGE>\nName = New\n<OBJECT>\nObject = Text\n");
+    writeBytes(vux, QByteArray("<VARIABLES>\nA = 1\n</PAGE>\n<PAGE>\nName = New\n<OBJECT>\nObject = Text\nGuid = ")
+                        + BuiltinClassIds::Text
+                        + "\nName = Cut\nX = 5\nY = 6\nWidth = 40\nHeight = 20\nText = first\\\nsecond\\\n");
     CVuxFile reader(vux);
-    EXPECT_FALSE(reader.ImportAndRefresh(vux));
+    EXPECT_TRUE(reader.ImportAndRefresh(vux));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("Line 3: Malformed end tag found")));
-    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("is not closed")));
-    EXPECT_TRUE(project->m_variables.isEmpty());
-    EXPECT_EQ(project->pagesFolder()->GetPageCount(), 2);
-    EXPECT_TRUE(QFile::exists(vux));
+    const QString text = messages.shown.first().text;
+    for (const char* part : {"Line 3: Malformed end tag found", "Line 4: The section <PAGE> is not closed.",
+                             "Line 6: The section <OBJECT> is not closed."})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
+    ASSERT_EQ(project->m_variables.size(), 1);
+    EXPECT_EQ(project->pagesFolder()->GetPageCount(), 3);
+    auto* item = static_cast<CProjItemPage*>(CProjItem::FindByName(QStringLiteral("New")));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetDocument(), nullptr);
+    CDrawObj* cut = item->GetDocument()->FindObject(QStringLiteral("Cut"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->m_rect, rectOf(5, 6, 40, 20));
+    CPropInfo info;
+    ASSERT_TRUE(cut->GetPropertyInfoByName(QStringLiteral("Text"), info));
+    EXPECT_EQ(info.m_strValue, QStringLiteral("first\nsecond"));
 }
 
 // The wizard's temporary files go, and nothing else does.
