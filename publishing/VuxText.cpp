@@ -165,7 +165,10 @@ private:
             QString name, value;
             SplitField(line, name, value);
             const int at = m_pos;
-            if (line.contains(QLatin1String("Applet Size"))) {
+            // The parameter is named before the "=": a loading text may
+            // hold any of these names.
+            const QString named = line.contains(QLatin1Char('=')) ? name : line;
+            if (named.contains(QLatin1String("Applet Size"))) {
                 const int x = int(value.indexOf(QLatin1Char('x')));
                 bool okW = false, okH = false;
                 const int w = x < 0 ? 0 : value.left(x).trimmed().toInt(&okW);
@@ -177,9 +180,9 @@ private:
                 Step& s = add(Step::AppletSize, at);
                 s.n1 = w;
                 s.n2 = h;
-            } else if (line.contains(QLatin1String("Progressive Rendering"))) {
+            } else if (named.contains(QLatin1String("Progressive Rendering"))) {
                 add(Step::Progressive, at).n1 = value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-            } else if (line.contains(QLatin1String("Frames per second"))) {
+            } else if (named.contains(QLatin1String("Frames per second"))) {
                 bool ok = false;
                 const int fps = value.toInt(&ok);
                 if (!ok || fps < 1 || fps > 1000) {
@@ -187,7 +190,7 @@ private:
                     continue;
                 }
                 add(Step::FramesPerSecond, at).n1 = fps;
-            } else if (line.contains(QLatin1String("Applet loading text"))) {
+            } else if (named.contains(QLatin1String("Applet loading text"))) {
                 add(Step::LoadingText, at).a = value;
             }
             // The loading colour, the first page, the page name and the
@@ -503,12 +506,16 @@ QString TagText(int tag, bool endTag) { return tagTexts(endTag).value(tag); }
 
 int FindTag(const QString& line, bool endTag)
 {
+    // A field's value is text, whatever it holds: a condition "a <> b" is
+    // not the unnamed section's start tag.
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const QStringView part = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
     // Most lines hold no tag at all.
-    if (!line.contains(endTag ? QLatin1String("</") : QLatin1String("<")))
+    if (!part.contains(endTag ? QLatin1String("</") : QLatin1String("<")))
         return NoTag;
     const QStringList& texts = tagTexts(endTag);
     for (int t = 1; t <= LastTag; ++t)
-        if (line.contains(texts[t]))
+        if (part.contains(texts[t]))
             return t;
     return NoTag;
 }

@@ -26,7 +26,7 @@ class TagLines : public ::testing::TestWithParam<TagCase>
 {
 };
 
-TEST_P(TagLines, TheLowestNumberedTagAnywhereInTheLineWins)
+TEST_P(TagLines, TheLowestNumberedTagBeforeAnyEqualsSignWins)
 {
     const TagCase& c = GetParam();
     EXPECT_EQ(FindTag(QString::fromUtf8(c.line), false), c.start) << c.line;
@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TagCase{"<PAGE>", Page, NoTag}, TagCase{"    </OBJECT>", NoTag, Object}, TagCase{"<>", DataContent, NoTag},
                       TagCase{"</>", NoTag, DataContent}, TagCase{"x <EVENT> y <PAGE>", Page, NoTag},
                       TagCase{"<TOPIC></APPLET PARAMETERS>", Topic, AppletParameters}, TagCase{"<page>", NoTag, NoTag},
-                      TagCase{"<DO IF FALSE><DO IF TRUE>", DoIfTrue, NoTag}, TagCase{"Condition = a <> b", DataContent, NoTag},
+                      TagCase{"<DO IF FALSE><DO IF TRUE>", DoIfTrue, NoTag}, TagCase{"Condition = a <> b", NoTag, NoTag},
+                      TagCase{"<PAGE> Name = </OBJECT>", Page, NoTag},
                       TagCase{"#IF $$INCLUDE_PAGE=True$$", NoTag, NoTag}, TagCase{"<DELETE CONTENT>", DeleteContent, NoTag}));
 
 TEST(VuxFields, SplitAtTheFirstEqualsSign)
