@@ -56,6 +56,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -711,15 +712,22 @@ TEST_F(UserJourney, StoredProcedurePublishesTheProjectToItsFolder)
 
 // Answers the wizard library's own window (it is not one of the editor's
 // dialogs) once it is up.
-void answerWizard(const QString& name, const QString& folder)
+void answerWizard(const QString& name, const QString& folder, QSize size = QSize())
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name, folder] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, folder, size] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != "PivraWizard")
             return;
         modal->findChild<QLineEdit*>("name")->setText(name);
         modal->findChild<QLineEdit*>("folder")->setText(folder);
+        if (size.isValid()) {
+            for (auto [box, value] : {std::pair{"width", size.width()}, std::pair{"height", size.height()}}) {
+                auto* spin = modal->findChild<QSpinBox*>(box);
+                spin->selectAll();
+                QTest::keyClicks(spin, QString::number(value));
+            }
+        }
         static_cast<QDialog*>(modal)->accept();
         timer->stop();
         timer->deleteLater();
@@ -768,16 +776,31 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
     RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
 
-    // With no project open the wizard's project is made and named as it said.
+    // With no project open the wizard's project is made and named as it
+    // said, with the applet size its page chose.
     messages->shown.clear();
-    answerWizard("Fair", base + "/Fair");
+    answerWizard("Fair", base + "/Fair", QSize(480, 360));
     ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
     CDocProject* project = CDocProject::GetCurrent();
     EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->GetPathName(), base + "/Fair/Fair.PLV");
-    EXPECT_EQ(program->app().projectSettings().m_nWidth, 10);
     EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Base Directory", "File New"), base);
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    QFile page(base + "/Fair/Fair.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("width=480 height=360"));
+
+    // The next New Project offers that size.
+    QSize offered;
+    EditorModal::setRunner([&offered](QDialog& d) {
+        if (auto* dlg = dynamic_cast<CDlgNewProject*>(&d))
+            offered = QSize(int(dlg->m_nWidth), int(dlg->m_nHeight));
+        d.reject();
+        return d.result();
+    });
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    EXPECT_EQ(offered, QSize(480, 360));
 }
 
 // A project made with File/New can be run at once: its folder holds the
