@@ -6,6 +6,7 @@
 #include "editor/EditorIds.h"
 #include "editor/ShellIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesFileTree.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -25,24 +26,6 @@ const QString kBaseSection = QStringLiteral("Base Directory");
 const QString kFileNewKey = QStringLiteral("File New");
 const QString kPlayerFolder = QStringLiteral("Pivra");
 
-// Copies a folder with its sub-folders; false when any file could not be copied.
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!KesFile::IsDirectory(from) || !KesFile::CreateDir(to))
-        return false;
-    bool ok = true;
-    const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = KesString(to).AppendFile(entry.fileName());
-        if (entry.isSymLink())
-            continue; // a link could lead out of the installed folder
-        if (entry.isDir())
-            ok = copyTree(entry.filePath(), target) && ok;
-        else
-            ok = KesFile::CopyFile(entry.filePath(), target) && ok;
-    }
-    return ok;
-}
 }
 
 void CEditorApp::OnNewProject()
@@ -166,7 +149,7 @@ bool CEditorApp::CopyPlayerClasses(const QString& projectFolder)
     if (!needed)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool copied = copyTree(source, destination);
+    const bool copied = KesFile::CopyTree(source, destination);
     QApplication::restoreOverrideCursor();
     return copied;
 }
