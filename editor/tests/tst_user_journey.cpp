@@ -21,6 +21,7 @@
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
+#include "platform/StringTable.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "platform/ui/CommandIds.h"
 #include "publishing/CDistributionProfile.h"
@@ -53,6 +54,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -832,6 +835,81 @@ TEST_F(UserJourney, NewProjectFolderHoldsThePlayerItsPageNames)
     QFile classes(player);
     ASSERT_TRUE(classes.open(QIODevice::ReadOnly)) << player.toStdString();
     EXPECT_EQ(classes.read(4), QByteArray("\xCA\xFE\xBA\xBE")) << "a compiled class";
+}
+
+// An opener standing in for the desktop's xdg-open, found first on PATH: it
+// notes the address it was given and ends with `exitCode` (3: no program
+// for it, as xdg-open says when there is no browser).
+class FakeOpener
+{
+public:
+    explicit FakeOpener(int exitCode) : m_path(qgetenv("PATH"))
+    {
+        m_folder = TestEnv::scratchDir() + QStringLiteral("/opener%1").arg(exitCode);
+        QDir().mkpath(m_folder);
+        QFile script(m_folder + "/xdg-open");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1/opened'\nexit %2\n").arg(m_folder).arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (m_folder + ":").toUtf8() + m_path);
+    }
+    ~FakeOpener() { qputenv("PATH", m_path); }
+    QByteArray opened() const { return TestEnv::readFile(m_folder + "/opened", QByteArray()); }
+
+private:
+    QByteArray m_path;
+    QString m_folder;
+};
+
+QAction* actionNamed(QWidget* w, const QString& text)
+{
+    for (QAction* a : w->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Help > Pivra on the Web opens its page with the desktop's browser, and says
+// so when no browser could be started.
+TEST_F(UserJourney, WebLinksSayWhenNoBrowserCouldBeStarted)
+{
+    start({});
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    // Through the menus: a click on Help, then the keys of Pivra on the
+    // Web and of its first item, Free Stuff.
+    auto choose = [this] {
+        QMenuBar* bar = frame->menuBar();
+        QAction* help = actionNamed(bar, "&Help");
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+        QMenu* helpMenu = help->menu();
+        ASSERT_TRUE(QTest::qWaitFor([helpMenu] { return helpMenu->isVisible(); }));
+        QAction* web = actionNamed(helpMenu, "Pivra on the &Web");
+        ASSERT_NE(web, nullptr);
+        QTest::keyClick(helpMenu, Qt::Key_W);
+        QMenu* webMenu = web->menu();
+        ASSERT_TRUE(QTest::qWaitFor([webMenu] { return webMenu->isVisible(); }));
+        ASSERT_NE(webMenu->activeAction(), nullptr);
+        ASSERT_EQ(webMenu->activeAction()->text(), "Free Stuff");
+        QTest::keyClick(webMenu, Qt::Key_Return);
+        QTest::qWait(50);
+    };
+    const QString address = StringTable::text(263);
+    {
+        FakeOpener opener(0);
+        choose();
+        EXPECT_EQ(opener.opened(), address.toUtf8());
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join("|").toStdString();
+    }
+    {
+        FakeOpener none(3);
+        choose();
+        EXPECT_EQ(none.opened(), address.toUtf8());
+        EXPECT_EQ(messages->texts(), QStringList{"No web browser could be started to show " + address + "."});
+    }
 }
 
 } // namespace
