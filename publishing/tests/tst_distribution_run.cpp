@@ -220,7 +220,10 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_TRUE(again.completed);
         EXPECT_EQ(again.failed, 1);
         ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
-        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        // A web server's reason comes with the question (an FTP server's is shown when it answers).
+        const QString reason = GetParam().kind == Kind::Web ? "\nThe server did not store graphics/sun.gif (403 Forbidden)." : "";
+        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif" + reason + "\n\nWould you like to ignore"))
+            << prompt.asked[0].toStdString();
         // The file is left out of the list, so the next run tries it again.
         const QByteArray list = readFile(destination + "/Filelist.lst");
         EXPECT_FALSE(list.contains("sun.gif")) << list.constData();
