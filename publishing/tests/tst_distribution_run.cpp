@@ -6,6 +6,7 @@
 #include "publishing/CDistributionProfile.h"
 #include "publishing/CDistributionRun.h"
 #include "publishing/CPackageBuilder.h"
+#include "publishing/FtpLoginPrompt.h"
 #include "publishing/YesToAll.h"
 #include "publishing/tests/ServerRecords.h"
 #include "testsupport/QtPrinters.h"
@@ -413,6 +414,80 @@ TEST(DistributionRules, AClimbingFtpFolderIsRefusedOnceAtTheLogOn)
     EXPECT_TRUE(shown[1].startsWith("Error logging onto server"));
     EXPECT_TRUE(prompt.asked.isEmpty());
     EXPECT_TRUE(filesBelow(root).isEmpty());
+}
+
+// Answers the log-on prompt from a list: a user name and password each, or
+// a cancel once the list is used up.
+class ScriptedLogOn : public FtpLoginPrompt
+{
+public:
+    ScriptedLogOn() { install(this); }
+    ~ScriptedLogOn() override { install(nullptr); }
+    bool ask(QString& user, QString& password) override
+    {
+        asked << user;
+        if (answers.isEmpty())
+            return false;
+        const QPair<QString, QString> a = answers.takeFirst();
+        user = a.first;
+        password = a.second;
+        return true;
+    }
+    QStringList asked;
+    QList<QPair<QString, QString>> answers;
+};
+
+// A web server that asks for a log-on: the user is asked (again after a
+// wrong answer) and the answer serves the whole run; a refusal to the end
+// shows the server's reason, a cancel only the run's log-on message.
+TEST(DistributionRules, AWebServerThatWantsALogOnAsksForItOnceForTheRun)
+{
+    const QString why = LoopbackWebDavServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/web-logon";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/web");
+    LoopbackWebDavServer dav;
+    ASSERT_TRUE(dav.start(root, "anna", "s3cret"));
+    CServerList servers;
+    AddWebServer(servers, "Web", dav.address(), "web");
+    DistributionJob job;
+    job.kind = DistributionJob::WebServer;
+    job.serverName = "Web";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+    Steps steps;
+    {
+        ScriptedLogOn logOn;
+        logOn.answers = {{"anna", "wrong"}, {"anna", "s3cret"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << r.Summary().text().toStdString() << " " << messages.texts().join('|').toStdString();
+        EXPECT_EQ(logOn.asked, (QStringList{"", "anna"}));
+        EXPECT_EQ(filesBelow(root + "/web"), (QStringList{"Filelist.lst", "Tour.html", "graphics/sun.gif"}));
+        EXPECT_EQ(readFile(root + "/web/graphics/sun.gif"), "sun");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+    const QString logOnFailed = "Error logging onto server\n" + dav.address();
+    {
+        ScriptedLogOn cancelled;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(messages.texts(), QStringList{logOnFailed});
+    }
+    messages.shown.clear();
+    {
+        ScriptedLogOn refused;
+        refused.answers = {{"anna", "a"}, {"anna", "b"}, {"anna", "c"}, {"anna", "d"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(refused.asked.size(), 3) << "asked again, but not without end";
+        EXPECT_EQ(messages.texts(), (QStringList{"The server " + dav.address() + "/web refused the log-on.", logOnFailed}));
+    }
 }
 
 struct RewriteCase {
