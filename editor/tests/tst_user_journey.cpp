@@ -793,6 +793,7 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     QFile page(base + "/Fair/Fair.html");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("width=480 height=360"));
+    EXPECT_TRUE(QFile::exists(base + "/Fair/Pivra/player/PivraPlayer.class")) << "the player its page names";
 
     // The next New Project offers that size.
     QSize offered;
