@@ -2,6 +2,7 @@
 
 #include "animation/StringIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
@@ -152,6 +153,17 @@ bool CMediaImporter::CopyToMediaFolder(int kind, const QString& source, QString&
         KesFile::CreateDir(folder);
     const QString destination = folder.AppendFile(KesString(source).GetFileName().trimmed());
     if (!KesFile::IsValidPath(destination) || !KesFile::IsFile(source)) {
+        result.clear();
+        return false;
+    }
+    // A name planted as a link (or a media folder that is one) would put the
+    // copy outside the animation's folder: never written through.
+    if (KesFile::LinkLeavesFolder(destination, m_folder)) {
+        Messages::boxText(QStringLiteral("\"%1\" is a link that leads out of the animation's folder; nothing was copied to it.")
+                              .arg(destination),
+                          MB_OK | MB_ICONEXCLAMATION);
+        if (refused)
+            *refused = true;
         result.clear();
         return false;
     }

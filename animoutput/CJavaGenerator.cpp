@@ -1,15 +1,17 @@
 #include "animoutput/CJavaGenerator.h"
 
+#include "animation/CEffectRotate.h"
 #include "animation/CPropRecord.h"
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CScanFile.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
+#include "platform/StringTable.h"
 #include "platform/gdi/KesFont.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -557,6 +559,41 @@ void CJavaGenerator::WritePositionLists(int i)
     WriteArray(QStringLiteral("short y"), i, ys, 10);
 }
 
+QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
+{
+    // Each frame gets the angle the stage shows at it, by the stage's own
+    // rule: the covering turn's angle, else the end angle of the turn that
+    // ended last, else none. The table holds a whole turn less that angle,
+    // which the player turns counter-clockwise, that is the angle clockwise
+    // as on the stage.
+    struct Turn {
+        int start, end, from, to;
+    };
+    QList<Turn> turns;
+    for (const QString& item : SplitSorted(slot, 1)) {
+        const QStringList tk = tokens(item);
+        turns.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+    }
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        const Turn* covering = nullptr;
+        const Turn* ended = nullptr;
+        for (const Turn& turn : turns) {
+            if (!covering && turn.start <= frame && frame <= turn.end)
+                covering = &turn;
+            if (turn.end < frame && (!ended || turn.end > ended->end))
+                ended = &turn;
+        }
+        int angle = 0;
+        if (covering)
+            angle = CEffectRotate::AngleAtFrame(covering->from, covering->to, covering->start, covering->end, frame);
+        else if (ended)
+            angle = ended->to;
+        list.append((((360 - angle) % 360) + 360) % 360);
+    }
+    return list;
+}
+
 void CJavaGenerator::WriteEffectLists(int i)
 {
     const Table& t = m_tables[i];
@@ -565,22 +602,21 @@ void CJavaGenerator::WriteEffectLists(int i)
         if (!t.Has(k.slot))
             continue;
         QList<int> list;
-        for (const QString& item : SplitSorted(t.At(k.slot), 1)) {
-            const QStringList tk = tokens(item);
-            const int start = tokenNumber(tk, 1);
-            const int end = tokenNumber(tk, 2);
-            const int smooth = tokenNumber(tk, 3);
-            if (k.slot == 4) {
-                const int d0 = tokenNumber(tk, 4);
-                const int d1 = tokenNumber(tk, 5);
-                Interpolate(list, smooth, start - 1, end - 1, 360 - d0, d0 == d1 ? 720 - d0 : 360 - d1, 0, 360);
-            } else if (k.slot == 1) {
-                const bool in = tk.size() > 4 && tk[4].startsWith(QLatin1Char('I'));
-                Interpolate(list, smooth, start - 1, end - 1, in ? 0 : 100, in ? 100 : 0, 100, 0);
-            } else {
-                Interpolate(list, smooth, start - 1, end - 1, tokenNumber(tk, 4) / 4, tokenNumber(tk, 5) / 4, 25, 0);
+        if (k.slot == 4)
+            list = RotationByFrame(t.At(4));
+        else
+            for (const QString& item : SplitSorted(t.At(k.slot), 1)) {
+                const QStringList tk = tokens(item);
+                const int start = tokenNumber(tk, 1);
+                const int end = tokenNumber(tk, 2);
+                const int smooth = tokenNumber(tk, 3);
+                if (k.slot == 1) {
+                    const bool in = tk.size() > 4 && tk[4].startsWith(QLatin1Char('I'));
+                    Interpolate(list, smooth, start - 1, end - 1, in ? 0 : 100, in ? 100 : 0, 100, 0);
+                } else {
+                    Interpolate(list, smooth, start - 1, end - 1, tokenNumber(tk, 4) / 4, tokenNumber(tk, 5) / 4, 25, 0);
+                }
             }
-        }
         const QList<int> runs = CompressRuns(list, m_frameCount);
         QStringList entries;
         if (k.slot == 4) {
@@ -887,6 +923,13 @@ bool CJavaGenerator::Generate(const QStringList& templateLines, bool appletMode)
     WriteApplicationData();
     WriteFrameLists();
     WriteObjectList();
+    // An index the player cannot read would leave its objects out unseen.
+    if (m_imageFiles.size() > kMaxFiles || m_audioFiles.size() > kMaxFiles) {
+        const bool pictures = m_imageFiles.size() > kMaxFiles;
+        m_error = StringTable::format(pictures ? 659 : 660, QString::number(pictures ? m_imageFiles.size() : m_audioFiles.size()),
+                                      QString::number(kMaxFiles));
+        return false;
+    }
     if (templateLines.isEmpty())
         return true;
     const QString data = m_output;
@@ -909,7 +952,7 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
     if (path.isEmpty())
         return false;
     // Under a temporary name until complete: the compiler never sees half a source.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = m_output.toUtf8();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -229,4 +231,42 @@ TEST_F(MediaImport, ADifferentFileOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
     messages.shown.clear();
     ASSERT_TRUE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A name in the media folder planted as a link out of the animation's folder
+// (dangling or live, or the media folder itself linked elsewhere) is refused
+// by name; nothing outside is made or replaced.
+TEST_F(MediaImport, ALinkLeadingOutOfTheFolderIsNeverWrittenThrough)
+{
+    RecordingMessageService messages;
+    FakeChooser chooser;
+    const QString outside = folder + "-outside";
+    QDir().mkpath(outside);
+    writeBytes(outside + "/live.jpg", "the outside file");
+    const struct {
+        const char* label;
+        std::function<void()> plant;
+        QString refusedName;
+    } cases[] = {
+        {"dangling", [&] { QFile::link(outside + "/made.jpg", folder + "/graphics/photo.jpg"); }, folder + "/graphics/photo.jpg"},
+        {"live", [&] { QFile::link(outside + "/live.jpg", folder + "/graphics/photo.jpg"); }, folder + "/graphics/photo.jpg"},
+        {"folder", [&] { QFile::link(outside, folder + "/graphics"); }, folder + "/graphics/photo.jpg"},
+    };
+    for (const auto& c : cases) {
+        QDir(folder + "/graphics").removeRecursively();
+        QFile::remove(folder + "/graphics");
+        if (QString(c.label) != "folder")
+            QDir().mkpath(folder + "/graphics");
+        c.plant();
+        messages.shown.clear();
+        messages.answers = {IDYES};
+        chooser.answer = src + "/photo.jpg";
+        QString path;
+        EXPECT_FALSE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false)) << c.label;
+        ASSERT_EQ(messages.texts().size(), 1) << c.label << ": " << messages.texts().join(" | ").toStdString();
+        EXPECT_TRUE(messages.texts()[0].startsWith("\"" + c.refusedName + "\" is a link that leads out of the animation's folder"))
+            << messages.texts()[0].toStdString();
+        EXPECT_EQ(readAll(outside + "/live.jpg"), QByteArray("the outside file")) << c.label;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"live.jpg"})) << c.label;
+    }
 }

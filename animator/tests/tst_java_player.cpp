@@ -7,6 +7,7 @@
 
 #include "animator/AnimatorProgram.h"
 #include "animoutput/CAnimationJava.h"
+#include "animoutput/CFrameExport.h"
 #include "testsupport/XvfbServer.h"
 
 #include <QImage>
@@ -154,9 +155,77 @@ protected:
         return lines;
     }
 
+    // Opens the animation in the animator, builds and previews it with Java
+    // Preview, and has our viewer run the script; the viewer's record.
+    QStringList previewWithScript(const QString& animation, const QStringList& script)
+    {
+        const QString folder = QFileInfo(animation).absolutePath();
+        EXPECT_TRUE(writeFile(folder + "/script.txt", script.join('\n').toUtf8() + "\n"));
+        const QString record = folder + "/calls.txt";
+        QFile::remove(record);
+        qputenv("DISPLAY", m_display.display().toLocal8Bit());
+        qputenv("MORVANE_VIEWER_RECORD", record.toLocal8Bit());
+        qputenv("MORVANE_VIEWER_SCRIPT", (folder + "/script.txt").toLocal8Bit());
+        qputenv("MORVANE_VIEWER_OPENER", "true");
+        Profile profile(QString::fromLatin1(AnimatorProfile::kBaseKey));
+        profile.WriteProfileString("Application", "Compiler Path", QStandardPaths::findExecutable("javac"));
+        start({animation});
+        EXPECT_TRUE(doc().IsOpen());
+        EXPECT_TRUE(frame().router()->execute(ID_JAVA_PREVIEW));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        const QStringList calls = waitForViewer(record);
+        EXPECT_EQ(calls.value(calls.size() - 1).section(' ', 1), "quit") << calls.join('\n').toStdString();
+        return calls;
+    }
+
     XvfbServer m_display;
     qint64 m_viewerPid = 0;
 };
+
+// A picture of one colour.
+bool writePicture(const QString& path, QSize size, QRgb colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The pixels of `a` whose colour no pixel of `b` at most one pixel away
+// has: two drawings of the same picture whose rounding differs by a pixel
+// at the edges give none.
+// How far the pixels of a colour fall per pixel to the right (least squares).
+double slope(const QImage& image, QRgb colour)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixel(x, y), colour, 40)) {
+                n += 1, sx += x, sy += y, sxx += double(x) * x, sxy += double(x) * y;
+            }
+    const double d = n * sxx - sx * sx;
+    return d > 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+int unmatched(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && near(a.pixel(x, y), b.pixel(x + dx, y + dy), 40);
+            count += found ? 0 : 1;
+        }
+    return count;
+}
 
 } // namespace
 
@@ -346,4 +415,177 @@ TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
         ASSERT_GE(painted.size(), c.painted.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(painted.mid(0, c.painted.size()), c.painted) << lines.join('\n').toStdString();
     }
+}
+
+// The applet turns objects the way the stage does, clockwise for a turn from
+// 0 to 90 and back for one from 90 to 0, and every frame in between shows
+// the same picture as the animator's own rendering of that frame.
+TEST_F(JavaPlayer, TurnsAsTheStageTurns)
+{
+    const QString folder = TestEnv::scratchDir() + "/turns";
+    QDir(folder).removeRecursively();
+    const QStringList lines{"QOX 1.1 3 4 0", "121 12", "120 10", "127 0", "132 1",
+                            "Stage 1 4", "103 160", "104 100", "117 255,255,255", "108 1",
+                            "Right 3 10", "124 Right", "125 1", "126 12", "100 20", "101 46", "103 40", "104 8",
+                            "106 blue.png", "108 4", "4 Clockwise 1 10 100 0 90",
+                            "Left 3 10", "124 Left", "125 1", "126 12", "100 100", "101 46", "103 40", "104 8",
+                            "106 red.png", "108 4", "4 Back 1 10 100 90 0"};
+    ASSERT_TRUE(writeFile(folder + "/Turns.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    ASSERT_TRUE(writePicture(folder + "/graphics/blue.png", QSize(40, 8), kBlue));
+    ASSERT_TRUE(writePicture(folder + "/graphics/red.png", QSize(40, 8), kRed));
+    const QList<int> frames{3, 4, 7}; // 20, 30 and 60 degrees on, none a multiple of 90
+    QStringList script{"wait 2000", "call Stop"};
+    for (int f : frames)
+        script << QString("call GotoFrame %1").arg(f) << "wait 300" << QString("capture %1/frame%2.png").arg(folder).arg(f);
+    script << "quit";
+    previewWithScript(folder + "/Turns.pva", script);
+
+    for (int f : frames) {
+        SCOPED_TRACE(f);
+        const QImage applet = QImage(QString("%1/frame%2.png").arg(folder).arg(f)).convertToFormat(QImage::Format_RGB32);
+        const QImage stage = CFrameExport::RenderFrame(doc(), f);
+        ASSERT_EQ(applet.size(), QSize(160, 100));
+        ASSERT_EQ(stage.size(), applet.size());
+        stage.save(TestEnv::artefactDir() + QString("/java_turn_stage%1.png").arg(f));
+        QFile::remove(TestEnv::artefactDir() + QString("/java_turn_applet%1.png").arg(f));
+        QFile::copy(QString("%1/frame%2.png").arg(folder).arg(f), TestEnv::artefactDir() + QString("/java_turn_applet%1.png").arg(f));
+        // Mid-turn, both bars lie askew and slope down to the right (a
+        // clockwise angle below 90), so a mirrored turn cannot pass.
+        for (QRgb colour : {kBlue, kRed}) {
+            const QRect box = boxOf(stage, colour);
+            EXPECT_GT(box.width(), 12);
+            EXPECT_GT(box.height(), 12);
+            EXPECT_GT(slope(stage, colour), 0.2);
+        }
+        EXPECT_LE(unmatched(applet, stage), 4) << "applet pixels the stage does not show";
+        EXPECT_LE(unmatched(stage, applet), 4) << "stage pixels the applet does not show";
+    }
+}
+
+namespace {
+// Object i of the many-pictures animation: its picture's colour.
+QRgb cellColour(int i)
+{
+    return qRgb(20 + (i % 14) * 16, 20 + (i / 14) * 20, 40 + (i * 53) % 200);
+}
+} // namespace
+
+// More pictures than a signed byte can count: every object still draws its
+// own picture, the 129th and later ones too.
+TEST_F(JavaPlayer, EveryObjectOfManyPicturesDraws)
+{
+    const QString folder = TestEnv::scratchDir() + "/many";
+    QDir(folder).removeRecursively();
+    const int count = 140;
+    QStringList lines{QString("QOX 1.1 %1 4 0").arg(count + 1), "121 2", "120 10", "127 0", "132 1",
+                      "Stage 1 4", "103 140", "104 100", "117 255,255,255", "108 1"};
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString("P%1").arg(i);
+        lines << name + " 3 9" << "124 " + name << "125 1" << "126 2" << QString("100 %1").arg(i % 14 * 10)
+              << QString("101 %1").arg(i / 14 * 10) << "103 10" << "104 10" << QString("106 p%1.png").arg(i) << "108 4";
+        ASSERT_TRUE(writePicture(QString("%1/graphics/p%2.png").arg(folder).arg(i), QSize(10, 10), cellColour(i)));
+    }
+    ASSERT_TRUE(writeFile(folder + "/Many.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    previewWithScript(folder + "/Many.pva", {"wait 1500", QString("capture %1/shown.png").arg(folder), "quit"});
+
+    const QImage applet = QImage(folder + "/shown.png").convertToFormat(QImage::Format_RGB32);
+    const QImage stage = CFrameExport::RenderFrame(doc(), 2);
+    ASSERT_EQ(applet.size(), QSize(140, 100));
+    QStringList missing;
+    for (int i = 0; i < count; ++i) {
+        const QPoint centre(i % 14 * 10 + 5, i / 14 * 10 + 5);
+        EXPECT_TRUE(near(stage.pixel(centre), cellColour(i), 4)) << "stage, object " << i;
+        if (!near(applet.pixel(centre), cellColour(i), 4))
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "objects the applet does not show: " << missing.join(' ').toStdString();
+}
+
+// An animation with more pictures than the applet can address is not built:
+// the user is told the limit and the count, and no source or class is made.
+TEST_F(JavaPlayer, MorePicturesThanTheAppletAddressesStopTheBuild)
+{
+    const QString folder = TestEnv::scratchDir() + "/toomany";
+    QDir(folder).removeRecursively();
+    const int count = 256;
+    QStringList lines{QString("QOX 1.1 %1 4 0").arg(count + 1), "121 2", "120 10", "127 0", "132 1",
+                      "Stage 1 3", "103 40", "104 40", "117 255,255,255"};
+    for (int i = 0; i < count; ++i)
+        lines << QString("P%1 3 3").arg(i) << "103 1" << "104 1" << QString("106 p%1.png").arg(i);
+    ASSERT_TRUE(writeFile(folder + "/Crowd.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    qputenv("DISPLAY", m_display.display().toLocal8Bit());
+    start({folder + "/Crowd.pva"});
+    ASSERT_TRUE(doc().IsOpen());
+    frame().router()->execute(ID_JAVA_PREVIEW);
+    EXPECT_EQ(messages.texts(), QStringList{"This animation uses 256 different picture files, but its applet can show at most "
+                                            "255.  Use fewer different pictures and build again."});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Crowd.java"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/PivraAnimator"));
+}
+
+namespace {
+// The generated player with a first initialisation that takes its time, as
+// on a slow line: meanwhile the applet shows its loading text.
+const char* kSlowStart = R"(package PivraAnimator;
+@SuppressWarnings({"deprecation", "removal"})
+public class SlowStart extends Loads
+{
+	void initOnce()
+	{
+		try { Thread.sleep(3000); } catch (InterruptedException e) { }
+		super.initOnce();
+	}
+}
+)";
+} // namespace
+
+// The loading text is painted in its own colour on the applet's colour.
+TEST_F(JavaPlayer, LoadingTextInItsColour)
+{
+    const QString folder = TestEnv::scratchDir() + "/loads";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString text = "QOX 1.1 1 7 0\r\n121 10\r\n120 5\r\n127 0\r\n129 0,0,128\r\n130 Loading the show\r\n"
+                         "131 255,255,0\r\n132 1\r\nStage 1 3\r\n103 160\r\n104 40\r\n117 255,255,255\r\n";
+    ASSERT_TRUE(CAnimationJava::GenerateJava(text, "Loads", folder + "/Loads.qox", 160, 40));
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = QStandardPaths::findExecutable("javac");
+    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/Loads.java", settings));
+    ASSERT_TRUE(writeFile(folder + "/SlowStart.java", kSlowStart));
+    QProcess javac;
+    javac.setWorkingDirectory(folder);
+    javac.setProcessChannelMode(QProcess::MergedChannels);
+    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", "SlowStart.java"});
+    ASSERT_TRUE(javac.waitForFinished(60000));
+    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+    ASSERT_TRUE(writeFile(folder + "/page.html", "<applet code=\"PivraAnimator.SlowStart.class\" width=160 height=40></applet>"));
+    ASSERT_TRUE(writeFile(folder + "/script.txt", QString("wait 1000\ncapture %1/loading.png\nquit\n").arg(folder).toUtf8()));
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_display.display());
+    env.insert("MORVANE_VIEWER_SCRIPT", folder + "/script.txt");
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(folder);
+    viewer.start(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer", {"page.html"});
+    ASSERT_TRUE(viewer.waitForFinished(60000)) << "the viewer did not end its script";
+
+    const QImage shot = QImage(folder + "/loading.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(160, 40));
+    QFile::remove(TestEnv::artefactDir() + "/java_loading.png");
+    shot.save(TestEnv::artefactDir() + "/java_loading.png");
+    int yellow = 0, dark = 0, other = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (near(p, kYellow, 60))
+                ++yellow;
+            else if (near(p, qRgb(0, 0, 128), 30))
+                continue;
+            else if (qRed(p) + qGreen(p) + qBlue(p) < 60)
+                ++dark;
+            else
+                ++other;
+        }
+    EXPECT_GT(yellow, 40) << "the text in yellow";
+    EXPECT_EQ(dark, 0) << "no text in black";
 }

@@ -191,9 +191,9 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     const QString data = g.GetOutput();
     // Fade in over frames 1-5 rises evenly to full, then holds.
     EXPECT_EQ(table(data, QStringLiteral("byte fd1[]")), QStringLiteral("20,40,60,80,(byte)255,6,100"));
-    // 90 to 90 degrees is one whole turn from 270 to 630 (stored halved,
-    // modulo a turn); run markers above 127 are cast.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("45,(byte)255,9,(byte)135"));
+    // 90 to 90 degrees holds at 90, as on the stage: stored as a turn less
+    // the angle, halved (270 / 2); run markers above 127 are cast.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("(byte)255,10,(byte)135"));
     EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("37,(byte)255,9,50"));
     // A step longer than the effect never carries the value past its target.
     EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("(byte)255,10,50"));
@@ -218,8 +218,9 @@ TEST(JavaGenerator, VisibilityTableOnlyWhenNeeded)
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("<none>"));
     EXPECT_EQ(table(data, QStringLiteral("byte v2[]")), QStringLiteral("1,0,0,1,0,1"));
     EXPECT_EQ(table(data, QStringLiteral("byte v3[]")), QStringLiteral("0,(byte)255,5,1"));
-    // Rotation values above 127 are cast in a byte table.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("(byte)255,6,(byte)135"));
+    // A one-frame turn shows its start angle in its frame and its end angle
+    // after it, as on the stage; values above 127 are cast in a byte table.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("0,(byte)255,5,(byte)135"));
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tnull)"))) << "an object always visible has no v table";
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tv2)")));
 }
@@ -289,6 +290,35 @@ TEST(JavaGenerator, ObjectListArgumentsAndSharedFiles)
     EXPECT_TRUE(f.clipStyle && f.centreStyle && f.tileStyle && f.sizeToGraphicStyle && f.imageStrip && f.text && f.audio &&
                 f.events);
     EXPECT_TRUE(data.endsWith(QLatin1String("\t\t\t\tnull)\r\n\r\n\t};\t\t// end of object list\r\n")));
+}
+
+// File indices are written as bytes that the player reads unsigned, -1
+// meaning none: 255 files of a kind are written, one more is refused with
+// words that name the count and the limit.
+TEST(JavaGenerator, FileIndicesUpToTheLimitTheAppletReads)
+{
+    CAnimationJava::LoadResources();
+    struct Case {
+        int classId;
+        int files;
+        const char* refusal; // empty: generated
+    };
+    for (const Case& c : {Case{3, 255, ""}, Case{3, 256, "This animation uses 256 different picture files, but its applet "
+                                                         "can show at most 255.  Use fewer different pictures and build again."},
+                          Case{5, 255, ""}, Case{5, 256, "This animation uses 256 different sound files, but its applet "
+                                                         "can play at most 255.  Use fewer different sounds and build again."}}) {
+        SCOPED_TRACE(c.files);
+        QList<QStringList> objects{stage()};
+        for (int i = 0; i < c.files; ++i)
+            objects << QStringList{QStringLiteral("O%1 %2 1").arg(i).arg(c.classId), QStringLiteral("106 f%1").arg(i)};
+        CJavaGenerator g(QStringLiteral("/tmp/Many.java"), animation(2, {}, objects));
+        EXPECT_EQ(g.Generate({}), !*c.refusal);
+        EXPECT_EQ(g.GetError(), QString::fromLatin1(c.refusal));
+        if (!*c.refusal) {
+            // The last file's index is 254, written as a byte the player reads back unsigned.
+            EXPECT_TRUE(g.GetOutput().contains(QLatin1String(", \r\n\t\t\t\t(byte)254,\r\n")));
+        }
+    }
 }
 
 // Values from the file can never leave their string literal, comment or
@@ -434,6 +464,34 @@ TEST_F(GeneratedFiles, CompileWithJavac)
                                                            QStringLiteral("Obj.class"))));
     }
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A build that fails leaves none of the animation's classes of an earlier
+// build behind, inner classes included, where a package would pick them up;
+// classes of other animations in the folder stay.
+TEST_F(GeneratedFiles, FailedBuildLeavesNoEarlierClassOfTheAnimation)
+{
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    if (javac.isEmpty())
+        GTEST_SKIP() << "javac is not installed";
+    RecordingMessageService messages;
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = javac;
+    const QDir package(QDir(m_dir).filePath(QStringLiteral("PivraAnimator")));
+    const QString source = QDir(m_dir).filePath(QStringLiteral("Show.java"));
+    ASSERT_TRUE(generate(readText(dataDir() + QStringLiteral("/golden.pva")), QStringLiteral("Show")));
+    ASSERT_TRUE(CAnimationJava::CompileJava(source, settings));
+    ASSERT_TRUE(package.exists(QStringLiteral("ShowObj$Filter.class"))) << package.entryList().join(' ').toStdString();
+    for (const QString& other : {QStringLiteral("Other.class"), QStringLiteral("Showcase.class"), QStringLiteral("show.class")})
+        writeText(package.filePath(other), QStringLiteral("another animation's"));
+
+    // The next build is refused by the compiler itself.
+    ASSERT_TRUE(generate(animation(3, {}, {stage()}).join(QStringLiteral("\r\n")), QStringLiteral("Show")));
+    settings.arguments = QStringLiteral("-Xno-such-option");
+    EXPECT_FALSE(CAnimationJava::CompileJava(source, settings));
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(package.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Other.class"), QStringLiteral("Showcase.class"), QStringLiteral("show.class")}));
 }
 
 // From the document: its text is built for Java output, so the files match

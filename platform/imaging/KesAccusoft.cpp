@@ -1,12 +1,13 @@
 #include "platform/imaging/KesAccusoft.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/imaging/ImagingKit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,7 +20,7 @@ bool fail(QString* error, const QString& text)
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    KesSafeFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
@@ -69,7 +70,12 @@ bool KesAccusoft::ConvertImg(const QString& path, QString* error) const
         return ImagingKit::saveBmp(m_image, path) || fail(error, QStringLiteral("cannot write %1").arg(path));
     if (ext.isEmpty())
         return fail(error, QStringLiteral("no picture format for %1").arg(path));
-    return m_image.save(path, ext.toLatin1().constData()) || fail(error, QStringLiteral("cannot write %1").arg(path));
+    // Encoded in memory first: QImage::save would truncate the target before the first byte is known good.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_image.save(&buffer, ext.toLatin1().constData()))
+        return fail(error, QStringLiteral("no picture format for %1").arg(path));
+    return writeBytes(path, bytes) || fail(error, QStringLiteral("cannot write %1").arg(path));
 }
 
 bool KesAccusoft::ConvertAniGifToImageStrip(QString& path, const QString& outFolder, int& frames, QString* error)
