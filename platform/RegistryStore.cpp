@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/FileUpdateLock.h"
+
 #include "platform/KesSafeFile.h"
 
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QLoggingCategory>
 
 #include <sys/stat.h>
@@ -193,30 +194,15 @@ void RegistryStore::reload() const
     m_cachedStamp = 1;
 }
 
-namespace {
-// Read, change and write happen under one lock, so two programs changing the
-// store at the same moment cannot write over each other's change.
-class StoreLock
+bool RegistryStore::lockTaken(const FileUpdateLock& lock)
 {
-public:
-    explicit StoreLock(const QString& location) : m_lock(location + QStringLiteral(".lock"))
-    {
-        QDir().mkpath(QFileInfo(location).absolutePath());
-        m_lock.setStaleLockTime(10000);
-        m_locked = m_lock.tryLock(5000);
-        if (!m_locked)
-            qCWarning(lcRegistry) << "settings file" << location << "stays locked; writing without the lock";
-    }
-    ~StoreLock()
-    {
-        if (m_locked)
-            m_lock.unlock();
-    }
-
-private:
-    QLockFile m_lock;
-    bool m_locked = false;
-};
+    if (lock.isLocked())
+        return true;
+    // Nothing is written; the tree is read again from the file at the next use.
+    m_error = lock.errorString();
+    qCWarning(lcRegistry).noquote() << m_error;
+    m_cachedStamp = -1;
+    return false;
 }
 
 bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
@@ -230,7 +216,11 @@ bool RegistryStore::mutate(const std::function<bool(Node&)>& change)
         m_batchDirty = true;
         return true;
     }
-    StoreLock lock(m_location);
+    // Read, change and write happen under one lock, so two programs changing
+    // the store at the same moment cannot write over each other's change.
+    const FileUpdateLock lock(m_location);
+    if (!lockTaken(lock))
+        return false;
     // A change always starts from the bytes on disk now, whatever the stamp says.
     m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
     reload();
@@ -278,7 +268,9 @@ bool RegistryStore::endBatch()
         return true;
     // What other programs wrote while the batch ran is kept: the batch's
     // changes are replayed onto the file as it is now.
-    StoreLock lock(m_location);
+    const FileUpdateLock lock(m_location);
+    if (!lockTaken(lock))
+        return false;
     m_cachedStamp = std::min<qint64>(m_cachedStamp, 0);
     reload();
     for (const auto& change : pending)

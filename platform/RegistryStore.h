@@ -17,6 +17,8 @@
 // $XDG_CONFIG_HOME/morvane/registry.json; every change rereads the file,
 // applies itself and writes the file back atomically, so two programs
 // writing different values do not lose each other's changes.
+class FileUpdateLock;
+
 class RegistryStore
 {
 public:
@@ -90,4 +92,5 @@ private:
     bool m_batchDirty = false;
     std::vector<std::function<bool(struct Node&)>> m_pending;
     bool writeFile();
+    bool lockTaken(const FileUpdateLock& lock);
 };

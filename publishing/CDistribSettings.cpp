@@ -3,9 +3,8 @@
 #include "publishing/CDistribSettingsFile.h"
 #include "publishing/CDistributionProfile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
+#include "platform/FileUpdateLock.h"
+
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -84,14 +83,15 @@ bool CDistribSettings::Save()
     const Snapshot now = snapshot();
     if (now.procedures == m_base.procedures && now.servers == m_base.servers)
         return true;
-    // The user's data folder may not exist yet.
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     // Read, merge and write under one lock, or a program saving at the same
     // moment writes a file that lacks what this one adds (or the reverse).
-    QLockFile lock(m_fileName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000))
-        qCWarning(lcDistribSettings) << "settings file" << m_fileName << "stays locked; writing without the lock";
+    const FileUpdateLock lock(m_fileName);
+    if (!lock.isLocked()) {
+        // Written at exit, when nobody is left to answer a message; the file
+        // keeps what it held and the lists keep what was not written.
+        qCWarning(lcDistribSettings).noquote() << lock.errorString() << "; nothing is written";
+        return false;
+    }
     CDistributionProfileList diskProcedures;
     CServerList diskServers;
     CDistribSettingsFile(diskProcedures, diskServers).Load(m_fileName);

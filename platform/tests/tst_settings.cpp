@@ -1,3 +1,4 @@
+#include "platform/FileUpdateLock.h"
 #include "platform/Profile.h"
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
@@ -6,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSysInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Test");
@@ -162,4 +171,50 @@ TEST(RegistryStore, BatchKeepsWhatAnotherProgramWroteBeforeAndDuringIt)
     EXPECT_EQ(store.readString(kKey + "\\Classes", "a"), QStringLiteral("x"));
     EXPECT_EQ(store.readString(kKey + "\\Classes", "b"), QStringLiteral("y"));
     store.deleteKey(kKey);
+}
+
+// A program that cannot take the lock reports it instead of writing; it waits
+// out a live holder and takes over a lock whose holder has died.
+TEST(FileUpdateLock, WaitsForALiveHolderFailsWhenItStaysAndTakesOverFromADeadOne)
+{
+    using namespace std::chrono_literals;
+    const QString file = TestEnv::scratchDir() + "/lock/registry.json";
+    QDir().mkpath(TestEnv::scratchDir() + "/lock");
+    QLockFile holder(file + ".lock");
+    ASSERT_TRUE(holder.tryLock(0));
+    {
+        const FileUpdateLock lock(file, 300ms);
+        EXPECT_FALSE(lock.isLocked());
+        EXPECT_FALSE(lock.errorString().isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(file + ".lock")) << "the holder's lock stays";
+    {
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(300ms);
+            holder.unlock();
+        });
+        const FileUpdateLock lock(file);
+        release.join();
+        EXPECT_TRUE(lock.isLocked());
+    }
+    EXPECT_FALSE(QFile::exists(file + ".lock"));
+
+    // The lock of a program that is gone, as a crash leaves it.
+    QProcess gone;
+    gone.start("true", {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_TRUE(TestEnv::writeFile(file + ".lock", QByteArray::number(pid) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+    RegistryStore& store = RegistryStore::instance();
+    const QString saved = store.location();
+    store.setLocation(file);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(store.writeString(kKey, "after a crash", "kept"));
+    EXPECT_LT(clock.elapsed(), 10000) << "taken over at once, not after the lock grew old";
+    reopen(store);
+    EXPECT_EQ(store.readString(kKey, "after a crash"), QStringLiteral("kept"));
+    EXPECT_FALSE(QFile::exists(file + ".lock"));
+    store.setLocation(saved);
 }
