@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -213,21 +214,48 @@ TEST_F(Startup, UpdateRulesFollowTheOpenDocuments)
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
 }
 
-TEST(DistributionFile, NameComesFromTheRegistryOrDefaults)
+namespace {
+const QString kDistributionKey = "HKEY_CURRENT_USER\\Software\\Morvane\\Distribution";
+
+// Each case gets a data folder of its own and no file name in the registry,
+// so no case reads a file another case (or another test program) wrote.
+class DistributionFile : public ::testing::Test
 {
-    const QString key = "HKEY_CURRENT_USER\\Software\\Morvane\\Distribution";
-    const QString inDataFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/morvane/Distrib.dsd";
-    RegistryStore::instance().deleteKey(key);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_data.isValid());
+        m_savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        RegistryStore::instance().deleteKey(kDistributionKey);
+    }
+    void TearDown() override
+    {
+        RegistryStore::instance().deleteKey(kDistributionKey);
+        qputenv("XDG_DATA_HOME", m_savedData);
+    }
+    QString folder() const { return m_data.path(); }
+
+private:
+    QTemporaryDir m_data;
+    QByteArray m_savedData;
+};
+}
+
+TEST_F(DistributionFile, NameComesFromTheRegistryOrDefaults)
+{
+    const QString inDataFolder = folder() + "/morvane/Distrib.dsd";
     EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
-    RegistryStore::instance().writeString(key, "Database Filename", "");
+    RegistryStore::instance().writeString(kDistributionKey, "Database Filename", "");
     EXPECT_EQ(CEditorApp::GetDistributionFileName(), inDataFolder);
-    RegistryStore::instance().writeString(key, "Database Filename", "/srv/pub/Sites.dsd");
-    EXPECT_EQ(CEditorApp::GetDistributionFileName(), QStringLiteral("/srv/pub/Sites.dsd"));
+    const QString named = folder() + "/pub/Sites.dsd";
+    RegistryStore::instance().writeString(kDistributionKey, "Database Filename", named);
+    EXPECT_EQ(CEditorApp::GetDistributionFileName(), named);
 }
 
 // The distribution settings file is the user's: a start that fails before
 // loading it, or a run that changes nothing, leaves it byte for byte.
-TEST(DistributionFile, AFailedStartOrAnUnchangedRunLeavesItAlone)
+TEST_F(DistributionFile, AFailedStartOrAnUnchangedRunLeavesItAlone)
 {
     RecordingMessageService messages;
     const QString file = CEditorApp::GetDistributionFileName();
@@ -262,7 +290,7 @@ TEST(DistributionFile, AFailedStartOrAnUnchangedRunLeavesItAlone)
 
 // The animator changed the file while the editor ran: the editor's exit
 // keeps the animator's server and adds its own procedure.
-TEST(DistributionFile, ExitMergesWithWhatTheOtherProgramWroteMeanwhile)
+TEST_F(DistributionFile, ExitMergesWithWhatTheOtherProgramWroteMeanwhile)
 {
     RecordingMessageService messages;
     const QString file = CEditorApp::GetDistributionFileName();

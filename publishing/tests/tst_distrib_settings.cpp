@@ -298,10 +298,13 @@ TEST(SettingsFile, NameComesFromTheRegistryElseTheUsersDataFolder)
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), QDir::homePath() + "/.local/share/morvane/Distrib.dsd");
     qputenv("XDG_DATA_HOME", data);
-    ASSERT_TRUE(RegistryStore::instance().writeString(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution"), QStringLiteral("Database Filename"),
-        QStringLiteral("/data/shared.dsd")));
-    EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), QStringLiteral("/data/shared.dsd"));
+    // A name inside this program's scratch folder, and gone again afterwards,
+    // so no later case or other test program shares the file.
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Distribution");
+    const QString named = scratchFile("shared/Sites.dsd");
+    ASSERT_TRUE(RegistryStore::instance().writeString(key, QStringLiteral("Database Filename"), named));
+    EXPECT_EQ(CDistribSettingsFile::DefaultFileName(), named);
+    RegistryStore::instance().deleteKey(key);
 }
 
 TEST(ServerPassword, StoredFormIsHexOfScrambledBytes)
