@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -26,14 +27,20 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     // A modal window nobody answers would block the test run for ever: close
-    // it and fail the test that left it open. Only one seen at two checks in
-    // a row counts, so a window that is up for a moment (a progress dialog
-    // running by itself) is never closed by chance.
+    // it and fail the test that left it open. A modal that works by itself (a
+    // status dialog running a distribution inside it) can stay up for long on
+    // a loaded machine, but it never lets the event loop wait for input; one
+    // waiting for an answer does. So only a window seen at two checks in a
+    // row, with the event loop idle in between, counts.
     QTimer modalWatch;
     QPointer<QWidget> seen;
-    QObject::connect(&modalWatch, &QTimer::timeout, [&seen] {
+    bool idle = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&idle] { idle = true; });
+    QObject::connect(&modalWatch, &QTimer::timeout, [&seen, &idle] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal != seen) {
+        const bool waited = idle;
+        idle = false;
+        if (!modal || modal != seen || !waited) {
             seen = modal;
             return;
         }
