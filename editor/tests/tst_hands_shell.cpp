@@ -255,7 +255,8 @@ TEST_F(ShellHands, MaximisedChildNamesTheProgramOnceInTheTitle)
     ASSERT_TRUE(pumpUntil([&] {
         window = run("xdotool", {"search", "--onlyvisible", "--name", "^Pivra"}).section('\n', 0, 0);
         return !window.isEmpty();
-    }, 20000)) << "the main window comes up";
+    }, 20000)) << "the main window comes up on " << x.display().toStdString()
+                << "; the editor said: " << editor.readAllStandardError().toStdString();
     settle(1500);
     const QString before = run("xdotool", {"getwindowname", window});
     EXPECT_EQ(before, "Pivra");
