@@ -1,0 +1,333 @@
+// The editor's help as a user meets it: Help Topics on the menu, F1 and
+// Shift+F1 in the windows, the Help button of the dialogs, the search box, and
+// a book whose links all lead somewhere.
+#include "NewProjectAnswer.h"
+
+#include "editor/CEditorApp.h"
+#include "editor/CMDIPage.h"
+#include "editor/CMDIProject.h"
+#include "editor/CMainFrame.h"
+#include "editor/CViewObjectTree.h"
+#include "editor/CViewPage.h"
+#include "editor/EditorIds.h"
+#include "editor/EditorModal.h"
+#include "editor/EditorProgram.h"
+#include "platform/MessageService.h"
+#include "platform/RegistryStore.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/CommandRouter.h"
+#include "platform/ui/HelpBook.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/KesHelp.h"
+#include "project/CDocProject.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+const QString kProfile = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
+
+QString shownPage()
+{
+    HelpWindow* w = KesHelp::window();
+    return w && w->isVisible() ? w->currentPage() : QString();
+}
+
+void closeHelp()
+{
+    if (HelpWindow* w = KesHelp::window())
+        w->close();
+}
+
+// The dialog's Help button as a user sees it: in a button box's help place or labelled "Help".
+QAbstractButton* helpButton(QDialog& d)
+{
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget());
+        if ((box && box->buttonRole(b) == QDialogButtonBox::HelpRole) || b->text().remove('&') == QLatin1String("Help"))
+            return b;
+    }
+    return nullptr;
+}
+
+// Presses the dialog's Help button with the mouse and, with the help closed
+// again, F1 in the dialog; both must show `page`.
+void expectHelpOf(QDialog& d, const QString& page)
+{
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QAbstractButton* button = helpButton(d);
+    ASSERT_NE(button, nullptr) << d.windowTitle().toStdString();
+    EXPECT_TRUE(button->isEnabled()) << d.windowTitle().toStdString();
+    closeHelp();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shownPage(), page) << "Help in " << d.windowTitle().toStdString();
+    closeHelp();
+    QApplication::setActiveWindow(&d);
+    QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+    QTest::keyClick(focus, Qt::Key_F1);
+    EXPECT_EQ(shownPage(), page) << "F1 in " << d.windowTitle().toStdString();
+    closeHelp();
+}
+
+class EditorHelp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegistryStore::instance().deleteKey(kProfile);
+        RegistryStore::instance().writeInteger(kProfile + "\\Application", "Show splash screen", 0);
+        program = std::make_unique<EditorProgram>(QStringList{});
+        program->app().dialogs().startup = [](int&, int&) { return false; };
+        program->app().dialogs().tipOfTheDay = [] {};
+        ASSERT_TRUE(program->Start());
+        MessageService::install(&messages);
+        frame = program->app().mainFrame();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        frame->OnFirstPaint();
+    }
+    void TearDown() override
+    {
+        EditorModal::setRunner({});
+        if (program) {
+            messages.fallbackAnswer = IDNO;
+            program->app().SaveAndCloseAll();
+        }
+        program.reset();
+    }
+    // A new project through File/New, with its first page open in its window.
+    CMDIPage* openProjectPage()
+    {
+        answerNewProject();
+        EXPECT_TRUE(frame->router()->execute(ID_FILE_NEW));
+        EditorModal::setRunner({});
+        CViewProjectList* list = nullptr;
+        for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+            if (auto* p = dynamic_cast<CMDIProject*>(sub))
+                list = dynamic_cast<CViewProjectList*>(p->view());
+        if (!list || list->count() == 0)
+            return nullptr;
+        list->setFocus();
+        list->SelectIndex(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+            if (auto* p = dynamic_cast<CMDIPage*>(sub); p && p->isVisible()) {
+                p->showMaximized();
+                QCoreApplication::processEvents();
+                return p;
+            }
+        return nullptr;
+    }
+
+    RecordingMessageService messages;
+    std::unique_ptr<EditorProgram> program;
+    CMainFrame* frame = nullptr;
+};
+}
+
+// Help > Help Topics is there, enabled, and opens the start page; F1 in the
+// main window opens the main window's page.
+TEST_F(EditorHelp, HelpTopicsOnTheMenuAndF1InTheMainWindow)
+{
+    QAction* helpMenu = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == "&Help")
+            helpMenu = a;
+    ASSERT_NE(helpMenu, nullptr);
+    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, {}, frame->menuBar()->actionGeometry(helpMenu).center());
+    QMenu* menu = helpMenu->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* topics = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == ID_HELP_FINDER)
+            topics = a;
+    ASSERT_NE(topics, nullptr);
+    EXPECT_TRUE(topics->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(topics).center());
+    EXPECT_EQ(shownPage(), "editor/index.html");
+    EXPECT_EQ(KesHelp::window()->windowTitle(), "Pivra Help");
+    EXPECT_TRUE(KesHelp::window()->browser()->toPlainText().contains("Pivra builds interactive web content"));
+    closeHelp();
+
+    QApplication::setActiveWindow(frame);
+    frame->statusBar()->setFocus();
+    QTest::keyClick(frame->statusBar(), Qt::Key_F1);
+    EXPECT_EQ(shownPage(), "editor/main-window.html");
+}
+
+// F1 follows the focus; Shift+F1 turns the next click into a question about
+// the window clicked, and Escape ends the question without an answer.
+TEST_F(EditorHelp, F1FollowsTheFocusAndShiftF1TheNextClick)
+{
+    CMDIPage* page = openProjectPage();
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(frame);
+    QWidget* tree = page->treeView();
+    CViewPage* view = page->pageView();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F1);
+    EXPECT_EQ(shownPage(), "editor/object-tree.html");
+    closeHelp();
+
+    QTest::keyClick(tree, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(KesHelp::inContextMode());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    QWidget* viewport = view->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
+    EXPECT_FALSE(KesHelp::inContextMode());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(shownPage(), "editor/page-window.html");
+    closeHelp();
+
+    QApplication::setActiveWindow(frame);
+    QTest::keyClick(tree, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(KesHelp::inContextMode());
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_FALSE(KesHelp::inContextMode());
+    EXPECT_EQ(shownPage(), QString());
+}
+
+// Help and F1 in the dialogs open the dialog's own page.
+TEST_F(EditorHelp, TheHelpButtonOfADialogOpensItsPage)
+{
+    struct Case {
+        int command;
+        const char* page;
+    };
+    CMDIPage* page = openProjectPage();
+    ASSERT_NE(page, nullptr);
+    const QList<Case> cases = {{ID_FILE_NEW, "editor/new-project.html"},
+                               {ID_VIEW_CUSTOMIZE_TOOLBARS, "editor/toolbars.html"},
+                               {ID_LAYOUT_GRID_SETTINGS, "editor/grid-settings.html"}};
+    for (const Case& c : cases) {
+        int ran = 0;
+        EditorModal::setRunner([&](QDialog& d) {
+            ++ran;
+            expectHelpOf(d, QString::fromLatin1(c.page));
+            return int(QDialog::Rejected);
+        });
+        frame->router()->execute(c.command);
+        EditorModal::setRunner({});
+        EXPECT_EQ(ran, 1) << c.page;
+    }
+}
+
+// The search box lists the pages that hold every word typed, and a found page
+// opens with a click.
+TEST_F(EditorHelp, TheSearchBoxFindsThePagesWithEveryWord)
+{
+    QApplication::setActiveWindow(frame);
+    QTest::keyClick(frame, Qt::Key_F1);
+    HelpWindow* help = KesHelp::window();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QApplication::setActiveWindow(help);
+    auto listed = [help] {
+        QStringList titles;
+        for (int i = 0; i < help->pageList()->count(); ++i)
+            titles << help->pageList()->item(i)->text();
+        return titles;
+    };
+    EXPECT_EQ(listed().size(), KesHelp::book()->pages().size()) << "an empty search lists the contents";
+
+    struct Case {
+        const char* words;
+        QStringList mustHave;
+        QStringList mustNotHave;
+    };
+    const QList<Case> cases = {
+        {"grid spacing", {"Grid Settings"}, {"New Project", "Pivra Help"}},
+        {"SNAP", {"Grid Settings", "The page window"}, {"About Pivra"}},
+        {"ftp serv", {"Server Maintenance", "Browse Server", "Publishing Wizard"}, {"Grid Settings"}},
+        {"zebra", {}, {}},
+    };
+    for (const Case& c : cases) {
+        help->searchBox()->setFocus();
+        help->searchBox()->selectAll();
+        QTest::keyClick(help->searchBox(), Qt::Key_Delete);
+        QTest::keyClicks(help->searchBox(), QString::fromLatin1(c.words));
+        const QStringList titles = listed();
+        for (const QString& t : c.mustHave)
+            EXPECT_TRUE(titles.contains(t)) << c.words << ": " << titles.join("|").toStdString();
+        for (const QString& t : c.mustNotHave)
+            EXPECT_FALSE(titles.contains(t)) << c.words << ": " << titles.join("|").toStdString();
+        if (c.mustHave.isEmpty()) {
+            EXPECT_TRUE(titles.isEmpty()) << c.words;
+        }
+    }
+
+    help->searchBox()->selectAll();
+    QTest::keyClicks(help->searchBox(), "grid spacing");
+    QListWidget* list = help->pageList();
+    ASSERT_GT(list->count(), 0);
+    int row = 0;
+    while (row < list->count() && list->item(row)->text() != "Grid Settings")
+        ++row;
+    ASSERT_LT(row, list->count());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    EXPECT_EQ(help->currentPage(), "editor/grid-settings.html");
+    EXPECT_TRUE(help->browser()->textCursor().selectedText().compare("grid", Qt::CaseInsensitive) == 0)
+        << "the first word found is shown";
+
+    // The picture of the window as a user sees it.
+    help->resize(760, 520);
+    QCoreApplication::processEvents();
+    const QImage shot = help->grab().toImage();
+    const QString dir = TestEnv::binaryDir() + "/screenshots";
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + "/help-window-editor.png"));
+    // The page's text is drawn: the browser's area holds dark pixels on its light ground.
+    const QRect area(help->browser()->mapTo(help, QPoint(0, 0)), help->browser()->size());
+    int dark = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2)
+        for (int x = area.left(); x < area.right(); x += 2)
+            if (qGray(shot.pixel(x, y)) < 100)
+                ++dark;
+    EXPECT_GT(dark, 200);
+}
+
+// Every link of every page leads to a page of the book (or out to the web),
+// and no two pages claim the same window.
+TEST_F(EditorHelp, EveryLinkLeadsToAPageOfTheBook)
+{
+    const HelpBook* book = KesHelp::book();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->startPage(), "editor/index.html");
+    QHash<QString, QString> claimed;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"#]*)[^\"]*\""));
+    for (const HelpBook::Page& p : book->pages()) {
+        EXPECT_FALSE(p.title.isEmpty()) << p.name.toStdString();
+        for (const QString& t : p.topics) {
+            EXPECT_FALSE(claimed.contains(t)) << t.toStdString() << " in " << p.name.toStdString() << " and " << claimed.value(t).toStdString();
+            claimed.insert(t, p.name);
+        }
+        for (auto it = href.globalMatch(p.html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            if (target.startsWith("http://") || target.startsWith("https://") || target.isEmpty())
+                continue;
+            const QString folder = p.name.section('/', 0, 0);
+            const QString resolved = QDir::cleanPath(folder + "/" + target);
+            EXPECT_NE(book->page(resolved), nullptr) << p.name.toStdString() << " links to " << target.toStdString();
+        }
+    }
+}
