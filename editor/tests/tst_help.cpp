@@ -20,7 +20,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/KesHelp.h"
 #include "project/CDocProject.h"
-#include "testsupport/QtPrinters.h"
+#include "testsupport/HelpChecks.h"
 #include "testsupport/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -42,51 +42,6 @@
 
 namespace {
 const QString kProfile = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
-
-QString shownPage()
-{
-    HelpWindow* w = KesHelp::window();
-    return w && w->isVisible() ? w->currentPage() : QString();
-}
-
-void closeHelp()
-{
-    if (HelpWindow* w = KesHelp::window())
-        w->close();
-}
-
-// The dialog's Help button as a user sees it: in a button box's help place or labelled "Help".
-QAbstractButton* helpButton(QDialog& d)
-{
-    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-        if (!b->isVisible())
-            continue;
-        auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget());
-        if ((box && box->buttonRole(b) == QDialogButtonBox::HelpRole) || b->text().remove('&') == QLatin1String("Help"))
-            return b;
-    }
-    return nullptr;
-}
-
-// Presses the dialog's Help button with the mouse and, with the help closed
-// again, F1 in the dialog; both must show `page`.
-void expectHelpOf(QDialog& d, const QString& page)
-{
-    d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    QAbstractButton* button = helpButton(d);
-    ASSERT_NE(button, nullptr) << d.windowTitle().toStdString();
-    EXPECT_TRUE(button->isEnabled()) << d.windowTitle().toStdString();
-    closeHelp();
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(shownPage(), page) << "Help in " << d.windowTitle().toStdString();
-    closeHelp();
-    QApplication::setActiveWindow(&d);
-    QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
-    QTest::keyClick(focus, Qt::Key_F1);
-    EXPECT_EQ(shownPage(), page) << "F1 in " << d.windowTitle().toStdString();
-    closeHelp();
-}
 
 class EditorHelp : public ::testing::Test
 {
@@ -163,7 +118,7 @@ TEST_F(EditorHelp, HelpTopicsOnTheMenuAndF1InTheMainWindow)
     ASSERT_NE(topics, nullptr);
     EXPECT_TRUE(topics->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(topics).center());
-    EXPECT_EQ(shownPage(), "editor/index.html");
+    EXPECT_EQ(shownHelpPage(), "editor/index.html");
     EXPECT_EQ(KesHelp::window()->windowTitle(), "Pivra Help");
     EXPECT_TRUE(KesHelp::window()->browser()->toPlainText().contains("Pivra builds interactive web content"));
     closeHelp();
@@ -171,7 +126,7 @@ TEST_F(EditorHelp, HelpTopicsOnTheMenuAndF1InTheMainWindow)
     QApplication::setActiveWindow(frame);
     frame->statusBar()->setFocus();
     QTest::keyClick(frame->statusBar(), Qt::Key_F1);
-    EXPECT_EQ(shownPage(), "editor/main-window.html");
+    EXPECT_EQ(shownHelpPage(), "editor/main-window.html");
 }
 
 // F1 follows the focus; Shift+F1 turns the next click into a question about
@@ -185,7 +140,7 @@ TEST_F(EditorHelp, F1FollowsTheFocusAndShiftF1TheNextClick)
     CViewPage* view = page->pageView();
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_F1);
-    EXPECT_EQ(shownPage(), "editor/object-tree.html");
+    EXPECT_EQ(shownHelpPage(), "editor/object-tree.html");
     closeHelp();
 
     QTest::keyClick(tree, Qt::Key_F1, Qt::ShiftModifier);
@@ -196,7 +151,7 @@ TEST_F(EditorHelp, F1FollowsTheFocusAndShiftF1TheNextClick)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
     EXPECT_FALSE(KesHelp::inContextMode());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(shownPage(), "editor/page-window.html");
+    EXPECT_EQ(shownHelpPage(), "editor/page-window.html");
     closeHelp();
 
     QApplication::setActiveWindow(frame);
@@ -204,7 +159,7 @@ TEST_F(EditorHelp, F1FollowsTheFocusAndShiftF1TheNextClick)
     ASSERT_TRUE(KesHelp::inContextMode());
     QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(KesHelp::inContextMode());
-    EXPECT_EQ(shownPage(), QString());
+    EXPECT_EQ(shownHelpPage(), QString());
 }
 
 // Help and F1 in the dialogs open the dialog's own page.
@@ -293,9 +248,7 @@ TEST_F(EditorHelp, TheSearchBoxFindsThePagesWithEveryWord)
     help->resize(760, 520);
     QCoreApplication::processEvents();
     const QImage shot = help->grab().toImage();
-    const QString dir = TestEnv::binaryDir() + "/screenshots";
-    QDir().mkpath(dir);
-    ASSERT_TRUE(shot.save(dir + "/help-window-editor.png"));
+    ASSERT_TRUE(shot.save(TestEnv::artefactDir() + "/help-window-editor.png"));
     // The page's text is drawn: the browser's area holds dark pixels on its light ground.
     const QRect area(help->browser()->mapTo(help, QPoint(0, 0)), help->browser()->size());
     int dark = 0;
