@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 const QString kProfile = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
@@ -282,5 +283,47 @@ TEST_F(EditorHelp, EveryLinkLeadsToAPageOfTheBook)
             const QString resolved = QDir::cleanPath(folder + "/" + target);
             EXPECT_NE(book->page(resolved), nullptr) << p.name.toStdString() << " links to " << target.toStdString();
         }
+    }
+}
+
+// The help of a dialog that waits modally answers the mouse: a page chosen in
+// its list opens while the dialog is still up, also when the help window was
+// open before the dialog came.
+TEST_F(EditorHelp, TheHelpWindowAnswersWhileAModalDialogWaits)
+{
+    ASSERT_NE(openProjectPage(), nullptr);
+    for (bool openBefore : {false, true}) {
+        closeHelp();
+        if (openBefore) {
+            QApplication::setActiveWindow(frame);
+            QTest::keyClick(frame, Qt::Key_F1);
+            ASSERT_FALSE(shownHelpPage().isEmpty());
+        }
+        QString fromButton, fromList;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            modal = true;
+            if (QAbstractButton* help = dialogHelpButton(*dialog))
+                QTest::mouseClick(help, Qt::LeftButton);
+            fromButton = shownHelpPage();
+            if (HelpWindow* w = KesHelp::window()) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+                QListWidget* list = w->pageList();
+                // Through the window, as the window system delivers a click, so that a blocked window drops it.
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text() == "New Project")
+                        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                                          list->viewport()->mapTo(w, list->visualItemRect(list->item(i)).center()));
+                fromList = shownHelpPage();
+            }
+            dialog->reject();
+        });
+        frame->router()->execute(ID_LAYOUT_GRID_SETTINGS);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(fromButton, "editor/grid-settings.html") << openBefore;
+        EXPECT_EQ(fromList, "editor/new-project.html") << openBefore;
     }
 }

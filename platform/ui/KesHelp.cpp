@@ -59,11 +59,15 @@ public:
             m_window = new HelpWindow(m_book, m_title);
         m_window->showPage(name);
         // Opened over a modal dialog, the window is the dialog's own, so it
-        // answers the hand while the dialog waits.
+        // answers the hand while the dialog waits; a shown window learns
+        // whether it is blocked only when it is shown again.
         QWidget* modal = QApplication::activeModalWidget();
+        QWindow* owner = modal && modal != m_window ? modal->windowHandle() : nullptr;
         m_window->winId();
-        if (modal && modal != m_window && modal->windowHandle())
-            m_window->windowHandle()->setTransientParent(modal->windowHandle());
+        if (m_window->windowHandle()->transientParent() != owner) {
+            m_window->hide();
+            m_window->windowHandle()->setTransientParent(owner);
+        }
         m_window->show();
         m_window->raise();
         m_window->activateWindow();
