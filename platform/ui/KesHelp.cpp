@@ -59,15 +59,10 @@ public:
             m_window = new HelpWindow(m_book, m_title);
         m_window->showPage(name);
         // Opened over a modal dialog, the window is the dialog's own, so it
-        // answers the hand while the dialog waits; a shown window learns
-        // whether it is blocked only when it is shown again.
+        // answers the hand while the dialog waits.
         QWidget* modal = QApplication::activeModalWidget();
-        QWindow* owner = modal && modal != m_window ? modal->windowHandle() : nullptr;
         m_window->winId();
-        if (m_window->windowHandle()->transientParent() != owner) {
-            m_window->hide();
-            m_window->windowHandle()->setTransientParent(owner);
-        }
+        m_window->windowHandle()->setTransientParent(modal && modal != m_window ? modal->windowHandle() : nullptr);
         m_window->show();
         m_window->raise();
         m_window->activateWindow();
