@@ -8,7 +8,6 @@
 #include "objecteditor/CPshEdit.h"
 #include "objecteditor/ObjectEditorIds.h"
 #include "platform/StringTable.h"
-#include "platform/ui/KesHelp.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -29,7 +28,6 @@ CPfrEdit::CPfrEdit(QWidget* owner) : QWidget(owner, Qt::Tool), m_pSheet(new CPsh
     layout->addWidget(m_pSheet);
     setFocusProxy(m_pSheet);
     setMinimumSize(10, 10);
-    KesHelp::addKeys(this);
     resize(320, 360);
     restorePlace();
 }

@@ -155,6 +155,16 @@ TEST_F(EditorHelp, F1FollowsTheFocusAndShiftF1TheNextClick)
     EXPECT_EQ(shownHelpPage(), "editor/page-window.html");
     closeHelp();
 
+    // The floating Object Editor is a window of its own with its own F1.
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    QWidget* editor = frame->GetObjectEditor()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QApplication::setActiveWindow(editor);
+    QWidget* inPage = editor->focusWidget() ? editor->focusWidget() : editor;
+    QTest::keyClick(inPage, Qt::Key_F1);
+    EXPECT_EQ(shownHelpPage(), "editor/variables-page.html") << "the page on show";
+    closeHelp();
+
     QApplication::setActiveWindow(frame);
     QTest::keyClick(tree, Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_TRUE(KesHelp::inContextMode());

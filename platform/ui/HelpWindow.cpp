@@ -132,7 +132,7 @@ void HelpWindow::search(const QString& words)
         QStringList all;
         for (const HelpBook::Page& p : m_book.pages())
             all << p.name;
-        m_listLabel->setText(tr("&Contents:"));
+        m_listLabel->setText(tr("&All pages:"));
         fillList(all);
         return;
     }

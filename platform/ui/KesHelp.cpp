@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <cxxabi.h>
@@ -172,11 +173,20 @@ QString KesHelp::pageFor(const QWidget* widget)
     const HelpBook* b = book();
     if (!b)
         return QString();
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    auto pageOf = [b](const QWidget* w) {
         for (const QString& key : {w->property("helpTopic").toString(), w->objectName(), className(w)})
             if (!key.isEmpty())
                 if (const QString page = b->pageForTopic(key); !page.isEmpty())
                     return page;
+        return QString();
+    };
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        // From a sheet's tabs, the page on show speaks first.
+        if (auto* tabs = qobject_cast<const QTabWidget*>(w); tabs && tabs->currentWidget())
+            if (const QString page = pageOf(tabs->currentWidget()); !page.isEmpty())
+                return page;
+        if (const QString page = pageOf(w); !page.isEmpty())
+            return page;
         // A window's own page comes before that of the window that owns it.
         if (w->isWindow() && qobject_cast<const QDialog*>(w))
             break;
