@@ -174,7 +174,10 @@ QString KesHelp::pageFor(const QWidget* widget)
     if (!b)
         return QString();
     auto pageOf = [b](const QWidget* w) {
-        for (const QString& key : {w->property("helpTopic").toString(), w->objectName(), className(w)})
+        // A dialog laid into another window (a file chooser inside Import Page) is a part of that window.
+        if (!w->isWindow() && qobject_cast<const QDialog*>(w))
+            return QString();
+        for (const QString& key : {w->property("helpTopic").toString(), className(w), w->objectName()})
             if (!key.isEmpty())
                 if (const QString page = b->pageForTopic(key); !page.isEmpty())
                     return page;

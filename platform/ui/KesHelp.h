@@ -11,7 +11,7 @@ class QWidget;
 // then on Help Topics, Help (F1), context help (Shift+F1) and every dialog's
 // Help button open the help window at the right page. A widget's page is the
 // one written for the nearest of the widget and its parents: a page names its
-// windows by their "helpTopic" property, object name or class name.
+// windows by their "helpTopic" property, class name or object name.
 namespace KesHelp {
 // The book stays the caller's; null closes the window and uninstalls.
 void install(const HelpBook* book, const QString& windowTitle);
