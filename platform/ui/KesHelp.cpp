@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QWindow>
@@ -56,9 +57,17 @@ public:
 
     void show(const QString& name)
     {
+        const bool first = !m_window;
         if (!m_window)
             m_window = new HelpWindow(m_book, m_title);
         m_window->showPage(name);
+        // The first time, the window opens in the middle of the screen of the window it was asked from.
+        if (first)
+            if (QWidget* from = QApplication::activeWindow(); from && from->screen()) {
+                QRect frame = m_window->frameGeometry();
+                frame.moveCenter(from->screen()->availableGeometry().center());
+                m_window->move(frame.topLeft());
+            }
         // Opened over a modal dialog, the window is the dialog's own, so it
         // answers the hand while the dialog waits.
         QWidget* modal = QApplication::activeModalWidget();
