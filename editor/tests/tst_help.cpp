@@ -6,6 +6,7 @@
 #include "editor/CEditorApp.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
+#include "editor/CDlgToolbars.h"
 #include "editor/CMainFrame.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CViewPage.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/KesHelp.h"
 #include "project/CDocProject.h"
+#include "publishing/ui/CDlgServerMaintenance.h"
 #include "testsupport/HelpChecks.h"
 #include "testsupport/TestEnv.h"
 
@@ -336,4 +338,46 @@ TEST_F(EditorHelp, TheHelpWindowAnswersWhileAModalDialogWaits)
         EXPECT_EQ(fromButton, "editor/grid-settings.html") << openBefore;
         EXPECT_EQ(fromList, "editor/new-project.html") << openBefore;
     }
+}
+
+// The dialogs that open from other dialogs have their own pages too: the
+// toolbar and palette customizing of the Toolbars dialog, and the name prompt
+// of Server Maintenance.
+TEST_F(EditorHelp, DialogsOpenedFromDialogsOpenTheirOwnPages)
+{
+    QStringList visited;
+    QString bar;
+    EditorModal::setRunner([&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        if (dynamic_cast<CDlgToolbars*>(&d)) {
+            auto* list = d.findChild<QListWidget*>();
+            for (int i = 0; list && i < list->count(); ++i)
+                if (list->item(i)->text() == bar)
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                if (b->text() == "&Customize...")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        } else if (dynamic_cast<CDlgServerMaintenance*>(&d)) {
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                if (b->text() == "&New...")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        } else {
+            visited << d.windowTitle();
+            const QString page = KesHelp::pageFor(&d);
+            EXPECT_NE(page, KesHelp::book()->startPage()) << d.windowTitle().toStdString();
+            expectHelpOf(d, page, dialogHelpButton(d) != nullptr);
+            visited << page;
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    for (const char* name : {"Standard", "Object Palette"}) {
+        bar = QString::fromLatin1(name);
+        frame->router()->execute(ID_VIEW_CUSTOMIZE_TOOLBARS);
+    }
+    frame->router()->execute(ID_TOOLS_FTP_SERVERS);
+    EditorModal::setRunner({});
+    EXPECT_EQ(visited, QStringList({"Customize Toolbar", "shared/customize-toolbar.html", "Customize Object Palette",
+                                    "editor/customize-palette.html", "New Server", "publishing/server-name.html"}));
 }
