@@ -192,13 +192,19 @@ bool ChooseMenuCommand(QMainWindow* window, int commandId)
         closeMenus();
         return false;
     }
-    for (int i = 0; i < path.size(); ++i) {
-        QAction* a = path[i];
+    // Menus may refill themselves as they open: each level is looked up again once shown.
+    while (true) {
+        path.clear();
+        if (!findPath(menu, commandId, path)) {
+            closeMenus();
+            return false;
+        }
+        QAction* a = path.first();
         if (!a->isEnabled() || !a->isVisible()) {
             closeMenus();
             return false;
         }
-        if (i + 1 == path.size()) {
+        if (!a->menu()) {
             // The command runs inside this click, its dialog's loop too.
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
             return true;
@@ -212,7 +218,6 @@ bool ChooseMenuCommand(QMainWindow* window, int commandId)
         }
         menu = sub;
     }
-    return false;
 }
 
 bool ChooseMenuItem(QMainWindow* window, const QString& title, const QString& containing)
