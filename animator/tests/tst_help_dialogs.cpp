@@ -1,16 +1,18 @@
 // Help in every dialog of the animator, each opened as a user opens it in the
 // running program (menu commands on the real menu bar, buttons of the dialogs
-// on the way): its Help button and F1 open the page written for that dialog.
+// on the way, the frame ruler's menu): its Help button and F1 open the page
+// written for that dialog.
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorProfile.h"
 #include "animator/AnimatorProgram.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CMainFrame.h"
 #include "animator/CViewStage.h"
+#include "animator/CViewTimeLine.h"
+#include "animator/CWndFrameRuler.h"
+#include "animator/tests/DialogCatalogue.h"
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
-#include "platform/ui/CommandIds.h"
-#include "platform/ui/HelpBook.h"
 #include "testsupport/DialogWalk.h"
 #include "testsupport/HelpChecks.h"
 #include "testsupport/TestEnv.h"
@@ -20,30 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSet>
+#include <QMenu>
+#include <QTimer>
 
 namespace {
-// The commands of the menus that open a dialog.
-enum : int {
-    kFileNew = ID_FILE_NEW,
-    kFileOpen = ID_FILE_OPEN,
-    kSaveAs = ID_FILE_SAVE_AS,
-    kExport = 34542,
-    kOptions = 32801,
-    kToolbars = 32857,
-    kGridSettings = 32854,
-    kServers = 33145,
-    kFrontPageServers = 33195,
-    kPublishingWizard = 34552,
-    kAbout = ID_APP_ABOUT,
-    kAnimation = 32841,
-    kProperties = 32840,
-    kFade = 34000,
-    kLayerChange = 34100,
-    kRotate = 34500,
-    kHide = 34400,
-    kZoom = 34200,
-};
+// The menu command that opens an object's properties.
+constexpr int kProperties = 32840;
 
 struct Expected {
     const char* page;
@@ -52,25 +36,29 @@ struct Expected {
 // The page of each dialog, and whether it carries a Help button (the others answer F1).
 const QHash<QString, Expected> kPages = {
     {"Start-up", {"animator/startup.html", false}},
-    {"New Project Wizard", {"animator/new-animation.html", false}},
+    {"New Animation", {"animator/new-animation.html", false}},
     {"Open", {"shared/file-chooser.html", false}},
     {"Save As", {"animator/save-as.html", false}},
     {"Export", {"animator/export.html", true}},
-    {"Options", {"animator/options.html", false}},
     {"Toolbars", {"animator/toolbars.html", true}},
-    {"Border & Grid Settings", {"animator/grid-settings.html", true}},
-    {"Server Maintenance", {"publishing/server-maintenance.html", false}},
-    {"FrontPage Server Maintenance", {"publishing/server-maintenance.html", false}},
-    {"Publishing Wizard", {"publishing/publishing-wizard.html", false}},
-    {"About", {"animator/about.html", false}},
-    {"Animation", {"animator/object-properties.html", true}},
-    {"Text Properties", {"animator/object-properties.html", true}},
-    {"Text Font", {"animator/text-font.html", false}},
+    {"Options", {"animator/options.html", false}},
+    {"Animation Properties", {"animator/object-properties.html", true}},
+    {"Timeline Events", {"animator/object-properties.html", true}},
+    {"Object Properties", {"animator/object-properties.html", true}},
     {"Fade", {"animator/effect-fade.html", true}},
     {"Layer Change", {"animator/effect-layer-change.html", true}},
-    {"Rotate", {"animator/effect-rotate.html", true}},
-    {"Hide", {"animator/effect-hide.html", true}},
     {"Zoom", {"animator/effect-zoom.html", true}},
+    {"Hide", {"animator/effect-hide.html", true}},
+    {"Rotate", {"animator/effect-rotate.html", true}},
+    {"Grid Settings", {"animator/grid-settings.html", true}},
+    {"Publishing Wizard", {"publishing/publishing-wizard.html", false}},
+    {"Server Maintenance", {"publishing/server-maintenance.html", false}},
+    {"FrontPage Server Maintenance", {"publishing/server-maintenance.html", false}},
+    {"About", {"animator/about.html", false}},
+    {"Insert Graphic", {"animator/object-properties.html", true}},
+    // Opened from other windows, below.
+    {"TimeLine Event", {"animator/timeline-event.html", true}},
+    {"Text Font", {"animator/text-font.html", false}},
 };
 
 const QString kBase = QString::fromLatin1(AnimatorProfile::kBaseKey);
@@ -80,10 +68,6 @@ struct Animator {
     std::unique_ptr<CAnimatorApp> app;
     CMainFrame* frame = nullptr;
 
-    std::function<void(QWidget*)> command(int id) const
-    {
-        return [this, id](QWidget*) { UserInput::ChooseMenuCommand(frame, id); };
-    }
     // A click on the text object "Beta" of the stage first, which selects it.
     std::function<void(QWidget*)> onBeta(int id) const
     {
@@ -102,26 +86,27 @@ struct Animator {
                 QTest::mouseClick(b, Qt::LeftButton);
         };
     }
+    // The ruler's menu at frame 3, and its New Event.
+    std::function<void(QWidget*)> newEventOnTheRuler() const
+    {
+        return [this](QWidget*) {
+            CWndFrameRuler* ruler = frame->timelineView()->GetRuler();
+            QTimer::singleShot(100, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* a : menu->actions())
+                    if (a->data().toInt() == CViewTimeLine::ID_TIMELINE_NEW_EVENT)
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            });
+            QTest::mouseClick(ruler, Qt::RightButton, {}, QPoint(3 * 8 - 4, ruler->height() / 2));
+        };
+    }
     QList<DialogEntry> entries() const
     {
         return {
-            {"Save As", {command(kSaveAs)}},
-            {"Export", {command(kExport)}},
-            {"Options", {command(kOptions)}},
-            {"Toolbars", {command(kToolbars)}},
-            {"Border & Grid Settings", {command(kGridSettings)}},
-            {"Server Maintenance", {command(kServers)}},
-            {"FrontPage Server Maintenance", {command(kFrontPageServers)}},
-            {"Publishing Wizard", {command(kPublishingWizard)}},
-            {"About", {command(kAbout)}},
-            {"Animation", {command(kAnimation)}},
-            {"Text Properties", {onBeta(kProperties)}},
+            {"TimeLine Event", {newEventOnTheRuler()}},
             {"Text Font", {onBeta(kProperties), pressFontButton()}},
-            {"Fade", {onBeta(kFade)}},
-            {"Layer Change", {onBeta(kLayerChange)}},
-            {"Rotate", {onBeta(kRotate)}},
-            {"Hide", {onBeta(kHide)}},
-            {"Zoom", {onBeta(kZoom)}},
         };
     }
     bool start(const QStringList& arguments)
@@ -159,23 +144,22 @@ void visitDialog(QDialog& dialog, const QString& name, QStringList& seen)
 
 TEST(AnimatorHelpDialogs, EveryDialogOpensItsOwnPage)
 {
+    QStringList seen;
+    const QStringList problems = AnimatorDialogCatalogue::ForEachDialog(
+        [&seen](QDialog& d, const QString& name) { visitDialog(d, name, seen); });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_EQ(seen, AnimatorDialogCatalogue::Names());
+}
+
+// The dialogs that the walk of the menus does not reach: the frame ruler's
+// New Event and the font of a text's properties.
+TEST(AnimatorHelpDialogs, DialogsOpenedFromOtherWindowsOpenTheirPages)
+{
     RegistryStore::instance().deleteKey(kBase);
     RecordingMessageService messages;
     MessageService::install(&messages);
     AnimatorProgram::Install();
-    QStringList seen, problems;
-    const DialogVisit visit = [&seen](QDialog& d, const QString& name) { visitDialog(d, name, seen); };
-
-    // Without a file: the start-up dialog, then the commands that make or open an animation.
-    {
-        Animator a;
-        bool started = false;
-        problems << WalkDialogs({{"Start-up", {[&](QWidget*) { started = a.start({}); }}}}, visit);
-        ASSERT_TRUE(started);
-        problems << WalkDialogs({{"New Project Wizard", {a.command(kFileNew)}}, {"Open", {a.command(kFileOpen)}}}, visit);
-        a.finish();
-    }
-    // With an animation of two texts open: everything else.
+    QStringList seen;
     {
         const QString file = TestEnv::scratchDir() + "/help-dialogs/Score.pva";
         QDir().mkpath(TestEnv::scratchDir() + "/help-dialogs");
@@ -183,14 +167,13 @@ TEST(AnimatorHelpDialogs, EveryDialogOpensItsOwnPage)
         ASSERT_TRUE(QFile::copy(TestEnv::sourceDir() + "/animator/tests/data/score.pva", file));
         Animator a;
         ASSERT_TRUE(a.start({file}));
-        problems << WalkDialogs(a.entries(), visit);
+        const QStringList problems =
+            WalkDialogs(a.entries(), [&seen](QDialog& d, const QString& name) { visitDialog(d, name, seen); });
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
         messages.fallbackAnswer = IDNO;
         a.finish();
     }
     AnimatorProgram::Uninstall();
-    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
-    QStringList all{"Start-up", "New Project Wizard", "Open"};
-    for (const DialogEntry& e : Animator().entries())
-        all << e.name;
-    EXPECT_EQ(seen, all);
+    MessageService::install(nullptr);
+    EXPECT_EQ(seen, QStringList({"TimeLine Event", "Text Font"}));
 }
