@@ -7,9 +7,15 @@
 #include "animator/AnimatorProfile.h"
 #include "animator/AnimatorProgram.h"
 #include "animator/CAnimatorApp.h"
+#include "animator/CDlgGridSettings.h"
 #include "animator/CMainFrame.h"
+#include "animator/CMediaFileDialog.h"
 #include "animator/CViewStage.h"
 #include "animator/CViewTimeLine.h"
+#include "animoutput/ExportParams.h"
+#include "animoutput/ui/CDlgCompileWait.h"
+#include "animoutput/ui/CDlgExportProgress.h"
+#include "animoutput/ui/CDlgVideoSettings.h"
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandIds.h"
@@ -185,5 +191,29 @@ TEST_F(AnimatorHelp, TheWindowShowsAFoundPageAndEveryLinkLeadsSomewhere)
             const QString resolved = QDir::cleanPath(p.name.section('/', 0, 0) + "/" + target);
             EXPECT_NE(book->page(resolved), nullptr) << p.name.toStdString() << " links to " << target.toStdString();
         }
+    }
+}
+
+// The dialogs the walk of the menus does not reach (they come up during an
+// export, a build, a move or a choice of media) answer Help and F1 with their
+// own pages too.
+TEST_F(AnimatorHelp, TheDialogsOffTheMenusOpenTheirOwnPages)
+{
+    ExportParams params;
+    struct Case {
+        std::function<QDialog*()> make;
+        const char* page;
+    };
+    const QList<Case> cases = {
+        {[&] { return new CDlgMoveObjectNotice(frame); }, "animator/move-notice.html"},
+        {[&] { return new CDlgVideoSettings(VideoCodecRequest{}, VideoCodecChoice{}, frame); }, "animator/video-settings.html"},
+        {[&] { return new CDlgExportProgress(params, app->document()->GetTimeline(), frame); }, "animator/export-progress.html"},
+        {[&] { return new AnimOutputUi::CDlgCompileWait(frame); }, "animator/compile-wait.html"},
+        {[&] { return new CMediaFileWindow(frame, 0, false); }, "animator/media-file.html"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.make());
+        expectHelpOf(*dialog, QString::fromLatin1(c.page), dialogHelpButton(*dialog) != nullptr);
+        dialog->reject();
     }
 }

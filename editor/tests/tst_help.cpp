@@ -6,6 +6,7 @@
 #include "editor/CEditorApp.h"
 #include "editor/CMDIPage.h"
 #include "editor/CMDIProject.h"
+#include "editor/CDlgCompileWait.h"
 #include "editor/CDlgToolbars.h"
 #include "editor/CMainFrame.h"
 #include "editor/CViewObjectTree.h"
@@ -13,7 +14,10 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/EditorProgram.h"
+#include "objecteditor/CDlgActionParams.h"
+#include "objecteditor/CDlgContentFile.h"
 #include "platform/MessageService.h"
+#include "platform/ui/CDlgPrompt.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
@@ -21,7 +25,13 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/KesHelp.h"
 #include "project/CDocProject.h"
+#include "publishing/CDistributionProfile.h"
+#include "publishing/ui/CDlgBrowseServer.h"
+#include "publishing/ui/CDlgFtpLogin.h"
+#include "publishing/ui/CDlgSelectWeb.h"
 #include "publishing/ui/CDlgServerMaintenance.h"
+#include "publishing/ui/CDlgYesToAll.h"
+#include "publishing/ui/CPshDistributionWizard.h"
 #include "testsupport/HelpChecks.h"
 #include "testsupport/TestEnv.h"
 
@@ -380,4 +390,43 @@ TEST_F(EditorHelp, DialogsOpenedFromDialogsOpenTheirOwnPages)
     EditorModal::setRunner({});
     EXPECT_EQ(visited, QStringList({"Customize Toolbar", "shared/customize-toolbar.html", "Customize Object Palette",
                                     "editor/customize-palette.html", "New Server", "publishing/server-name.html"}));
+}
+
+// The dialogs the walk of the menus does not reach (they open from a cell of
+// the Object Editor, from publishing or from a server's buttons) answer Help
+// and F1 with their own pages too.
+TEST_F(EditorHelp, TheDialogsOffTheMenusOpenTheirOwnPages)
+{
+    CServerList servers;
+    CServerInfo server;
+    server.m_name = QStringLiteral("Office");
+    CDlgCompileWait::HelperList helpers;
+    struct Case {
+        std::function<QDialog*()> make;
+        const char* page;
+        bool helpButton;
+    };
+    const QList<Case> cases = {
+        {[&] { return new CDlgHowToDisplay(frame); }, "editor/how-to-display.html", false},
+        {[&] { return new CDlgMoveAndSizeParams(frame); }, "editor/move-and-size.html", false},
+        {[&] { return new CDlgSlideToParams(frame); }, "editor/slide-to.html", false},
+        {[&] { return new CDlgTextHelper(frame); }, "editor/text-helper.html", false},
+        {[&] { return new CDlgObjectSelector(frame); }, "editor/object-selector.html", true},
+        {[&] { return new CDlgPasswordVerify(frame); }, "editor/password.html", false},
+        {[&] { return new CDlgContentFile(frame, "Picture", "All Files (*)"); }, "editor/content-file.html", false},
+        {[&] { return new CDlgCompileWait(helpers, frame); }, "editor/compile-wait.html", false},
+        {[&] { return new CDlgPrompt(frame); }, "shared/prompt.html", false},
+        {[&] { return new CDlgNewServerName(servers, frame); }, "publishing/server-name.html", false},
+        {[&] { return new CDlgRenameServer(servers, &server, frame); }, "publishing/server-name.html", false},
+        {[&] { return new CDlgBrowseServer(frame); }, "publishing/browse-server.html", false},
+        {[&] { return new CDlgNewWebName(frame); }, "publishing/web-name.html", false},
+        {[&] { return new CDlgFtpLogin(frame); }, "publishing/ftp-login.html", false},
+        {[&] { return new CDlgYesToAll(frame); }, "publishing/yes-to-all.html", false},
+        {[&] { return new CDlgSelectDistributeFiles(TestEnv::scratchDir(), frame); }, "publishing/select-files.html", false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.make());
+        expectHelpOf(*dialog, QString::fromLatin1(c.page), c.helpButton || dialogHelpButton(*dialog) != nullptr);
+        dialog->reject();
+    }
 }
