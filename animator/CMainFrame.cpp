@@ -5,6 +5,7 @@
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
+#include "platform/QuitOnSignal.h"
 #include "animator/AnimatorStrings.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
@@ -468,7 +469,9 @@ void CMainFrame::OnStartupDialog()
         m_bStartupDialogUp = true;
         const int result = app->dialogs().startup();
         m_bStartupDialogUp = false;
-        if (result == IDCANCEL)
+        // Once the session asked the program to end, every dialog returns at
+        // once: showing this one again would never stop.
+        if (result == IDCANCEL || QuitOnSignal::requested())
             return;
         if (result == 1033 && app->RunNewAnimationWizard()) {
             m_pDocument->UpdateAllViews(UpdateHint::NewAnimation, nullptr);

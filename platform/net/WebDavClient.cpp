@@ -1,10 +1,10 @@
 #include "platform/net/WebDavClient.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/net/CurlTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -262,7 +262,7 @@ bool WebDavClient::get(const QString& path, const QString& localFile)
         return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
     if (QFileInfo::exists(localFile) && QFileInfo(localFile).size() > 0)
         return fail(QStringLiteral("%1 exists already.").arg(localFile));
-    QSaveFile out(localFile);
+    KesSafeFile out(localFile);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Could not write %1: %2").arg(localFile, out.errorString()));
     Request r;

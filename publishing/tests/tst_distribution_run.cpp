@@ -9,6 +9,7 @@
 #include "publishing/YesToAll.h"
 #include "publishing/tests/ServerRecords.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,7 +78,7 @@ public:
 };
 
 enum class Kind { Folder, Ftp, Web };
-enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel };
+enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel, DiskFull };
 
 struct RunCase {
     Kind kind;
@@ -86,7 +88,7 @@ struct RunCase {
 std::string caseName(const ::testing::TestParamInfo<RunCase>& info)
 {
     const char* kinds[] = {"Folder", "Ftp", "Web"};
-    const char* cases[] = {"First", "Unchanged", "OneChanged", "OneRefused", "ServerStopped", "Cancel"};
+    const char* cases[] = {"First", "Unchanged", "OneChanged", "OneRefused", "ServerStopped", "Cancel", "DiskFull"};
     return std::string(kinds[int(info.param.kind)]) + cases[int(info.param.what)];
 }
 
@@ -121,6 +123,11 @@ protected:
         QDir().mkpath(serverRoot);
         if (GetParam().kind == Kind::Folder) {
             job.folder = destination = base + "/site";
+            if (GetParam().what == Case::DiskFull) {
+                disk = std::make_unique<TestEnv::SmallDisk>(destination, 4 << 20);
+                if (!disk->mounted())
+                    GTEST_SKIP() << disk->why().toStdString();
+            }
         } else if (GetParam().kind == Kind::Ftp) {
             const QString why = LoopbackFtpServer::unavailableReason();
             if (!why.isEmpty())
@@ -161,6 +168,7 @@ protected:
     LoopbackWebDavServer dav;
     RecordingMessageService messages;
     ScriptedPrompt prompt;
+    std::unique_ptr<TestEnv::SmallDisk> disk;
 };
 
 const QStringList kExpected = {"Filelist.lst", "Tour.CAB", "Tour.VQS", "Tour.html", "Tour.zip", "clip.au", "graphics/sun.gif"};
@@ -242,6 +250,26 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary upload is left";
         break;
     }
+    case Case::DiskFull: {
+        // The destination has no room left: the changed file cannot be
+        // copied, and neither can the new list.
+        ASSERT_TRUE(disk->fill());
+        prompt.answers = {YesToAll::Yes, YesToAll::Yes}; // replace it; then go on after the failure
+        const DistributionSummary again = run();
+        EXPECT_FALSE(again.succeeded());
+        EXPECT_FALSE(again.completed);
+        EXPECT_EQ(again.copied, 0);
+        EXPECT_EQ(again.failed, 1) << again.text().toStdString();
+        EXPECT_TRUE(again.text().contains("1 failed")) << again.text().toStdString();
+        ASSERT_EQ(prompt.asked.size(), 2) << prompt.asked.join("|").toStdString();
+        EXPECT_TRUE(prompt.asked[1].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun") << "the good copy stays";
+        EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
+        disk->release();
+        EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary file is left";
+        EXPECT_TRUE(readFile(base + "/Tour/Distrib.log").contains("1 failed"));
+        break;
+    }
     case Case::Cancel: {
         Steps steps;
         steps.cancelAt = 2;
@@ -261,7 +289,7 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
 INSTANTIATE_TEST_SUITE_P(Table, Distribution,
                          ::testing::Values(RunCase{Kind::Folder, Case::First}, RunCase{Kind::Folder, Case::Unchanged},
                                            RunCase{Kind::Folder, Case::OneChanged}, RunCase{Kind::Folder, Case::OneRefused},
-                                           RunCase{Kind::Folder, Case::Cancel}, RunCase{Kind::Ftp, Case::First},
+                                           RunCase{Kind::Folder, Case::Cancel}, RunCase{Kind::Folder, Case::DiskFull}, RunCase{Kind::Ftp, Case::First},
                                            RunCase{Kind::Ftp, Case::Unchanged}, RunCase{Kind::Ftp, Case::OneChanged},
                                            RunCase{Kind::Ftp, Case::OneRefused}, RunCase{Kind::Ftp, Case::ServerStopped},
                                            RunCase{Kind::Ftp, Case::Cancel}, RunCase{Kind::Web, Case::First},
@@ -300,6 +328,47 @@ TEST(DistributionRules, ADestinationInsideTheProjectAndUnlistableNamesAreRefused
     CDistributionRun gone(job, base + "/Tour/Tour.plv", servers, steps);
     EXPECT_FALSE(gone.Run());
     EXPECT_TRUE(messages.texts().last().contains("\"Gone\""));
+}
+
+// A cabinet maker that ran out of room leaves an empty cabinet: it counts as
+// missing, and a page that cannot be rewritten stays as it was.
+TEST(DistributionRules, OnAFullProjectDiskAnEmptyCabinetIsMissingAndThePageStaysWhole)
+{
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+    const QString base = TestEnv::scratchDir() + "/full-project";
+    TestEnv::SmallDisk disk(base + "/Tour", 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray page = "<!-- Pivra Begin -->\r\n<applet  code=\"Pivra.player.PivraPlayer.class\" width=40 height=30>\r\n"
+                            "<param name=\"filename\" value=\"Tour.VQS\">\r\n</applet>\r\n<!-- Pivra End -->\r\n";
+    writeFile(base + "/Tour/Tour.plv", "project");
+    writeFile(base + "/Tour/Tour.html", page);
+    writeFile(base + "/Tour/Tour.VQS", "data");
+    writeFile(base + "/Tour/Tour.zip", "PK an earlier, complete package");
+    writeFile(base + "/Tour/Tour.CAB", "");
+    CDdfGenerator gen;
+    QString distrib;
+    ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+    writeFile(base + "/Tour/Tour.DDF", gen.EmitDdf(readFile(distrib + "pivracab.ddt")));
+    ASSERT_TRUE(disk.fill());
+
+    DistributionJob job;
+    job.folder = base + "/site";
+    job.zip = job.cabinet = true;
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS"};
+    CServerList servers;
+    Steps steps;
+    CDistributionRun run(job, base + "/Tour/Tour.plv", servers, steps);
+    run.Prepare();
+    const QString shown = messages.texts().join(" | ");
+    EXPECT_TRUE(shown.contains("Could not create CAB file.") || shown.contains("CAB  file is missing.")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(base + "/Tour/Tour.html could not be rewritten")) << shown.toStdString();
+    EXPECT_EQ(readFile(base + "/Tour/Tour.html"), page);
+    disk.release();
+    EXPECT_TRUE(run.Run()) << run.Summary().text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base + "/site/Tour.CAB"));
+    EXPECT_EQ(readFile(base + "/site/Tour.zip"), "PK an earlier, complete package");
 }
 
 TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)

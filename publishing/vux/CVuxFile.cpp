@@ -384,7 +384,7 @@ bool CVuxFile::Write()
         QFile f(temp);
         ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
         f.close();
-        ok = ok && KesFile::RenameFile(temp, target);
+        ok = ok && KesFile::ReplaceWithTemporary(temp, target);
         if (!ok)
             QFile::remove(temp);
     }

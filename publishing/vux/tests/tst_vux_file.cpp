@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray bytesOf(const QString& path)
@@ -117,7 +119,13 @@ TEST_F(VuxFile, GoldenProjectIsWrittenByteExactAndReadsBackTheSame)
 {
     buildGolden();
     matchPageSizes();
+    const mode_t oldMask = ::umask(027);
     const QByteArray first = writeVux(QStringLiteral("Tour.plv"));
+    ::umask(oldMask);
+    // The text gets what the umask leaves of 0666, as every written file does.
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(QStringLiteral("Tour.vux"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     writeBytes(TestEnv::artefactDir() + QStringLiteral("/Tour.vux"), first);
     EXPECT_EQ(QString::fromUtf8(first), QString::fromUtf8(bytesOf(golden(QStringLiteral("Tour.vux")))));
     EXPECT_TRUE(messages.shown.isEmpty());
