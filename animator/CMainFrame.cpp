@@ -322,7 +322,10 @@ void CMainFrame::registerCommands()
 
     for (const WebLink& w : kWebLinks) {
         const int address = w.address;
-        onCommand(w.command, [address] { ProcessLauncher::current()->openWithDesktop(StringTable::text(address)); });
+        onCommand(w.command, [address] {
+            if (!ProcessLauncher::current()->openWithDesktop(StringTable::text(address)))
+                Messages::box(IDS_NO_BROWSER, MB_OK | MB_ICONEXCLAMATION, StringTable::text(address));
+        });
     }
 }
 

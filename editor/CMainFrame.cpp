@@ -14,6 +14,8 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ObjectPaletteSource.h"
+#include "editor/ShellIds.h"
+#include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
 #include "platform/ipc/ProgramEndpoint.h"
@@ -491,8 +493,8 @@ void CMainFrame::registerCommands()
 void CMainFrame::openWebLink(int commandId)
 {
     for (const WebLink& w : kWebLinks)
-        if (w.command == commandId)
-            ProcessLauncher::current()->openWithDesktop(StringTable::text(w.address));
+        if (w.command == commandId && !ProcessLauncher::current()->openWithDesktop(StringTable::text(w.address)))
+            Messages::box(IDS_NO_BROWSER, MB_OK | MB_ICONEXCLAMATION, StringTable::text(w.address));
 }
 
 void CMainFrame::toggleBar(QWidget* bar)

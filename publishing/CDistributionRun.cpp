@@ -82,6 +82,8 @@ public:
     virtual bool Get(const QString& remote, const QString& local) = 0;
     virtual bool Put(const QString& local, const QString& remote) = 0;
     virtual bool Exists(const QString& remote) = 0;
+    // Why the last transfer failed, when the destination has not shown it already.
+    virtual QString FailureReason() const { return QString(); }
     virtual void Close() {}
 };
 
@@ -167,8 +169,14 @@ public:
     bool LogOn() override
     {
         m_web.Start();
-        return m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword());
+        if (m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword()))
+            return true;
+        // The server's reason, unless the user cancelled its log-on.
+        if (!m_web.LogOnCancelled() && !m_web.LastError().isEmpty())
+            Messages::boxText(m_web.LastError(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
+    QString FailureReason() const override { return m_web.LastError(); }
     bool Get(const QString& remote, const QString& local) override
     {
         m_web.SetFetchMode(true);
@@ -408,8 +416,11 @@ bool CDistributionRun::Run()
             m_destinationFolder.clear();
             m_destination = std::make_unique<WebDestination>(*server);
         } else {
-            m_destinationFolder = server->m_directory.isEmpty() ? QStringLiteral("/") : server->m_directory;
-            m_destination = std::make_unique<FtpDestination>(*server, m_destinationFolder);
+            // The log-on changes into the server's folder (below the address's
+            // own path), so the entries are named relative to it: joined with
+            // the folder again, a relative folder would be doubled.
+            m_destinationFolder.clear();
+            m_destination = std::make_unique<FtpDestination>(*server, server->m_directory);
         }
     } else {
         m_destinationFolder = QDir::cleanPath(QFileInfo(m_job.folder).absoluteFilePath());
@@ -531,11 +542,14 @@ bool CDistributionRun::Run()
             continue;
         }
         ++m_summary.failed;
-        CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)});
+        const QString reason = m_destination->FailureReason();
+        CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)
+                                                     + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))});
         if (answer == YesToAll::YesToAll)
             continue;
         answer = YesToAllPrompt::current()->ask(StringTable::text(IDS_COPY_FAILED_CAPTION),
-                                                source + StringTable::text(IDS_CONTINUE));
+                                                source + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason)
+                                                    + StringTable::text(IDS_CONTINUE));
         if (answer != YesToAll::Yes && answer != YesToAll::YesToAll) {
             m_summary.failure = QStringLiteral("stopped after %1 could not be copied").arg(source);
             finish();

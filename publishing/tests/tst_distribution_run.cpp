@@ -6,6 +6,7 @@
 #include "publishing/CDistributionProfile.h"
 #include "publishing/CDistributionRun.h"
 #include "publishing/CPackageBuilder.h"
+#include "publishing/FtpLoginPrompt.h"
 #include "publishing/YesToAll.h"
 #include "publishing/tests/ServerRecords.h"
 #include "testsupport/QtPrinters.h"
@@ -228,7 +229,10 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_TRUE(again.completed);
         EXPECT_EQ(again.failed, 1);
         ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
-        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        // A web server's reason comes with the question (an FTP server's is shown when it answers).
+        const QString reason = GetParam().kind == Kind::Web ? "\nThe server did not store graphics/sun.gif (403 Forbidden)." : "";
+        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif" + reason + "\n\nWould you like to ignore"))
+            << prompt.asked[0].toStdString();
         // The file is left out of the list, so the next run tries it again.
         const QByteArray list = readFile(destination + "/Filelist.lst");
         EXPECT_FALSE(list.contains("sun.gif")) << list.constData();
@@ -400,6 +404,159 @@ TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
     EXPECT_TRUE(all.contains(QStringLiteral("Error logging onto server\nftp://127.0.0.1:%1").arg(ftp.port()))) << all.toStdString();
     EXPECT_FALSE(all.contains("hunter2")) << all.toStdString();
     EXPECT_FALSE(all.contains("wrong"));
+}
+
+// The server's folder is reached once: below the log-on folder when it is
+// relative, below the address's own path when there is one.
+TEST(DistributionRules, FtpFilesLandInTheServersFolderOnce)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const struct {
+        const char* addressPath;
+        const char* directory;
+        const char* landsIn;
+    } cases[] = {{"", "site/pub dir", "site/pub dir"}, {"/pub", "web", "pub/web"}, {"", "/top", "top"}, {"/pub", "", "pub"},
+                 {"", "", ""}};
+    const QString base = TestEnv::scratchDir() + "/ftp-folders";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    for (const auto& c : cases) {
+        const QString root = base + "/server-" + QString::number(&c - cases);
+        QDir().mkpath(root);
+        LoopbackFtpServer ftp;
+        ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+        RecordingMessageService messages;
+        messages.fallbackAnswer = IDYES; // create the missing folder
+        CServerList servers;
+        CServerInfo* s = AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", c.directory);
+        s->m_address += QString::fromLatin1(c.addressPath);
+        DistributionJob job;
+        job.kind = DistributionJob::FtpServer;
+        job.serverName = "Site";
+        job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+        Steps steps;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << c.directory << ": " << r.Summary().text().toStdString() << " "
+                             << messages.texts().join('|').toStdString();
+        const QString folder = QString::fromLatin1(c.landsIn);
+        const QString prefix = folder.isEmpty() ? QString() : folder + "/";
+        EXPECT_EQ(filesBelow(root), (QStringList{prefix + "Filelist.lst", prefix + "Tour.html", prefix + "graphics/sun.gif"}))
+            << c.addressPath << " + " << c.directory;
+        EXPECT_EQ(readFile(root + "/" + prefix + "graphics/sun.gif"), "sun");
+    }
+}
+
+// A server folder that climbs with ".." is refused once, at the log-on,
+// naming the folder; nothing reaches the server.
+TEST(DistributionRules, AClimbingFtpFolderIsRefusedOnceAtTheLogOn)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/ftp-climb";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/Tour.VQS", "data");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/x");
+    LoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+    RecordingMessageService messages;
+    messages.fallbackAnswer = IDYES;
+    ScriptedPrompt prompt;
+    CServerList servers;
+    AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/../../x");
+    DistributionJob job;
+    job.kind = DistributionJob::FtpServer;
+    job.serverName = "Site";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS"};
+    Steps steps;
+    CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(r.Run());
+    const QStringList shown = messages.texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "The server folder \"/../../x\" climbs out of the server's folders with \"..\"; choose a folder "
+                        "without \"..\".");
+    EXPECT_TRUE(shown[1].startsWith("Error logging onto server"));
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(filesBelow(root).isEmpty());
+}
+
+// Answers the log-on prompt from a list: a user name and password each, or
+// a cancel once the list is used up.
+class ScriptedLogOn : public FtpLoginPrompt
+{
+public:
+    ScriptedLogOn() { install(this); }
+    ~ScriptedLogOn() override { install(nullptr); }
+    bool ask(QString& user, QString& password) override
+    {
+        asked << user;
+        if (answers.isEmpty())
+            return false;
+        const QPair<QString, QString> a = answers.takeFirst();
+        user = a.first;
+        password = a.second;
+        return true;
+    }
+    QStringList asked;
+    QList<QPair<QString, QString>> answers;
+};
+
+// A web server that asks for a log-on: the user is asked (again after a
+// wrong answer) and the answer serves the whole run; a refusal to the end
+// shows the server's reason, a cancel only the run's log-on message.
+TEST(DistributionRules, AWebServerThatWantsALogOnAsksForItOnceForTheRun)
+{
+    const QString why = LoopbackWebDavServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/web-logon";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/web");
+    LoopbackWebDavServer dav;
+    ASSERT_TRUE(dav.start(root, "anna", "s3cret"));
+    CServerList servers;
+    AddWebServer(servers, "Web", dav.address(), "web");
+    DistributionJob job;
+    job.kind = DistributionJob::WebServer;
+    job.serverName = "Web";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+    Steps steps;
+    {
+        ScriptedLogOn logOn;
+        logOn.answers = {{"anna", "wrong"}, {"anna", "s3cret"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << r.Summary().text().toStdString() << " " << messages.texts().join('|').toStdString();
+        EXPECT_EQ(logOn.asked, (QStringList{"", "anna"}));
+        EXPECT_EQ(filesBelow(root + "/web"), (QStringList{"Filelist.lst", "Tour.html", "graphics/sun.gif"}));
+        EXPECT_EQ(readFile(root + "/web/graphics/sun.gif"), "sun");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+    const QString logOnFailed = "Error logging onto server\n" + dav.address();
+    {
+        ScriptedLogOn cancelled;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(messages.texts(), QStringList{logOnFailed});
+    }
+    messages.shown.clear();
+    {
+        ScriptedLogOn refused;
+        refused.answers = {{"anna", "a"}, {"anna", "b"}, {"anna", "c"}, {"anna", "d"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(refused.asked.size(), 3) << "asked again, but not without end";
+        EXPECT_EQ(messages.texts(), (QStringList{"The server " + dav.address() + "/web refused the log-on.", logOnFailed}));
+    }
 }
 
 struct RewriteCase {
