@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -49,6 +50,25 @@ QStringList tokens(const QString& text)
 int tokenNumber(const QStringList& t, int index)
 {
     return index < t.size() ? leadingNumber(t[index]) : 0;
+}
+
+// The frame whose stage value an effect shows at the given frame. A
+// smoothness s below 100 moves the applet in coarser steps: each block of
+// 100 / s frames (block starts truncated to whole frames) shows the value of
+// its first frame, and the effect's last frame still shows its end value. At
+// 100 every frame shows its own value.
+int sampledFrame(int frame, int start, int end, int smoothness)
+{
+    if (smoothness >= 100 || frame >= end || frame <= start)
+        return frame;
+    const double step = 100.0 / std::max(1, smoothness);
+    const qint64 offset = qint64(frame) - start;
+    qint64 block = qint64(double(offset) / step);
+    while (block > 0 && qint64(double(block) * step) > offset)
+        --block;
+    while (qint64(double(block + 1) * step) <= offset)
+        ++block;
+    return int(start + qint64(double(block) * step));
 }
 
 QString boolText(bool on)
@@ -523,18 +543,19 @@ void CJavaGenerator::WritePositionLists(int i)
 
 QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
 {
-    // Each frame gets the angle the stage shows at it, by the stage's own
-    // rule: the covering turn's angle, else the end angle of the turn that
+    // Each frame gets the angle the stage shows at it (or at the start of its
+    // step, see sampledFrame), by the stage's own rule: the covering turn's angle, else the end angle of the turn that
     // ended last, else none. The table holds a whole turn less that angle,
     // which the player turns counter-clockwise, that is the angle clockwise
-    // as on the stage.
+    // as on the stage. A turn between equal angles makes one whole turn
+    // clockwise here, where the stage holds the angle.
     struct Turn {
-        int start, end, from, to;
+        int start, end, smoothness, from, to;
     };
     QList<Turn> turns;
     for (const QString& item : SplitSorted(slot, 1)) {
         const QStringList tk = tokens(item);
-        turns.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+        turns.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3), tokenNumber(tk, 4), tokenNumber(tk, 5)});
     }
     QList<int> list;
     for (int frame = 1; frame <= m_frameCount; ++frame) {
@@ -547,10 +568,14 @@ QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
                 ended = &turn;
         }
         int angle = 0;
-        if (covering)
-            angle = CEffectRotate::AngleAtFrame(covering->from, covering->to, covering->start, covering->end, frame);
-        else if (ended)
+        if (covering) {
+            const int to = covering->to != covering->from ? covering->to
+                                                          : int(std::min<qint64>(qint64(covering->from) + 360, INT_MAX));
+            angle = CEffectRotate::AngleAtFrame(covering->from, to, covering->start, covering->end,
+                                                sampledFrame(frame, covering->start, covering->end, covering->smoothness));
+        } else if (ended) {
             angle = ended->to;
+        }
         list.append((((360 - angle) % 360) + 360) % 360);
     }
     return list;
@@ -558,17 +583,18 @@ QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
 
 QList<int> CJavaGenerator::FadeByFrame(const QString& slot) const
 {
-    // The stage's rule, in its track order (the slot's): the level of the
-    // fade covering the frame, else the direction of the last fade in the
+    // The stage's rule, in steps as for turns, in its track order (the
+    // slot's): the level of the fade covering the frame, else the direction of the last fade in the
     // track that has ended, else opaque. Levels become percentages.
     struct Fade {
-        int start, end;
+        int start, end, smoothness;
         bool out;
     };
     QList<Fade> fades;
     for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         const QStringList tk = tokens(item);
-        fades.append({tokenNumber(tk, 1), tokenNumber(tk, 2), !(tk.size() > 4 && tk[4].startsWith(QLatin1Char('I')))});
+        fades.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3),
+                      !(tk.size() > 4 && tk[4].startsWith(QLatin1Char('I')))});
     }
     constexpr int kPercentPerLevel = 100 / CEffectFade::kLevels;
     QList<int> list;
@@ -585,7 +611,8 @@ QList<int> CJavaGenerator::FadeByFrame(const QString& slot) const
                 ended = &fade;
         }
         if (covering)
-            level = CEffectFade::LevelAtFrame(covering->out, covering->start, covering->end, frame);
+            level = CEffectFade::LevelAtFrame(covering->out, covering->start, covering->end,
+                                              sampledFrame(frame, covering->start, covering->end, covering->smoothness));
         else if (ended)
             level = ended->out ? 0 : CEffectFade::kLevels;
         list.append(level * kPercentPerLevel);
@@ -595,16 +622,16 @@ QList<int> CJavaGenerator::FadeByFrame(const QString& slot) const
 
 QList<int> CJavaGenerator::ZoomByFrame(const QString& slot) const
 {
-    // The stage's rule: the percentage of the zoom covering the frame, else
+    // The stage's rule, in steps as for turns: the percentage of the zoom covering the frame, else
     // the end percentage of the zoom that ended last, else 100. The table
     // holds a quarter of it, to the nearest: the applet scales by entry / 25.
     struct Zoom {
-        int start, end, from, to;
+        int start, end, smoothness, from, to;
     };
     QList<Zoom> zooms;
     for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         const QStringList tk = tokens(item);
-        zooms.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+        zooms.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3), tokenNumber(tk, 4), tokenNumber(tk, 5)});
     }
     QList<int> list;
     for (int frame = 1; frame <= m_frameCount; ++frame) {
@@ -618,7 +645,8 @@ QList<int> CJavaGenerator::ZoomByFrame(const QString& slot) const
         }
         int percent = 100;
         if (covering)
-            percent = CEffectZoom::PercentAtFrame(covering->from, covering->to, covering->start, covering->end, frame);
+            percent = CEffectZoom::PercentAtFrame(covering->from, covering->to, covering->start, covering->end,
+                                                  sampledFrame(frame, covering->start, covering->end, covering->smoothness));
         else if (ended)
             percent = ended->to;
         list.append(int(std::clamp<qint64>((qint64(percent) + 2) / 4, 0, 255)));

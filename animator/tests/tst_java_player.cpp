@@ -468,9 +468,9 @@ TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
 // The applet shows every effect as the stage does. It turns objects
 // clockwise for a turn from 0 to 90 and back for one from 90 to 0; fades in
 // and out and zooms in and out by the stage's steps, starting from the
-// effect's first value in its first frame and taking no notice of the
-// smoothness, which the stage ignores. Mid-effect frames show the same
-// picture as the animator's own rendering of that frame.
+// effect's first value in its first frame. Mid-effect frames show the same
+// picture as the animator's own rendering of that frame. (The effects have
+// smoothness 100: the stage ignores smoothness, the applet steps by it.)
 TEST_F(JavaPlayer, EffectsShowAsOnTheStage)
 {
     const QString folder = TestEnv::scratchDir() + "/effects";
@@ -484,9 +484,9 @@ TEST_F(JavaPlayer, EffectsShowAsOnTheStage)
                       "Stage 1 4", "103 240", "104 160", "117 255,255,255", "108 1"};
     lines << object("Right", 20, 46, 40, 8, "blue.png", "4 Clockwise 1 10 100 0 90")
           << object("Left", 100, 46, 40, 8, "red.png", "4 Back 1 10 100 90 0")
-          << object("In", 10, 100, 40, 40, "green.png", "1 Appear 1 10 20 I")
-          << object("Out", 60, 100, 40, 40, "purple.png", "1 Vanish 1 10 50 O")
-          << object("Grow", 125, 110, 20, 20, "black.png", "6 Larger 3 7 50 100 200")
+          << object("In", 10, 100, 40, 40, "green.png", "1 Appear 1 10 100 I")
+          << object("Out", 60, 100, 40, 40, "purple.png", "1 Vanish 1 10 100 O")
+          << object("Grow", 125, 110, 20, 20, "black.png", "6 Larger 3 7 100 100 200")
           << object("Shrink", 190, 110, 20, 20, "orange.png", "6 Smaller 3 5 100 300 100");
     ASSERT_TRUE(writeFile(folder + "/Effects.pva", lines.join("\r\n").toLatin1() + "\r\n"));
     ASSERT_TRUE(writePicture(folder + "/graphics/blue.png", QSize(40, 8), kBlue));

@@ -191,13 +191,15 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     const QString data = g.GetOutput();
     // Fade in over frames 1-5 rises evenly to full, then holds.
     EXPECT_EQ(table(data, QStringLiteral("byte fd1[]")), QStringLiteral("20,40,60,80,(byte)255,6,100"));
-    // 90 to 90 degrees holds at 90, as on the stage: stored as a turn less
-    // the angle, halved (270 / 2); run markers above 127 are cast.
+    // A whole turn over two frames shows 90 and then 450 degrees, both
+    // stored as a turn less the angle, halved (270 / 2); run markers above
+    // 127 are cast.
     EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("(byte)255,10,(byte)135"));
     // A zoom shows its start percentage in its first frame (quarters of it:
-    // 25 is full size) and, as on the stage, ignores its smoothness.
+    // 25 is full size). Smoothness 5 holds the start for the whole zoom but
+    // its last frame, which shows the end.
     EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("25,(byte)255,9,50"));
-    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("25,33,42,(byte)255,7,50"));
+    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("25,25,25,(byte)255,7,50"));
     // Visible for frames 1-8 of 10: the list ends invisible.
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("(byte)255,8,1,0,0"));
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("(short)255,10,5"));
@@ -236,9 +238,11 @@ struct FrameTableCase {
 
 class FrameTableTest : public ::testing::TestWithParam<FrameTableCase> {};
 
-// Fade tables (in percent) and zoom tables (a quarter of the percentage)
-// hold in every frame what the stage shows in it: its fade level (of 20)
-// and its zoom percentage.
+// Rotate tables (a turn less the clockwise angle, halved), fade tables (in
+// percent) and zoom tables (a quarter of the percentage) hold in every frame
+// what the stage shows in it at smoothness 100: its angle, its fade level (of
+// 20) and its zoom percentage. A lower smoothness holds each value for
+// 100 / smoothness frames, and the last frame still shows the end value.
 TEST_P(FrameTableTest, ShowsWhatTheStageShows)
 {
     const QStringList lines = animation(12, {}, {stage(), graphic(QStringLiteral("A"), GetParam().effects)});
@@ -250,9 +254,23 @@ TEST_P(FrameTableTest, ShowsWhatTheStageShows)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameTableTest,
     ::testing::Values(
-        // A tenth more each frame from the first; the smoothness is not used.
-        FrameTableCase{"FadeInIgnoresSmoothness", {"1 In 1 10 20 I"}, "byte fd1[]",
-                       {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100}},
+        // A tenth more each frame from the first.
+        FrameTableCase{"FadeIn", {"1 In 1 10 100 I"}, "byte fd1[]", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100}},
+        // Smoothness 20: steps of five frames, each showing its first frame's level.
+        FrameTableCase{"FadeInInStepsOfFive", {"1 In 1 10 20 I"}, "byte fd1[]",
+                       {10, 10, 10, 10, 10, 60, 60, 60, 60, 100, 100, 100}},
+        // Smoothness 50 holds each value for two frames; the eighth frame of
+        // each effect is the end value, not the held one.
+        FrameTableCase{"FadeOutHeldForTwoFrames", {"1 Out 3 10 50 O"}, "byte fd1[]",
+                       {100, 100, 90, 90, 65, 65, 40, 40, 15, 0, 0, 0}},
+        FrameTableCase{"TurnHeldForTwoFrames", {"4 Quarter 2 9 50 0 90"}, "byte rt1[]",
+                       {0, 0, 0, 167, 167, 154, 154, 141, 135, 135, 135, 135}},
+        FrameTableCase{"ZoomHeldForTwoFrames", {"6 Grow 3 8 50 100 200"}, "byte zm1[]",
+                       {25, 25, 25, 25, 35, 35, 45, 50, 50, 50, 50, 50}},
+        // Between equal angles one whole turn clockwise, 45 degrees a frame
+        // from 90 round to 450, then 90 holds.
+        FrameTableCase{"EqualAnglesTurnOnceAround", {"4 Round 1 9 100 90 90"}, "byte rt1[]",
+                       {135, 112, 90, 67, 45, 22, 0, 157, 135, 135, 135, 135}},
         // Opaque before; 20 levels over 7 frames, whole levels; gone after.
         FrameTableCase{"FadeOutOverSevenFrames", {"1 Out 3 9 100 O"}, "byte fd1[]",
                        {100, 100, 90, 75, 60, 45, 30, 15, 0, 0, 0, 0}},
@@ -261,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameTableCase{"OutThenIn", {"1 Out 1 2 100 O", "1 In 6 8 100 I"}, "byte fd1[]",
                        {50, 0, 0, 0, 0, 30, 65, 100, 100, 100, 100, 100}},
         // Full size before; the start percentage in the first frame, the end
-        // one in the last (a quarter of each, to the nearest); the smoothness is not used.
-        FrameTableCase{"ZoomInIgnoresSmoothness", {"6 Grow 3 7 50 100 200"}, "byte zm1[]",
+        // one in the last (a quarter of each, to the nearest).
+        FrameTableCase{"ZoomIn", {"6 Grow 3 7 100 100 200"}, "byte zm1[]",
                        {25, 25, 25, 31, 38, 44, 50, 50, 50, 50, 50, 50}},
         FrameTableCase{"ZoomOut", {"6 Shrink 2 4 100 300 100"}, "byte zm1[]", {25, 75, 50, 25, 25, 25, 25, 25, 25, 25, 25, 25}},
         // Between two zooms the first one's end percentage holds.

@@ -79,8 +79,7 @@ public class golden extends Applet implements Runnable
 
 	byte rt1[] =
 	{
-		(byte)255,21,0,(byte)160,(byte)140,120,100,80,60,40,
-		20,(byte)255,31,0
+		(byte)255,60,0
 	};
 
 	byte fd1[] =
@@ -92,9 +91,8 @@ public class golden extends Applet implements Runnable
 
 	byte zm1[] =
 	{
-		(byte)255,11,25,28,31,
-		33,36,39,42,44,
-		47,(byte)255,41,50
+		(byte)255,19,25,(byte)255,41,
+		50
 	};
 
 	short x2[] =
