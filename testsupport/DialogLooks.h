@@ -6,10 +6,11 @@ class QWidget;
 
 // What a user sees of a shown window, as lines naming each fault.
 namespace DialogLooks {
-// Visible texts that show an "&" the user reads as a character: a label
-// without a buddy, a window title, an item of a list, tree, table or combo
-// box. A label with its buddy, a button, a check box, a group box title, a
-// tab and a menu take "&" as a mnemonic and are not faults.
+// Visible texts that show an "&" written as a mnemonic ("&Type:", "&&") to
+// the user as a character: a label without a buddy, a window title, an item
+// of a list, tree, table or combo box. A label with its buddy, a button, a
+// check box, a group box title, a tab and a menu take "&" as a mnemonic and
+// are not faults; "Border & Grid" is a word, not a mnemonic.
 QStringList LiteralAmpersands(QWidget* window);
 // The window is not wholly on the screen it is on (frame included).
 QStringList OffScreen(QWidget* window);
