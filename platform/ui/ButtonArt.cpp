@@ -767,6 +767,37 @@ bool ButtonArt::hasPicture(int commandId) { return !drawn(commandId, 32).isNull(
 
 QImage ButtonArt::picture(int commandId, int size) { return drawn(commandId, size).toImage(); }
 
+QImage ButtonArt::lightBulb(int size)
+{
+    QImage big(32, 32, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::transparent);
+    {
+        QPainter p(&big);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kInk, 1.4));
+        // Glass, its glow, the screw base and the tip.
+        p.setBrush(kYellow);
+        QPainterPath glass;
+        glass.moveTo(12, 21);
+        glass.cubicTo(12, 17, 6, 15, 6, 10);
+        glass.cubicTo(6, 4, 11, 1.5, 16, 1.5);
+        glass.cubicTo(21, 1.5, 26, 4, 26, 10);
+        glass.cubicTo(26, 15, 20, 17, 20, 21);
+        glass.closeSubpath();
+        p.drawPath(glass);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 4.5, 10, 10), 100 * 16, 70 * 16);
+        p.setPen(QPen(kInk, 1.4));
+        p.setBrush(kGrey);
+        p.drawRect(QRectF(11.5, 21, 9, 6));
+        p.drawLine(QPointF(11.5, 23), QPointF(20.5, 23));
+        p.drawLine(QPointF(11.5, 25), QPointF(20.5, 25));
+        p.setBrush(kInk);
+        p.drawRoundedRect(QRectF(13.5, 27, 5, 3), 1, 1);
+    }
+    return size == 32 ? big : big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QIcon ButtonArt::icon(int commandId)
 {
     static QHash<int, QIcon> cache;
