@@ -66,6 +66,7 @@ CDlgTimelineEvent::CDlgTimelineEvent(QWidget* parent)
     m_pPrompt->setWordWrap(true);
     m_pPrompt->setMinimumWidth(260);
     m_pBrowse->setObjectName(QStringLiteral("browse"));
+    m_pBrowse->setAccessibleName(QStringLiteral("Browse"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Frame:"), this), 0, 0);

@@ -129,6 +129,8 @@ QStringList UnnamedButtons(QWidget* window)
         const QString name = face ? face->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed() : QString();
         if (name.isEmpty())
             faults << QStringLiteral("%1 in %2 has no name (tip \"%3\")").arg(describe(b), describe(b->parentWidget()), b->toolTip());
+        else if (!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            faults << QStringLiteral("%1 is named only \"%2\"").arg(describe(b), name);
         else if (identifier.match(name).hasMatch())
             faults << QStringLiteral("%1 is named \"%2\"").arg(describe(b), name);
     }

@@ -16,7 +16,7 @@ QStringList LiteralAmpersands(QWidget* window);
 QStringList OffScreen(QWidget* window);
 // The window's centre is not its owner's, unless the screen's edge moved it.
 QStringList OffOwner(QWidget* window, QWidget* owner, int tolerance = 8);
-// Shown buttons whose name for assistive technology is empty or an
-// identifier ("NEWBTN") rather than words.
+// Shown buttons whose name for assistive technology is empty, has no word
+// ("...") or is an identifier ("NEWBTN").
 QStringList UnnamedButtons(QWidget* window);
 }

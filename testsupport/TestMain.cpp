@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -26,10 +27,15 @@ int main(int argc, char** argv)
 
     // A modal window nobody answers would block the test run for ever: close
     // it and fail the test that left it open.
+    // Only a window still up at the next look counts: tests that open many
+    // dialogs one after another are always showing one.
     QTimer modalWatch;
-    QObject::connect(&modalWatch, &QTimer::timeout, [] {
+    QPointer<QWidget> seen;
+    QObject::connect(&modalWatch, &QTimer::timeout, [&seen] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        const bool stayed = modal && modal == seen;
+        seen = modal;
+        if (!stayed)
             return;
         ADD_FAILURE() << "a modal window was left open: \"" << modal->windowTitle().toStdString() << "\"";
         if (auto* dialog = qobject_cast<QDialog*>(modal))

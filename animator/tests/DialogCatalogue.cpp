@@ -63,6 +63,11 @@ struct Animator {
         };
     }
 
+    static Step pressButton(const QString& text)
+    {
+        return [text](QWidget* dialog) { UserInput::ClickButton(dialog, text); };
+    }
+
     QList<DialogEntry> entries() const
     {
         return {
@@ -83,6 +88,7 @@ struct Animator {
             {"Grid Settings", {command(ID_GRID_SETTINGS)}},
             {"Publishing Wizard", {command(ID_PUBLISHING_WIZARD)}},
             {"Server Maintenance", {command(ID_SERVER_MAINTENANCE)}},
+            {"New Server Name", {command(ID_SERVER_MAINTENANCE), pressButton("New...")}},
             {"FrontPage Server Maintenance", {command(ID_FRONTPAGE_MAINTENANCE)}},
             {"About", {command(ID_APP_ABOUT)}},
             {"Insert Graphic", {placeCommand(ID_INSERT_GRAPHIC)}},
