@@ -284,6 +284,15 @@ bool ClickButton(QWidget* within, const QString& text)
     return false;
 }
 
+bool ClickNamedButton(QWidget* within, const QString& objectName)
+{
+    auto* b = within->findChild<QAbstractButton*>(objectName);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    return true;
+}
+
 bool ClickListRow(QWidget* within, int row)
 {
     for (QAbstractItemView* view : within->findChildren<QAbstractItemView*>()) {

@@ -80,6 +80,8 @@ struct Animator {
             {"Animation Properties", {command(ID_EDIT_ANIMATION)}},
             {"Timeline Events", {command(ID_EDIT_EVENTS)}},
             {"Object Properties", {objectCommand(ID_EDIT_PROPERTIES)}},
+            {"Text Font", {objectCommand(ID_EDIT_PROPERTIES),
+                           [](QWidget* d) { UserInput::ClickNamedButton(d, QStringLiteral("fontButton")); }}},
             {"Fade", {objectCommand(34000)}},
             {"Layer Change", {objectCommand(34100)}},
             {"Zoom", {objectCommand(34200)}},
