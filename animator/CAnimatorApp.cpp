@@ -120,9 +120,10 @@ void CAnimatorApp::OnPublishingProcedure(int id)
     if (Messages::box(32816, MB_YESNO | MB_ICONQUESTION, procedure->m_name) != IDYES)
         return;
     m_strPublishPath = m_strPathName;
-    // Without its directive file the animation is rebuilt, which writes it again.
+    // Without its directive file the animation is rebuilt first; only the
+    // build is out of date, not the animation (see OnPublishingWizard).
     if (!KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
-        m_pDocument->SetModifiedFlag();
+        m_pDocument->SetChangedSinceBuild(true);
     if (BuildAndPreview(false) && distributionRun())
         distributionRun()(*procedure, m_strPublishPath);
 }
@@ -301,12 +302,13 @@ bool CAnimatorApp::RunNewAnimationWizard()
     stage->PlaceAt(CRect(0, 0, v.width, v.height));
     stage->SetDrawStyle(v.drawStyleChoice + 1);
     stage->SetBackgroundColor(v.colour);
-    stage->SetImageFile(v.picture);
     m_pDocument->SetName(v.name);
     QString folder = v.folder;
     if (!folder.isEmpty())
         folder.chop(1);
+    // The picture is looked for in the new animation's own graphics folder.
     m_pDocument->SetFolder(folder);
+    stage->SetImageFile(v.picture);
     if (v.frames > 0)
         m_pDocument->GetTimeline().SetFrameCount(v.frames);
     if (v.frameRate > 0)
@@ -501,9 +503,10 @@ bool CAnimatorApp::BuildAndPreview(bool preview)
     const JavaBuild& build = javaBuild();
     const int width = doc.GetStage() ? doc.GetStage()->GetWidth() : 0;
     const int height = doc.GetStage() ? doc.GetStage()->GetHeight() : 0;
-    if (build.generate)
-        build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
-    const bool built = build.compile && build.compile(doc, javaSource);
+    // Sources that could not be written are not compiled: a source left by
+    // an earlier build would pass for this animation's.
+    const bool generated = !build.generate || build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
+    const bool built = generated && build.compile && build.compile(doc, javaSource);
     if (built)
         doc.SetChangedSinceBuild(false);
     doc.SetPreviewBuilt(true);

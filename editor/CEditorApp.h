@@ -64,7 +64,8 @@ public:
     // The default files to publish: the applet data file, the page, the files
     // of every sub-folder except the player classes, and the project's own classes.
     void GetDistributionFiles(QStringList& files) const;
-    // The installed class library folder; empty when it is not recorded.
+    // The class library folder: the recorded one, else the installed one;
+    // empty when there is neither.
     static QString GetClassDir();
     // Brings the player classes into the project folder when they are missing
     // or older than the installed ones; true when they were copied.

@@ -26,17 +26,18 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     // A modal window nobody answers would block the test run for ever: close
-    // it and fail the test that left it open.
-    // Only a window still up at the next look counts: tests that open many
-    // dialogs one after another are always showing one.
+    // it and fail the test that left it open. Only one seen at two checks in
+    // a row counts, so a window that is up for a moment (a progress dialog
+    // running by itself) is never closed by chance.
     QTimer modalWatch;
     QPointer<QWidget> seen;
     QObject::connect(&modalWatch, &QTimer::timeout, [&seen] {
         QWidget* modal = QApplication::activeModalWidget();
-        const bool stayed = modal && modal == seen;
-        seen = modal;
-        if (!stayed)
+        if (!modal || modal != seen) {
+            seen = modal;
             return;
+        }
+        seen = nullptr;
         ADD_FAILURE() << "a modal window was left open: \"" << modal->windowTitle().toStdString() << "\"";
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
