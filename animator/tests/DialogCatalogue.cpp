@@ -94,6 +94,11 @@ struct Animator {
             {"FrontPage Server Maintenance", {command(ID_FRONTPAGE_MAINTENANCE)}},
             {"About", {command(ID_APP_ABOUT)}},
             {"Insert Graphic", {placeCommand(ID_INSERT_GRAPHIC)}},
+            // The Path dialog comes up once an ellipse path has been drawn for the object.
+            {"Path", {[this](QWidget*) {
+                 selectFirst();
+                 placeCommand(ID_PATH_ELLIPSE)(nullptr);
+             }}},
         };
     }
 };
