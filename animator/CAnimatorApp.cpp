@@ -23,8 +23,10 @@
 #include "platform/ipc/KesAniApi.h"
 #include "platform/ipc/ProgramEndpoint.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/KesHelp.h"
 #include "platform/ui/NumberedMenu.h"
 #include "publishing/CDistribSettingsFile.h"
+#include "publishing/ui/PublishingHelp.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -67,6 +69,7 @@ QString animationExtension() { return StringTable::text(IDS_ANIMATION_EXT).toLow
 
 // Resources of a static library must be pulled in by name.
 static void initAnimatorAppResources() { Q_INIT_RESOURCE(animator); }
+static void initAnimatorHelp() { Q_INIT_RESOURCE(animatorhelp); }
 
 CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kBaseKey))
 {
@@ -74,11 +77,18 @@ CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kB
     m_dialogs = defaultDialogs();
     initAnimatorAppResources();
     AnimatorStrings::Load();
+    initAnimatorHelp();
+    if (m_help.load({QStringLiteral("animator"), PublishingHelp::folder(), QStringLiteral("shared")}))
+        KesHelp::install(&m_help, StringTable::text(IDS_APP_TITLE) + QStringLiteral(" Help"));
+    else
+        qWarning("%s", qPrintable(m_help.errorString()));
     registerCommands();
+    KesHelp::registerCommands(*this);
 }
 
 CAnimatorApp::~CAnimatorApp()
 {
+    KesHelp::install(nullptr, QString());
     OnMainFrameClosed();
     AnimatorEditing::Uninstall();
     m_mainFrame.reset();

@@ -56,7 +56,8 @@ struct ExtraKey {
     int command;
 };
 const ExtraKey kExtraKeys[] = {{"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
-                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE}};
+                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE},
+                               {"F1", ID_HELP},                 {"Shift+F1", ID_CONTEXT_HELP}};
 
 QString promptPart(int id, bool tip)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CAppOptions.h"
+#include "platform/ui/HelpBook.h"
 #include "platform/ui/KesWinApp.h"
 #include "project/CProjectSettings.h"
 #include "publishing/CDistribSettings.h"
@@ -141,6 +142,7 @@ private:
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;
     int m_nPreviousRecentCount = 0;
+    HelpBook m_help;
     std::unique_ptr<CEditorProjectHost> m_projectHost;
     std::unique_ptr<CEditorHooks> m_hooks;
     std::unique_ptr<CMainFrame> m_mainFrame;

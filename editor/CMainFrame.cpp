@@ -138,6 +138,15 @@ bool CMainFrame::LoadFrame()
     if (!m_menus.load(QStringLiteral(":/editor/menus.txt")))
         return false;
     buildMenus();
+    // The accelerators of Help and context help.
+    for (const auto& [key, command] : {std::pair{QKeyCombination(Qt::Key_F1), int(ID_HELP)},
+                                       std::pair{QKeyCombination(Qt::SHIFT, Qt::Key_F1), int(ID_CONTEXT_HELP)}}) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_router->bind(a, command);
+        addAction(a);
+    }
     if (!createToolBars())
         return false;
     initStatusBar();
