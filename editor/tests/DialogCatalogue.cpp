@@ -57,6 +57,7 @@ struct Editor {
     CDrawObj* button = nullptr;
     CDrawObj* label = nullptr;
     CDrawObj* ftp = nullptr;
+    CDrawObj* graphic = nullptr;
 
     CMDIPage* pageWindow() const
     {
@@ -135,13 +136,10 @@ struct Editor {
     }
     // A click on a property's value in the Object Editor for the page's button;
     // quick helpers open the property's dialog at once.
-    Step propertyValue(const QString& property, bool ofFtp = false) const
+    Step propertyValue(const QString& property, CDrawObj* const Editor::*of = &Editor::button) const
     {
-        return [this, property, ofFtp](QWidget*) {
-            if (ofFtp)
-                select(ftp);
-            else
-                selectButton();
+        return [this, property, of](QWidget*) {
+            select(this->*of);
             UserInput::ChooseMenuCommand(frame, ID_EDIT_PROPERTIES);
             UserInput::Pump(50);
             auto* list = reinterpret_cast<KesListCtrl*>(objectEditor()->sheet()->propertiesPage()->list());
@@ -201,7 +199,8 @@ struct Editor {
             {"Object Selector", {propertyValue("CanBeDraggedTo")}},
             {"Move And Size", {toDoValue(0)}},
             {"Slide To", {toDoValue(1)}},
-            {"Enter Password", {propertyValue("Password", true)}},
+            {"Enter Password", {propertyValue("Password", &Editor::ftp)}},
+            {"Content File", {propertyValue("FileName", &Editor::graphic)}},
             {"Condition Builder", {toDoButton(ID_TODO_NEW_CONDITION, false)}},
             {"Condition Manager", {toDoButton(ID_CONDITION_MANAGER, true)}},
         };
@@ -258,8 +257,9 @@ bool prepare(Editor& e, QString* problem)
     e.button = draw(QStringLiteral("PushBtn"), QPoint(40, 40), QPoint(160, 80));
     e.label = draw(QStringLiteral("Text"), QPoint(40, 120), QPoint(200, 150));
     e.ftp = draw(QStringLiteral("Ftp"), QPoint(220, 40), QPoint(252, 72));
-    if (!e.button || !e.label || !e.ftp) {
-        *problem = QStringLiteral("no button, text and FTP object could be drawn on the start page");
+    e.graphic = draw(QStringLiteral("Graphic"), QPoint(220, 100), QPoint(300, 160));
+    if (!e.button || !e.label || !e.ftp || !e.graphic) {
+        *problem = QStringLiteral("no button, text, FTP object and graphic could be drawn on the start page");
         return false;
     }
     // The button gets a condition of its own besides Do Always, through the Condition Builder.

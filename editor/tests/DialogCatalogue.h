@@ -12,7 +12,7 @@ namespace EditorDialogCatalogue {
 QStringList Names();
 // Starts the editor as main() does (only messages recorded, the start-up
 // dialog shown), makes a project whose start page holds a button (with three
-// pasted To Do rows and a condition), a text and an FTP object, then opens
+// pasted To Do rows and a condition), a text, an FTP object and a graphic, then opens
 // each dialog named in `only` (all when empty), hands it to `visit` while it
 // is shown and closes it again. Returns a line for each dialog that did not
 // come up; the program has ended when it returns.
