@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -134,6 +135,22 @@ QStringList UnnamedButtons(QWidget* window)
         else if (identifier.match(name).hasMatch())
             faults << QStringLiteral("%1 is named \"%2\"").arg(describe(b), name);
     }
+    return faults;
+}
+
+QStringList Faults(QDialog& dialog, const QString& name)
+{
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QList<QPair<const char*, QStringList>> found = {
+        {"shows", LiteralAmpersands(&dialog)},
+        {"lies", OffScreen(&dialog)},
+        {"sits", OffOwner(&dialog, owner)},
+        {"names", UnnamedButtons(&dialog)},
+    };
+    QStringList faults;
+    for (const auto& [what, lines] : found)
+        for (const QString& line : lines)
+            faults << QStringLiteral("%1 %2 %3").arg(name, QLatin1String(what), line);
     return faults;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // What a user sees of a shown window, as lines naming each fault.
@@ -19,4 +20,7 @@ QStringList OffOwner(QWidget* window, QWidget* owner, int tolerance = 8);
 // Shown buttons whose name for assistive technology is empty, has no word
 // ("...") or is an identifier ("NEWBTN").
 QStringList UnnamedButtons(QWidget* window);
+// All four checks of a shown dialog, each line led by the dialog's name and
+// what is wrong ("shows", "lies", "sits", "names").
+QStringList Faults(QDialog& dialog, const QString& name);
 }

@@ -15,16 +15,7 @@ TEST(EditorDialogs, EveryDialogShowsItsTextsOnTheScreenOverItsOwnerWithNamedButt
     QStringList seen;
     const QStringList problems = EditorDialogCatalogue::ForEachDialog([&](QDialog& dialog, const QString& name) {
         seen << name;
-        QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-        const QList<QPair<const char*, QStringList>> found = {
-            {"shows", DialogLooks::LiteralAmpersands(&dialog)},
-            {"lies", DialogLooks::OffScreen(&dialog)},
-            {"sits", DialogLooks::OffOwner(&dialog, owner)},
-            {"names", DialogLooks::UnnamedButtons(&dialog)},
-        };
-        for (const auto& [what, lines] : found)
-            for (const QString& line : lines)
-                faults << QStringLiteral("%1 %2 %3").arg(name, QLatin1String(what), line);
+        faults << DialogLooks::Faults(dialog, name);
     });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     EXPECT_EQ(seen.size(), EditorDialogCatalogue::Names().size()) << seen.join(", ").toStdString();
