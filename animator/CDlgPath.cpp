@@ -83,9 +83,13 @@ CDlgPath::CDlgPath(CDocAnimator& document, QWidget* mainWindow) : QDialog(nullpt
     auto* framesLayout = new QGridLayout(frames);
     m_firstEdit = new QSpinBox(frames);
     m_lastEdit = new QSpinBox(frames);
-    framesLayout->addWidget(new QLabel(tr("&First:"), frames), 0, 0);
+    auto* firstLabel = new QLabel(tr("&First:"), frames);
+    firstLabel->setBuddy(m_firstEdit);
+    auto* lastLabel = new QLabel(tr("&Last:"), frames);
+    lastLabel->setBuddy(m_lastEdit);
+    framesLayout->addWidget(firstLabel, 0, 0);
     framesLayout->addWidget(m_firstEdit, 0, 1);
-    framesLayout->addWidget(new QLabel(tr("&Last:"), frames), 1, 0);
+    framesLayout->addWidget(lastLabel, 1, 0);
     framesLayout->addWidget(m_lastEdit, 1, 1);
     layout->addWidget(frames);
 

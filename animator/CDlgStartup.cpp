@@ -10,10 +10,11 @@ namespace {
 QString resourcePath(const QString& name) { return QStringLiteral(":/animator/startup/%1.gif").arg(name); }
 }
 
-CImageButton::CImageButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+CImageButton::CImageButton(const QString& resource, const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
+    // The faces are found by the resource name; the text is what a screen reader says.
+    setObjectName(resource);
     setText(text);
-    setObjectName(text);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -69,9 +70,9 @@ void CImageButton::paintEvent(QPaintEvent*)
 CDlgStartup::CDlgStartup(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(StringTable::text(57344));
-    m_cancel = new CImageButton(QStringLiteral("CANBTN"), this);
-    m_new = new CImageButton(QStringLiteral("NEWBTN"), this);
-    m_open = new CImageButton(QStringLiteral("OPENBTN"), this);
+    m_cancel = new CImageButton(QStringLiteral("CANBTN"), tr("Cancel"), this);
+    m_new = new CImageButton(QStringLiteral("NEWBTN"), tr("New animation"), this);
+    m_open = new CImageButton(QStringLiteral("OPENBTN"), tr("Open an existing animation"), this);
     connect(m_new, &QAbstractButton::clicked, this, [this] { finish(New); });
     connect(m_open, &QAbstractButton::clicked, this, [this] { finish(Open); });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { finish(Cancel); });
@@ -84,7 +85,7 @@ void CDlgStartup::OnInitDialog()
     CImageButton::LoadImage(QStringLiteral("SPLASHGRAPHIC"), m_picture);
     setFixedSize(kClientWidth, kClientHeight);
     for (CImageButton* b : {m_new, m_open, m_cancel}) {
-        const QString name = b->text();
+        const QString name = b->objectName();
         b->LoadImages(name + QLatin1Char('U'), name + QLatin1Char('D'), name + QLatin1Char('F'),
                       name + QLatin1Char('X'));
         b->SizeToContent();

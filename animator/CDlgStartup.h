@@ -9,7 +9,8 @@
 class CImageButton : public QAbstractButton
 {
 public:
-    explicit CImageButton(const QString& text, QWidget* parent = nullptr);
+    // `resource` names the faces (resource + U, D, F, X); `text` is the button's name for the user.
+    CImageButton(const QString& resource, const QString& text, QWidget* parent = nullptr);
 
     // Faces by resource name; down, focus and disabled may be empty. False
     // when the up face or any named optional face cannot be decoded.

@@ -77,6 +77,7 @@ CDlgTimelineEvent::CDlgTimelineEvent(QWidget* parent)
     m_pPrompt->setMinimumHeight(tipHeight);
     m_pPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pBrowse->setObjectName(QStringLiteral("browse"));
+    m_pBrowse->setAccessibleName(QStringLiteral("Browse"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Frame:"), this), 0, 0);

@@ -47,9 +47,12 @@ bool ParseColorText(const QString& text, COLORREF& colour)
 namespace {
 QString fileNamePart(const QString& path) { return KesString(path).GetFileName(); }
 
-QPushButton* browseButton(QWidget* parent, const char* name)
+QPushButton* browseButton(QWidget* parent, const char* name, const QString& spoken)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
+    // The dots say nothing to a screen reader; the name says what the button does.
+    b->setAccessibleName(spoken);
+    b->setToolTip(spoken);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedWidth(28);
     return b;
@@ -103,7 +106,7 @@ void CObjectPage::addFileBox(int kind, bool animatedPictures)
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("file"));
     m_file->setMaxLength(259);
-    QPushButton* browse = browseButton(this, "browse");
+    QPushButton* browse = browseButton(this, "browse", QStringLiteral("Choose the file"));
     m_form->addRow(QStringLiteral("F&ilename:"), row(this, m_file, browse));
     connect(browse, &QPushButton::clicked, this, [this] {
         QString path;
@@ -119,7 +122,7 @@ QLineEdit* CObjectPage::addColorBox(const QString& label, const char* name)
 {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
-    QPushButton* button = browseButton(this, (QByteArray(name) + "Button").constData());
+    QPushButton* button = browseButton(this, (QByteArray(name) + "Button").constData(), QStringLiteral("Choose the colour"));
     m_form->addRow(label, row(this, e, button));
     connect(button, &QPushButton::clicked, this, [this, e] {
         COLORREF start = 0;
@@ -255,7 +258,7 @@ CPpgTextProperties::CPpgTextProperties(CObjectSheetValues& values, CDocAnimator&
     m_font = new QLineEdit(this);
     m_font->setObjectName(QStringLiteral("font"));
     m_font->setReadOnly(true);
-    QPushButton* fontButton = browseButton(this, "fontButton");
+    QPushButton* fontButton = browseButton(this, "fontButton", QStringLiteral("Choose the font"));
     m_form->addRow(QStringLiteral("Fon&t"), row(this, m_font, fontButton));
     connect(fontButton, &QPushButton::clicked, this, &CPpgTextProperties::chooseFont);
 }

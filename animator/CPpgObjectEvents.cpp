@@ -41,6 +41,7 @@ CPpgObjectEvents::CPpgObjectEvents(CObjectSheetValues& values, CDocAnimator& doc
     m_data = new QLineEdit(this);
     m_data->setObjectName(QStringLiteral("data"));
     m_browse = new QPushButton(QStringLiteral("..."), this);
+    m_browse->setAccessibleName(QStringLiteral("Browse"));
     m_browse->setObjectName(QStringLiteral("browse"));
     m_browse->setFixedWidth(28);
     auto* dataRow = new QWidget(this);

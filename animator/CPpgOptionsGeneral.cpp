@@ -24,6 +24,7 @@ CPpgOptionsGeneral::CPpgOptionsGeneral(QWidget* parent) : QWidget(parent)
     m_colorEdit = new QLineEdit(this);
     m_colorEdit->setMaxLength(255);
     m_colorButton = new QPushButton(QStringLiteral("..."), this);
+    m_colorButton->setAccessibleName(QStringLiteral("Choose the rotate fill colour"));
     m_startupCheck = new QCheckBox(QStringLiteral("Show S&tartup Dialog"), this);
     m_logCheck = new QCheckBox(QStringLiteral("&Log Compiler Errors"), this);
 

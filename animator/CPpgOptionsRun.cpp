@@ -40,6 +40,7 @@ CPpgOptionsRun::CPpgOptionsRun(QWidget* parent) : QWidget(parent)
     m_pathEdit = new QLineEdit(this);
     m_pathLabel->setBuddy(m_pathEdit);
     m_browseButton = new QPushButton(QStringLiteral("..."), this);
+    m_browseButton->setAccessibleName(QStringLiteral("Browse for the browser"));
     auto* tip = new QLabel(
         QStringLiteral("Tip: Leave the path field empty to use your default browser for previewing the animation."), this);
     tip->setWordWrap(true);
@@ -54,6 +55,7 @@ CPpgOptionsRun::CPpgOptionsRun(QWidget* parent) : QWidget(parent)
     const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
     m_compilerEdit->setPlaceholderText(javac.isEmpty() ? QStringLiteral("javac (not found on the search path)") : javac);
     m_compilerBrowse = new QPushButton(QStringLiteral("..."), this);
+    m_compilerBrowse->setAccessibleName(QStringLiteral("Browse for the Java compiler"));
     auto* compilerRow = new QHBoxLayout;
     compilerRow->addWidget(m_compilerLabel);
     compilerRow->addWidget(m_compilerEdit);

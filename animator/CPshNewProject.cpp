@@ -69,9 +69,12 @@ void addEditRow(QFormLayout* form, const QString& label, QLineEdit* edit, QPushB
     form->addRow(text, row);
 }
 
-QPushButton* dotsButton(QWidget* parent)
+QPushButton* dotsButton(QWidget* parent, const QString& spoken)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
+    // The dots say nothing to a screen reader; the name says what the button does.
+    b->setAccessibleName(spoken);
+    b->setToolTip(spoken);
     b->setFixedWidth(32);
     b->setAutoDefault(false);
     return b;
@@ -147,7 +150,7 @@ CPpgWizNewProject1::CPpgWizNewProject1(CPshNewProject* sheet)
     form->addRow(QStringLiteral("Na&me:"), m_name);
     m_directory = new QLineEdit(this);
     m_directory->setObjectName(QStringLiteral("directory"));
-    m_browse = dotsButton(this);
+    m_browse = dotsButton(this, QStringLiteral("Browse for the folder"));
     addEditRow(form, QStringLiteral("&Directory:"), m_directory, m_browse);
     m_file = new PathLabel(this);
     m_file->setObjectName(QStringLiteral("file"));
@@ -314,14 +317,14 @@ CPpgWizNewProject3::CPpgWizNewProject3(CPshNewProject* sheet)
     auto* form = new QFormLayout;
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("picture"));
-    m_pictureButton = dotsButton(this);
+    m_pictureButton = dotsButton(this, QStringLiteral("Choose the picture"));
     addEditRow(form, QStringLiteral("F&ilename:"), m_file, m_pictureButton);
     m_style = new QComboBox(this);
     m_style->addItems({QStringLiteral("Clip"), QStringLiteral("Tile"), QStringLiteral("Center")});
     form->addRow(QStringLiteral("&Draw Style:"), m_style);
     m_colourEdit = new QLineEdit(this);
     m_colourEdit->setObjectName(QStringLiteral("colour"));
-    m_colourButton = dotsButton(this);
+    m_colourButton = dotsButton(this, QStringLiteral("Choose the colour"));
     addEditRow(form, QStringLiteral("&Color:"), m_colourEdit, m_colourButton);
     layout->addLayout(form);
     addTip(layout, this,

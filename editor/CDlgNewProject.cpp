@@ -66,6 +66,7 @@ CDlgNewProject::CDlgNewProject(QWidget* parent) : QDialog(parent)
     auto* folderRow = new QHBoxLayout;
     m_folderEdit = new QLineEdit(this);
     auto* browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setAccessibleName(QStringLiteral("Browse for the folder"));
     folderRow->addWidget(m_folderEdit);
     folderRow->addWidget(browse);
     // A row of several widgets gets no buddy from the form: the label is made here.

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 class Profile;
 
@@ -23,10 +24,13 @@ public:
     void accept() override;
 
     QRadioButton* choiceButton(int choice) const { return m_radios[qBound(0, choice, 2)]; }
+    // The pictures of the three choices and of the tip (0 to 3).
+    QLabel* picture(int index) const { return m_pictures[qBound(0, index, 3)]; }
     QCheckBox* alwaysShowBox() const { return m_always; }
 
 private:
     Profile& m_profile;
     QRadioButton* m_radios[3];
+    QLabel* m_pictures[4];
     QCheckBox* m_always;
 };

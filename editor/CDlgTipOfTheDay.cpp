@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/ui/ButtonArt.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -51,11 +52,21 @@ CDlgTipOfTheDay::CDlgTipOfTheDay(Profile& profile, QWidget* parent, const QStrin
 {
     setWindowTitle(QStringLiteral("Tip of the Day"));
     auto* layout = new QVBoxLayout(this);
-    auto* frame = new QLabel(QStringLiteral("<b>%1</b>").arg(StringTable::text(IDS_TIP_HEADING).toHtmlEscaped()), this);
+    // The frame: the light bulb at the top left, the heading beside it, on white.
+    auto* frame = new QWidget(this);
     frame->setAutoFillBackground(true);
     QPalette white = frame->palette();
     white.setColor(QPalette::Window, Qt::white);
     frame->setPalette(white);
+    auto* frameRow = new QHBoxLayout(frame);
+    m_bulb = new QLabel(frame);
+    m_bulb->setPixmap(QPixmap::fromImage(ButtonArt::lightBulb(32)));
+    m_bulb->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(StringTable::text(IDS_TIP_HEADING).toHtmlEscaped()), frame);
+    heading->setFixedHeight(32);
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    frameRow->addWidget(m_bulb, 0, Qt::AlignTop);
+    frameRow->addWidget(heading, 1, Qt::AlignTop);
     layout->addWidget(frame);
     m_tipLabel = new QLabel(this);
     m_tipLabel->setWordWrap(true);

@@ -31,6 +31,7 @@ public:
     void accept() override;
 
     QLabel* tipLabel() const { return m_tipLabel; }
+    QLabel* bulbLabel() const { return m_bulb; }
     QPushButton* nextTipButton() const { return m_next; }
     QCheckBox* startupBox() const { return m_startupBox; }
     bool hasTipsFile() const { return m_file != nullptr; }
@@ -41,6 +42,7 @@ private:
     Profile& m_profile;
     std::unique_ptr<QFile> m_file;
     QLabel* m_tipLabel;
+    QLabel* m_bulb;
     QPushButton* m_next;
     QCheckBox* m_startupBox;
 };

@@ -78,6 +78,7 @@ CPpgOptionsRun::CPpgOptionsRun()
     grid->addWidget(m_browser, 1, 0, 1, 3);
     grid->addWidget(m_browserLabel, 2, 0);
     grid->addWidget(m_browserEdit, 2, 1);
+    m_browse->setAccessibleName(tr("Browse for the browser"));
     grid->addWidget(m_browse, 2, 2);
     m_browserLabel->setBuddy(m_browserEdit);
     layout->addWidget(group);

@@ -4,6 +4,7 @@
 #include "editor/CMainFrame.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CViewPage.h"
+#include "editor/CommandIcons.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PaneStatusBar.h"
 #include "project/CDocPage.h"
@@ -15,7 +16,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-CWndFindToolBar::CWndFindToolBar(QWidget* parent) : QToolBar(parent) {}
+CWndFindToolBar::CWndFindToolBar(QWidget* parent) : QToolBar(parent) { setIconSize(QSize(16, 16)); }
 
 CWndFindToolBar::~CWndFindToolBar()
 {
@@ -36,7 +37,8 @@ bool CWndFindToolBar::ButtonTexts(int commandId, QString& status, QString& tip)
 
 QAction* CWndFindToolBar::AddButton(int commandId, const QIcon& icon)
 {
-    QAction* action = addAction(icon, QString());
+    // Without a picture of the caller's the command's own picture stands on the button.
+    QAction* action = addAction(icon.isNull() ? CommandIcons::icon(commandId) : icon, QString());
     action->setProperty(kCommandProperty, commandId);
     QString status, tip;
     if (ButtonTexts(commandId, status, tip)) {

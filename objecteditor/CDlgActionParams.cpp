@@ -35,6 +35,14 @@ const QStringList kDirections{QStringLiteral("Left"),     QStringLiteral("Top"),
 const QStringList kSpeeds{QStringLiteral("VerySlow"), QStringLiteral("Slow"), QStringLiteral("Medium"),
                           QStringLiteral("Fast"), QStringLiteral("VeryFast")};
 
+// A label whose mnemonic moves the focus to the control it names.
+QLabel* labelFor(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
+
 QDialogButtonBox* okCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -70,11 +78,11 @@ CDlgHowToDisplay::CDlgHowToDisplay(QWidget* parent)
     m_speed->setEditable(true);
     m_speed->setInsertPolicy(QComboBox::NoInsert);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("&Type:"), this), 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("&Type:"), m_type), 0, 0);
     grid->addWidget(m_type, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Direction:"), this), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("&Direction:"), m_direction), 1, 0);
     grid->addWidget(m_direction, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Speed:"), this), 2, 0);
+    grid->addWidget(labelFor(QStringLiteral("&Speed:"), m_speed), 2, 0);
     grid->addWidget(m_speed, 2, 1);
     grid->addWidget(m_property, 3, 0, 1, 2);
     grid->addWidget(okCancel(this), 4, 0, 1, 2);
@@ -168,7 +176,11 @@ void CDlgParamsBase::addField(const QString& label, int minimum, int maximum, bo
     f.minimum = minimum;
     f.maximum = maximum;
     f.notBelowZero = notBelowZero;
-    m_grid->addWidget(new QLabel(label, this), index, 0);
+    m_grid->addWidget(labelFor(label, f.edit), index, 0);
+    // The arrows show no text: a screen reader says what they change.
+    const QString field = QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':'));
+    f.up->setAccessibleName(field + QStringLiteral(" up"));
+    f.down->setAccessibleName(field + QStringLiteral(" down"));
     m_grid->addWidget(f.edit, index, 1);
     m_grid->addWidget(f.up, index, 2);
     m_grid->addWidget(f.down, index, 3);
@@ -249,7 +261,7 @@ CDlgSlideToParams::CDlgSlideToParams(QWidget* parent)
 {
     addField(QStringLiteral("&X:"), -1000, 1000, false);
     addField(QStringLiteral("&Y:"), -1000, 1000, false);
-    m_grid->addWidget(new QLabel(QStringLiteral("&Speed:"), this), 2, 0);
+    m_grid->addWidget(labelFor(QStringLiteral("&Speed:"), m_speed), 2, 0);
     m_grid->addWidget(m_speed, 2, 1);
     m_speed->addItems(kSpeeds);
     connect(m_speed, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { compose(); });
@@ -509,9 +521,9 @@ CDlgPasswordVerify::CDlgPasswordVerify(QWidget* parent)
     m_first->setEchoMode(QLineEdit::Password);
     m_second->setEchoMode(QLineEdit::Password);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("&Password:"), this), 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("&Password:"), m_first), 0, 0);
     grid->addWidget(m_first, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Verify Password:"), this), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("&Verify Password:"), m_second), 1, 0);
     grid->addWidget(m_second, 1, 1);
     QDialogButtonBox* buttons = okCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

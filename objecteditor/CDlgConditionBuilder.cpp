@@ -253,7 +253,9 @@ CDlgConditionManager::CDlgConditionManager(QWidget* centre)
     setWindowTitle(QStringLiteral("Condition Manager"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Condition &List:"), this));
+    auto* listLabel = new QLabel(QStringLiteral("Condition &List:"), this);
+    listLabel->setBuddy(m_list);
+    left->addWidget(listLabel);
     left->addWidget(m_list);
     layout->addLayout(left, 1);
     auto* right = new QVBoxLayout;

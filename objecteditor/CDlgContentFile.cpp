@@ -35,7 +35,9 @@ CDlgContentFile::CDlgContentFile(QWidget* parent, const QString& title, const QS
         m_convert->addItem(f, f);
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral("Con&vert to:"), this), row, 0);
+        auto* label = new QLabel(QStringLiteral("Con&vert to:"), this);
+        label->setBuddy(m_convert);
+        grid->addWidget(label, row, 0);
         grid->addWidget(m_convert, row, 1);
     }
 }

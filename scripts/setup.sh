@@ -16,7 +16,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless openjdk-17-jre unzip cabextract imagemagick
   xvfb x11-utils xdotool qt6-qpa-plugins strace
-  fontconfig fonts-dejavu-core
+  fontconfig fonts-dejavu-core shared-mime-info
 "
 
 missing=""

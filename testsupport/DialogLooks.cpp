@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -48,7 +49,7 @@ namespace DialogLooks {
 QStringList LiteralAmpersands(QWidget* window)
 {
     QStringList faults;
-    if (window->windowTitle().contains(QLatin1Char('&')))
+    if (looksLikeMnemonic(window->windowTitle()))
         faults << QStringLiteral("window title \"%1\"").arg(window->windowTitle());
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window))
@@ -57,7 +58,7 @@ QStringList LiteralAmpersands(QWidget* window)
             const QString text = label->text();
             const bool rich = label->textFormat() == Qt::RichText
                               || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-            if (!rich && !label->buddy() && text.contains(QLatin1Char('&')))
+            if (!rich && !label->buddy() && looksLikeMnemonic(text))
                 faults << QStringLiteral("%1 \"%2\" has no buddy").arg(describe(label), text);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             for (int i = 0; i < combo->count(); ++i)
@@ -128,10 +129,28 @@ QStringList UnnamedButtons(QWidget* window)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
         const QString name = face ? face->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed() : QString();
         if (name.isEmpty())
-            faults << QStringLiteral("%1 has no name").arg(describe(b));
+            faults << QStringLiteral("%1 in %2 has no name (tip \"%3\")").arg(describe(b), describe(b->parentWidget()), b->toolTip());
+        else if (!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            faults << QStringLiteral("%1 is named only \"%2\"").arg(describe(b), name);
         else if (identifier.match(name).hasMatch())
             faults << QStringLiteral("%1 is named \"%2\"").arg(describe(b), name);
     }
+    return faults;
+}
+
+QStringList Faults(QDialog& dialog, const QString& name)
+{
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QList<QPair<const char*, QStringList>> found = {
+        {"shows", LiteralAmpersands(&dialog)},
+        {"lies", OffScreen(&dialog)},
+        {"sits", OffOwner(&dialog, owner)},
+        {"names", UnnamedButtons(&dialog)},
+    };
+    QStringList faults;
+    for (const auto& [what, lines] : found)
+        for (const QString& line : lines)
+            faults << QStringLiteral("%1 %2 %3").arg(name, QLatin1String(what), line);
     return faults;
 }
 

@@ -1,6 +1,7 @@
 #include "testsupport/DialogWalk.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -120,7 +121,8 @@ QStringList WalkDialogs(const QList<DialogEntry>& entries, const DialogVisit& vi
         Walker walker(entry, visit);
         qApp->installEventFilter(&walker);
         walker.start();
-        QDeadlineTimer deadline(8000);
+        // Under the test runner's five seconds for a forgotten modal window.
+        QDeadlineTimer deadline(3500);
         while (!walker.visited() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!walker.visited())
@@ -277,6 +279,30 @@ bool ClickButton(QWidget* within, const QString& text)
         if (!b->isVisible() || !b->isEnabled() || QString(b->text()).remove(QLatin1Char('&')) != text)
             continue;
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        return true;
+    }
+    return false;
+}
+
+bool ClickNamedButton(QWidget* within, const QString& objectName)
+{
+    auto* b = within->findChild<QAbstractButton*>(objectName);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    return true;
+}
+
+bool ClickListRow(QWidget* within, int row)
+{
+    for (QAbstractItemView* view : within->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || row >= view->model()->rowCount(view->rootIndex()))
+            continue;
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        view->scrollTo(index);
+        const QRect r = view->visualRect(index);
+        // Right of the middle: on the text, clear of a check box at the left.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + r.width() * 2 / 3, r.center().y()));
         return true;
     }
     return false;

@@ -41,6 +41,10 @@ bool ChooseMenuItem(QMainWindow* window, const QString& menu, const QString& con
 bool ClickToolButton(QToolBar* bar, int commandId);
 // Clicks the shown button whose text, without its "&", is `text`.
 bool ClickButton(QWidget* within, const QString& text);
+// Clicks the shown button with this object name.
+bool ClickNamedButton(QWidget* within, const QString& objectName);
+// Clicks the text of a row of the first shown list or tree in `within`.
+bool ClickListRow(QWidget* within, int row);
 // A left click at a point of a widget.
 void Click(QWidget* widget, QPoint at);
 void DoubleClick(QWidget* widget, QPoint at);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/KesHelp.h"
 #include "testsupport/QtPrinters.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 // What the help window shows a user: the page's name in the book, or empty
@@ -18,6 +21,27 @@ inline QString shownHelpPage()
 {
     HelpWindow* w = KesHelp::window();
     return w && w->isVisible() ? w->currentPage() : QString();
+}
+
+// Opens the menu bar's Help menu with the mouse and clicks Help Topics,
+// checking it is there and enabled.
+inline void clickHelpTopics(QMenuBar* bar)
+{
+    QAction* helpMenu = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == "&Help")
+            helpMenu = a;
+    ASSERT_NE(helpMenu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(helpMenu).center());
+    QMenu* menu = helpMenu->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* topics = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == ID_HELP_FINDER)
+            topics = a;
+    ASSERT_NE(topics, nullptr);
+    EXPECT_TRUE(topics->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(topics).center());
 }
 
 inline void closeHelp()

@@ -63,6 +63,11 @@ struct Animator {
         };
     }
 
+    static Step pressButton(const QString& text)
+    {
+        return [text](QWidget* dialog) { UserInput::ClickButton(dialog, text); };
+    }
+
     QList<DialogEntry> entries() const
     {
         return {
@@ -75,6 +80,8 @@ struct Animator {
             {"Animation Properties", {command(ID_EDIT_ANIMATION)}},
             {"Timeline Events", {command(ID_EDIT_EVENTS)}},
             {"Object Properties", {objectCommand(ID_EDIT_PROPERTIES)}},
+            {"Text Font", {objectCommand(ID_EDIT_PROPERTIES),
+                           [](QWidget* d) { UserInput::ClickNamedButton(d, QStringLiteral("fontButton")); }}},
             {"Fade", {objectCommand(34000)}},
             {"Layer Change", {objectCommand(34100)}},
             {"Zoom", {objectCommand(34200)}},
@@ -83,9 +90,15 @@ struct Animator {
             {"Grid Settings", {command(ID_GRID_SETTINGS)}},
             {"Publishing Wizard", {command(ID_PUBLISHING_WIZARD)}},
             {"Server Maintenance", {command(ID_SERVER_MAINTENANCE)}},
+            {"New Server Name", {command(ID_SERVER_MAINTENANCE), pressButton("New...")}},
             {"FrontPage Server Maintenance", {command(ID_FRONTPAGE_MAINTENANCE)}},
             {"About", {command(ID_APP_ABOUT)}},
             {"Insert Graphic", {placeCommand(ID_INSERT_GRAPHIC)}},
+            // The Path dialog comes up once an ellipse path has been drawn for the object.
+            {"Path", {[this](QWidget*) {
+                 selectFirst();
+                 placeCommand(ID_PATH_ELLIPSE)(nullptr);
+             }}},
         };
     }
 };

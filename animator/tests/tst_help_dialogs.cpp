@@ -56,6 +56,8 @@ const QHash<QString, Expected> kPages = {
     {"FrontPage Server Maintenance", {"publishing/server-maintenance.html", false}},
     {"About", {"animator/about.html", false}},
     {"Insert Graphic", {"animator/object-properties.html", true}},
+    {"New Server Name", {"publishing/server-name.html", false}},
+    {"Path", {"animator/path.html", false}},
     // Opened from other windows, below.
     {"TimeLine Event", {"animator/timeline-event.html", true}},
     {"Text Font", {"animator/text-font.html", false}},

@@ -121,7 +121,7 @@ TEST_F(AnimatorTest, OptionDefaultsReachNewAnimationsWithinTheWizardsRanges)
 
 TEST(ImageButton, ShowsItsUpFaceUnlessItHasTheFaceForItsState)
 {
-    CImageButton button("NEWBTN");
+    CImageButton button("NEWBTN", "New animation");
     EXPECT_FALSE(button.LoadImages("NEWBTNU", "NEWBTND", "NEWBTNF")) << "a named face that is missing";
     QImage up, down;
     ASSERT_TRUE(CImageButton::LoadImage("NEWBTNU", up));

@@ -1,3 +1,4 @@
+#include "testsupport/DialogLooks.h"
 #include "AnimatorFixture.h"
 
 #include "animator/CDlgToolbars.h"
@@ -142,4 +143,14 @@ TEST_F(AnimatorTest, FlatButtonsShowTheirStateInTheirBorders)
         for (int x = 0; x < shot.width(); ++x)
             colours.insert(shot.pixel(x, y));
     EXPECT_EQ(colours, (QSet<QRgb>{faceColour, highlight, shadow}));
+}
+
+// Every button of the main window, most of them pictures only, has a name a screen reader can say.
+TEST_F(AnimatorTest, EveryBarButtonHasANameForAssistiveTechnology)
+{
+    start();
+    frame().show();
+    QCoreApplication::processEvents();
+    const QStringList faults = DialogLooks::UnnamedButtons(&frame());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }

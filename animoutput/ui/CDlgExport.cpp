@@ -101,6 +101,7 @@ CDlgExport::CDlgExport(const CAnimationTimeline& timeline, QWidget* parent)
     auto* outputLayout = new QHBoxLayout(outputBox);
     m_file = new QLineEdit(outputBox);
     m_browseFile = new QPushButton(QStringLiteral("..."), outputBox);
+    m_browseFile->setAccessibleName(QStringLiteral("Choose the file"));
     auto* fileLabel = new QLabel(QStringLiteral("F&ilename:"), outputBox);
     fileLabel->setBuddy(m_file);
     outputLayout->addWidget(fileLabel);
@@ -114,6 +115,7 @@ CDlgExport::CDlgExport(const CAnimationTimeline& timeline, QWidget* parent)
     m_transparent = new QCheckBox(QStringLiteral("&Transparent Color"), m_gifGroup);
     m_color = new QLineEdit(m_gifGroup);
     m_browseColor = new QPushButton(QStringLiteral("..."), m_gifGroup);
+    m_browseColor->setAccessibleName(QStringLiteral("Choose the transparent colour"));
     m_delayLabel = new QLabel(QStringLiteral("&Delay (10ths of Second):"), m_gifGroup);
     m_delay = new QLineEdit(m_gifGroup);
     m_delayLabel->setBuddy(m_delay);

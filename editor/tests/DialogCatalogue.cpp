@@ -29,6 +29,7 @@
 #include "testsupport/TestEnv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -55,6 +56,8 @@ struct Editor {
     CMainFrame* frame = nullptr;
     CDrawObj* button = nullptr;
     CDrawObj* label = nullptr;
+    CDrawObj* ftp = nullptr;
+    CDrawObj* graphic = nullptr;
 
     CMDIPage* pageWindow() const
     {
@@ -72,9 +75,9 @@ struct Editor {
     }
     CPfrEdit* objectEditor() const { return dynamic_cast<CPfrEdit*>(frame->GetObjectEditor()); }
     QPoint onPage(QPoint logical) const { return pageWindow()->pageView()->LogicalToClient(logical); }
-    QPoint buttonCentre() const
+    QPoint centreOf(CDrawObj* obj) const
     {
-        return onPage(QPoint((button->m_rect.left + button->m_rect.right) / 2, (button->m_rect.top + button->m_rect.bottom) / 2));
+        return onPage(QPoint((obj->m_rect.left + obj->m_rect.right) / 2, (obj->m_rect.top + obj->m_rect.bottom) / 2));
     }
     // The Window menu's entry of a window brings it to the front.
     void activate(QMdiSubWindow* window) const
@@ -82,14 +85,15 @@ struct Editor {
         UserInput::ChooseMenuItem(frame, QStringLiteral("Window"), window->windowTitle());
     }
     void activateProject() const { activate(projectWindow()); }
-    // A click on the page's button in its window, which selects the button.
-    void selectButton() const
+    // A click on an object of the page in its window, which selects it alone.
+    void select(CDrawObj* obj) const
     {
         activate(pageWindow());
-        // First away from both, so the button ends up alone in the selection.
+        // First away from every object, so the object ends up alone in the selection.
         UserInput::Click(pageWindow()->pageView()->viewport(), onPage(QPoint(280, 220)));
-        UserInput::Click(pageWindow()->pageView()->viewport(), buttonCentre());
+        UserInput::Click(pageWindow()->pageView()->viewport(), centreOf(obj));
     }
+    void selectButton() const { select(button); }
     // A menu command with the page list active.
     Step projectCommand(int id) const
     {
@@ -132,10 +136,10 @@ struct Editor {
     }
     // A click on a property's value in the Object Editor for the page's button;
     // quick helpers open the property's dialog at once.
-    Step propertyValue(const QString& property) const
+    Step propertyValue(const QString& property, CDrawObj* const Editor::*of = &Editor::button) const
     {
-        return [this, property](QWidget*) {
-            selectButton();
+        return [this, property, of](QWidget*) {
+            select(this->*of);
             UserInput::ChooseMenuCommand(frame, ID_EDIT_PROPERTIES);
             UserInput::Pump(50);
             auto* list = reinterpret_cast<KesListCtrl*>(objectEditor()->sheet()->propertiesPage()->list());
@@ -144,6 +148,21 @@ struct Editor {
                 return;
             list->scrollToItem(list->topLevelItem(row));
             UserInput::Click(list->viewport(), list->cellRect(row, 1).center());
+        };
+    }
+    // A click on the Value cell of a row of the button's To Do List; quick
+    // helpers open the value's dialog at once.
+    Step toDoValue(int row) const
+    {
+        return [this, row](QWidget*) {
+            selectButton();
+            UserInput::ChooseMenuCommand(frame, ID_EDIT_TODO_LIST);
+            UserInput::Pump(50);
+            KesListCtrl* rows = objectEditor()->sheet()->toDoPage()->list();
+            if (row >= rows->GetItemCount())
+                return;
+            rows->scrollToItem(rows->topLevelItem(row));
+            UserInput::Click(rows->viewport(), rows->cellRect(row, CPpgEditObjToDo::ColValue).center());
         };
     }
     static Step pressButton(const QString& text)
@@ -159,18 +178,29 @@ struct Editor {
             {"Save As", {projectCommand(ID_FILE_SAVE_AS)}},
             {"Summary", {projectCommand(ID_FILE_SUMMARY)}},
             {"Customize Toolbars", {projectCommand(ID_VIEW_CUSTOMIZE_TOOLBARS)}},
+            {"Customize Toolbar", {projectCommand(ID_VIEW_CUSTOMIZE_TOOLBARS), [](QWidget* d) {
+                 UserInput::ClickListRow(d, 0);
+                 UserInput::ClickButton(d, QStringLiteral("Customize..."));
+             }}},
             {"Import Page", {projectCommand(ID_PROJECT_IMPORT_PAGE)}},
             {"Project Settings", {projectCommand(ID_PROJECT_SETTINGS)}},
             {"Publishing Wizard", {projectCommand(ID_PROJECT_PUBLISHING_WIZARD)}},
             {"Options", {projectCommand(ID_TOOLS_OPTIONS)}},
             {"FTP Server Maintenance", {projectCommand(ID_TOOLS_FTP_SERVERS)}},
             {"FrontPage Server Maintenance", {projectCommand(ID_TOOLS_FRONTPAGE_SERVERS)}},
+            {"New Server Name", {projectCommand(ID_TOOLS_FTP_SERVERS), pressButton("New...")}},
             {"Tip of the Day", {projectCommand(ID_HELP_TIP_OF_THE_DAY)}},
             {"About", {projectCommand(ID_APP_ABOUT)}},
             {"Family Name", {bothCommand(ID_EDIT_FAMILY_NAME)}},
             {"Grid Settings", {pageCommand(ID_LAYOUT_GRID_SETTINGS)}},
             {"Colour", {propertyValue("BackColor")}},
             {"Font", {propertyValue("Font")}},
+            {"How To Display", {propertyValue("HowToShow")}},
+            {"Object Selector", {propertyValue("CanBeDraggedTo")}},
+            {"Move And Size", {toDoValue(0)}},
+            {"Slide To", {toDoValue(1)}},
+            {"Enter Password", {propertyValue("Password", &Editor::ftp)}},
+            {"Content File", {propertyValue("FileName", &Editor::graphic)}},
             {"Condition Builder", {toDoButton(ID_TODO_NEW_CONDITION, false)}},
             {"Condition Manager", {toDoButton(ID_CONDITION_MANAGER, true)}},
         };
@@ -226,8 +256,10 @@ bool prepare(Editor& e, QString* problem)
     };
     e.button = draw(QStringLiteral("PushBtn"), QPoint(40, 40), QPoint(160, 80));
     e.label = draw(QStringLiteral("Text"), QPoint(40, 120), QPoint(200, 150));
-    if (!e.button || !e.label) {
-        *problem = QStringLiteral("no button and text could be drawn on the start page");
+    e.ftp = draw(QStringLiteral("Ftp"), QPoint(220, 40), QPoint(252, 72));
+    e.graphic = draw(QStringLiteral("Graphic"), QPoint(220, 100), QPoint(300, 160));
+    if (!e.button || !e.label || !e.ftp || !e.graphic) {
+        *problem = QStringLiteral("no button, text, FTP object and graphic could be drawn on the start page");
         return false;
     }
     // The button gets a condition of its own besides Do Always, through the Condition Builder.
@@ -246,6 +278,20 @@ bool prepare(Editor& e, QString* problem)
     EditorModal::setRunner({});
     if (e.objectEditor()->sheet()->toDoPage()->conditionList()->count() < 2) {
         *problem = QStringLiteral("the button got no condition: %1%2").arg(built ? QString() : QStringLiteral("no Condition Builder; "), e.messages->texts().join(QStringLiteral(" | ")));
+        return false;
+    }
+    // Three actions of the button, pasted into its To Do List as a user pastes copied lines.
+    const QString name = e.button->GetName();
+    QGuiApplication::clipboard()->setText(QStringLiteral("%1.MoveAndSize()=10,10,80,26\r\n%1.SlideTo()=10,10,Slow\r\n%1.Text=Hello\r\n").arg(name));
+    e.selectButton();
+    UserInput::ChooseMenuCommand(e.frame, ID_EDIT_TODO_LIST);
+    UserInput::Pump(50);
+    KesListCtrl* rows = e.objectEditor()->sheet()->toDoPage()->list();
+    UserInput::Click(rows->viewport(), QPoint(rows->viewport()->width() / 2, rows->viewport()->height() - 4));
+    UserInput::Key(rows, Qt::Key_V, Qt::ControlModifier);
+    UserInput::Pump(50);
+    if (rows->GetItemCount() != 3) {
+        *problem = QStringLiteral("the button's To Do List took %1 of 3 pasted rows").arg(rows->GetItemCount());
         return false;
     }
     // The project list shares the frame with the page, as after a tile.

@@ -11,7 +11,8 @@ namespace EditorDialogCatalogue {
 // Every dialog's name, in the order of the walk.
 QStringList Names();
 // Starts the editor as main() does (only messages recorded, the start-up
-// dialog shown), makes a project whose start page holds a button, then opens
+// dialog shown), makes a project whose start page holds a button (with three
+// pasted To Do rows and a condition), a text, an FTP object and a graphic, then opens
 // each dialog named in `only` (all when empty), hands it to `visit` while it
 // is shown and closes it again. Returns a line for each dialog that did not
 // come up; the program has ended when it returns.

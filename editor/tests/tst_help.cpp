@@ -116,21 +116,7 @@ protected:
 // main window opens the main window's page.
 TEST_F(EditorHelp, HelpTopicsOnTheMenuAndF1InTheMainWindow)
 {
-    QAction* helpMenu = nullptr;
-    for (QAction* a : frame->menuBar()->actions())
-        if (a->text() == "&Help")
-            helpMenu = a;
-    ASSERT_NE(helpMenu, nullptr);
-    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, {}, frame->menuBar()->actionGeometry(helpMenu).center());
-    QMenu* menu = helpMenu->menu();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction* topics = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->data().toInt() == ID_HELP_FINDER)
-            topics = a;
-    ASSERT_NE(topics, nullptr);
-    EXPECT_TRUE(topics->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(topics).center());
+    ASSERT_NO_FATAL_FAILURE(clickHelpTopics(frame->menuBar()));
     EXPECT_EQ(shownHelpPage(), "editor/index.html");
     EXPECT_EQ(KesHelp::window()->windowTitle(), "Pivra Help");
     EXPECT_TRUE(KesHelp::window()->browser()->toPlainText().contains("Pivra builds interactive web content"));

@@ -14,6 +14,8 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
+#include "platform/ui/ButtonArt.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/media/KesWave.h"
 #include "platform/media/SoundOutput.h"
 #include "testsupport/QtPrinters.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPainter>
 #include <QRadioButton>
 #include <QDateTime>
 #include <QDir>
@@ -499,4 +503,61 @@ TEST_F(ShellDialogs, FileAndColourDialogsOpenCentredOnTheChosenWindow)
     }
 }
 
+}
+
+namespace {
+// Whether a shown label shows an image: its pixels on the screen are the image's.
+bool showsPicture(QLabel* label, const QImage& picture)
+{
+    const QImage shot = label->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect rect = label->contentsRect();
+    const QPoint origin = label->mapTo(label->window(), rect.topLeft());
+    // QLabel places a picture at its alignment's corner of the contents.
+    const int dx = label->alignment() & Qt::AlignHCenter ? (rect.width() - picture.width()) / 2 : 0;
+    const int dy = label->alignment() & Qt::AlignVCenter ? (rect.height() - picture.height()) / 2 : 0;
+    const QImage flat = [&] {
+        QImage i(picture.size(), QImage::Format_RGB32);
+        i.fill(shot.pixel(origin + QPoint(dx, dy)));
+        QPainter p(&i);
+        p.drawImage(0, 0, picture);
+        return i;
+    }();
+    int same = 0, drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) < 250)
+                continue;
+            ++drawn;
+            same += shot.pixel(origin + QPoint(dx + x, dy + y)) == flat.pixel(x, y);
+        }
+    return drawn > 20 && same * 10 >= drawn * 9;
+}
+}
+
+// Tip of the Day paints its light bulb at the top left with the heading beside it.
+TEST_F(ShellDialogs, TipOfTheDayShowsItsLightBulbBesideTheHeading)
+{
+    CDlgTipOfTheDay dlg(app->profile(), nullptr, root + "/none.TXT");
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(showsPicture(dlg.bulbLabel(), ButtonArt::lightBulb(32)));
+    EXPECT_LT(dlg.bulbLabel()->mapTo(&dlg, QPoint(0, 0)).x(), 30) << "at the left";
+    EXPECT_TRUE(dlg.grab().save(TestEnv::artefactDir() + "/tip-of-the-day.png"));
+}
+
+// The start-up dialog shows a picture before each way of starting and beside its tip.
+TEST_F(ShellDialogs, StartupShowsAPictureForEachChoiceAndTheTip)
+{
+    CDlgStartup dlg(app->profile());
+    dlg.show();
+    QCoreApplication::processEvents();
+    const QImage pictures[] = {ButtonArt::picture(ID_FILE_PIVRA_WIZARD, 32), ButtonArt::picture(ID_FILE_NEW, 32),
+                               ButtonArt::picture(ID_FILE_OPEN, 32), ButtonArt::lightBulb(32)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(showsPicture(dlg.picture(i), pictures[i])) << i;
+        if (i < 3) {
+            EXPECT_LT(dlg.picture(i)->geometry().right(), dlg.choiceButton(i)->geometry().left()) << "before choice " << i;
+        }
+    }
+    EXPECT_TRUE(dlg.grab().save(TestEnv::artefactDir() + "/editor-startup.png"));
 }

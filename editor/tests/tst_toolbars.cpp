@@ -1,3 +1,4 @@
+#include "testsupport/DialogLooks.h"
 #include "EditorFixture.h"
 
 #include "editor/CDlgToolbars.h"
@@ -213,4 +214,17 @@ TEST_F(EditorTest, DialogToolBarFollowsTheRulesOfItsDialog)
     dlg.hide();
     router().updateAll();
     EXPECT_TRUE(paste->isEnabled()) << "a hidden toolbar is not updated";
+}
+
+// Every button of the main window and of the Object Editor, most of them
+// pictures only, has a name a screen reader can say.
+TEST_F(EditorTest, EveryBarButtonHasANameForAssistiveTechnology)
+{
+    startShown();
+    const QStringList frameFaults = DialogLooks::UnnamedButtons(&frame());
+    EXPECT_TRUE(frameFaults.isEmpty()) << frameFaults.join("\n").toStdString();
+    ASSERT_NE(frame().GetObjectEditor(), nullptr);
+    QWidget* editor = frame().GetObjectEditor()->window();
+    const QStringList editorFaults = DialogLooks::UnnamedButtons(editor);
+    EXPECT_TRUE(editorFaults.isEmpty()) << editorFaults.join("\n").toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CommandRouter.h"
 
+#include "editor/CWndDialogToolBar.h"
 #include "objecteditor/CDlgConditionBuilder.h"
 #include "objecteditor/CDrawPseudo.h"
 #include "objecteditor/CPpgEditObjToDo.h"
@@ -16,6 +17,8 @@
 #include "project/EventStrings.h"
 
 #include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -1004,4 +1007,62 @@ TEST_F(ToDo, ThePropertyFrameGivesTheControlItsStateBackOnEveryPath)
     }
     EXPECT_EQ(rows()->GetItemText(0, 2), "\"from the frame\"") << "OK stores what the frame set";
     CPpgEditObjToDo::SetPropertyFrameRunner({});
+}
+
+namespace {
+// Buttons of a bar that are not on it (behind its overflow arrow) or show words instead of a picture.
+QStringList unfit(QToolBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (!button || !button->isVisible()) {
+            out << a->text() + " is behind the arrow";
+            continue;
+        }
+        // Words would make the button wide; a picture keeps it square and marks its middle.
+        const QImage shot = button->grab().toImage();
+        const QColor ground = shot.pixelColor(1, 1);
+        int coloured = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                coloured += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                                + std::abs(c.blue() - ground.blue())
+                            > 60;
+            }
+        if (button->width() > 32 || button->icon().isNull() || coloured < 12)
+            out << QString("%1 is %2 px wide with %3 drawn pixels").arg(a->text()).arg(button->width()).arg(coloured);
+    }
+    return out;
+}
+}
+
+// In a narrow Object Editor the To Do page's bars still show every button,
+// each as a picture; the Variables page's bar too.
+TEST_F(ToDo, BarsShowEveryButtonAsAPictureIn400Pixels)
+{
+    CDrawObj* button = draw(view, "PushBtn", {20, 20}, {120, 60});
+    editor->resize(400, 420);
+    openToDo(button);
+    answerWith<CDlgConditionBuilder>([](CDlgConditionBuilder& b) {
+        b.conditionEdit()->setPlainText("x == 2");
+        return true;
+    });
+    ASSERT_TRUE(page()->actionRouter()->execute(ID_TODO_NEW_CONDITION));
+    EditorModal::setRunner({});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page()->conditionLine()->isVisible());
+    EXPECT_EQ(page()->actionBar()->iconSize(), QSize(16, 15));
+    EXPECT_TRUE(unfit(page()->actionBar()).isEmpty()) << unfit(page()->actionBar()).join("\n").toStdString();
+    EXPECT_TRUE(unfit(page()->conditionBar()).isEmpty()) << unfit(page()->conditionBar()).join("\n").toStdString();
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    QCoreApplication::processEvents();
+    QToolBar* variables = sheet()->variablesPage()->toolBar();
+    EXPECT_TRUE(unfit(variables).isEmpty()) << unfit(variables).join("\n").toStdString();
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_TODO_LIST));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->grab().save(TestEnv::artefactDir() + "/object-editor-todo-400.png"));
 }

@@ -38,7 +38,34 @@ enum : int {
     ID_EFFECT_ROTATE = 34500, ID_JAVA_PREVIEW = 33128, ID_PLAY = 32778, ID_STOP = 32780,
     ID_FIRST_FRAME = 32773, ID_PREVIOUS_FRAME = 34535, ID_NEXT_FRAME = 34536, ID_LAST_FRAME = 34534,
     ID_LOOP = 34544, ID_WYSIWYG = 34545, ID_SCORE_EXPAND_ALL = 61204, ID_SCORE_COLLAPSE_ALL = 61205,
+    // the Object Editor's page bars and its dialogs' find bars
+    ID_TODO_NEW_ITEM = 33000, ID_TODO_FIND_OBJECT = 33001, ID_TODO_NEW_VARIABLE_ITEM = 33002,
+    ID_TODO_NEW_CONDITION = 33003, ID_TODO_CUT = 33004, ID_TODO_COPY = 33005, ID_TODO_PASTE = 33006,
+    ID_TODO_MOVE_UP = 33007, ID_TODO_MOVE_DOWN = 33008, ID_CONDITION_BUILDER = 33170, ID_CONDITION_MANAGER = 33171,
+    ID_VAR_NEW = 33147, ID_VAR_CUT = 33148, ID_VAR_COPY = 33149, ID_VAR_PASTE = 33150, ID_VAR_MOVE_UP = 33151,
+    ID_VAR_MOVE_DOWN = 33152, ID_FIND_OBJECT = 33192, ID_LIST_VARIABLES = 33193, ID_FIND_PARAM2 = 33194,
+    ID_VARIABLES_PARAM2 = 33195, ID_SELECT_OBJECT = 33200,
 };
+
+// Commands that do on their own list what a standard command does, shown with its picture.
+int standardOf(int id)
+{
+    switch (id) {
+    case ID_TODO_CUT:
+    case ID_VAR_CUT: return ID_EDIT_CUT;
+    case ID_TODO_COPY:
+    case ID_VAR_COPY: return ID_EDIT_COPY;
+    case ID_TODO_PASTE:
+    case ID_VAR_PASTE: return ID_EDIT_PASTE;
+    case ID_TODO_MOVE_UP:
+    case ID_VAR_MOVE_UP: return ID_PROJECT_MOVE_UP;
+    case ID_TODO_MOVE_DOWN:
+    case ID_VAR_MOVE_DOWN: return ID_PROJECT_MOVE_DOWN;
+    case ID_FIND_PARAM2: return ID_FIND_OBJECT;
+    case ID_VARIABLES_PARAM2: return ID_LIST_VARIABLES;
+    default: return id;
+    }
+}
 
 using namespace ArtPalette;
 
@@ -158,6 +185,56 @@ void transport(QPainter& p, int id)
     }
 }
 
+// The find tool: a cross-hair the user drags onto an object of the page.
+void crossHair(QPainter& p, QPointF c, qreal r)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kRed, 2));
+    p.drawEllipse(c, r, r);
+    p.drawEllipse(c, r / 3, r / 3);
+    p.setPen(QPen(kInk, 1.6));
+    p.drawLine(QPointF(c.x() - r - 3, c.y()), QPointF(c.x() + r + 3, c.y()));
+    p.drawLine(QPointF(c.x(), c.y() - r - 3), QPointF(c.x(), c.y() + r + 3));
+}
+
+// A condition: the diamond of a decision.
+void diamond(QPainter& p, QRectF r, const QColor& fill)
+{
+    p.setBrush(fill);
+    p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                             QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+}
+
+// A green plus in the lower right corner: something new is added.
+void plus(QPainter& p)
+{
+    p.setPen(QPen(kGreen, 3));
+    p.drawLine(QPointF(25, 19), QPointF(25, 30));
+    p.drawLine(QPointF(19.5, 24.5), QPointF(30.5, 24.5));
+}
+
+// One row of a to-do list: a box and a line of text.
+void listRows(QPainter& p, int rows)
+{
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3, 3, 22, 24));
+    for (int i = 0; i < rows; ++i) {
+        const qreal y = 9 + i * 7;
+        p.drawLine(QPointF(7, y), QPointF(21, y));
+    }
+}
+
+void italicText(QPainter& p, QRectF r, const QString& text, int pixels, const QColor& color)
+{
+    QFont f;
+    f.setItalic(true);
+    f.setBold(true);
+    f.setPixelSize(pixels);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
 // A stage object's picture: a framed card with a mark inside.
 void card(QPainter& p, const QColor& fill)
 {
@@ -169,7 +246,59 @@ bool draw(QPainter& p, int id)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 1.6));
+    id = standardOf(id);
     switch (id) {
+    case ID_TODO_NEW_ITEM:
+        listRows(p, 3);
+        plus(p);
+        break;
+    case ID_TODO_FIND_OBJECT:
+    case ID_FIND_OBJECT:
+        crossHair(p, QPointF(16, 16), 9);
+        break;
+    case ID_SELECT_OBJECT:
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(3, 4, 16, 12));
+        crossHair(p, QPointF(20, 20), 7);
+        break;
+    case ID_TODO_NEW_VARIABLE_ITEM:
+    case ID_VAR_NEW:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3, 3, 22, 22));
+        italicText(p, QRectF(3, 3, 22, 22), QStringLiteral("x"), 17, kBlue);
+        p.setPen(QPen(kInk, 1.6));
+        plus(p);
+        break;
+    case ID_LIST_VARIABLES:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3, 3, 26, 26));
+        italicText(p, QRectF(3, 3, 26, 14), QStringLiteral("x"), 13, kBlue);
+        p.setPen(QPen(kInk, 1.6));
+        p.drawLine(QPointF(7, 20), QPointF(25, 20));
+        p.drawLine(QPointF(7, 25), QPointF(25, 25));
+        break;
+    case ID_TODO_NEW_CONDITION:
+        diamond(p, QRectF(2, 2, 22, 22), kYellow);
+        italicText(p, QRectF(2, 2, 22, 22), QStringLiteral("?"), 13, kInk);
+        p.setPen(QPen(kInk, 1.6));
+        plus(p);
+        break;
+    case ID_CONDITION_BUILDER:
+        diamond(p, QRectF(2, 2, 22, 22), kYellow);
+        // A pencil writing the condition.
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(kOrange);
+        p.drawPolygon(QPolygonF({QPointF(16, 27), QPointF(27, 16), QPointF(30, 19), QPointF(19, 30)}));
+        p.setBrush(kInk);
+        p.drawPolygon(QPolygonF({QPointF(16, 27), QPointF(19, 30), QPointF(14, 31)}));
+        break;
+    case ID_CONDITION_MANAGER:
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = 3 + i * 9;
+            diamond(p, QRectF(3, y, 9, 8), kYellow);
+            p.drawLine(QPointF(15, y + 4), QPointF(29, y + 4));
+        }
+        break;
     case ID_FILE_NEW:
         page(p, QRectF(7, 3, 18, 26));
         p.setPen(Qt::NoPen);
@@ -627,6 +756,7 @@ QPixmap drawn(int id, int size)
 
 QString ButtonArt::themeName(int commandId)
 {
+    commandId = standardOf(commandId);
     for (const Themed& t : kThemeNames)
         if (t.id == commandId)
             return QString::fromLatin1(t.name);
@@ -636,6 +766,37 @@ QString ButtonArt::themeName(int commandId)
 bool ButtonArt::hasPicture(int commandId) { return !drawn(commandId, 32).isNull(); }
 
 QImage ButtonArt::picture(int commandId, int size) { return drawn(commandId, size).toImage(); }
+
+QImage ButtonArt::lightBulb(int size)
+{
+    QImage big(32, 32, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::transparent);
+    {
+        QPainter p(&big);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kInk, 1.4));
+        // Glass, its glow, the screw base and the tip.
+        p.setBrush(kYellow);
+        QPainterPath glass;
+        glass.moveTo(12, 21);
+        glass.cubicTo(12, 17, 6, 15, 6, 10);
+        glass.cubicTo(6, 4, 11, 1.5, 16, 1.5);
+        glass.cubicTo(21, 1.5, 26, 4, 26, 10);
+        glass.cubicTo(26, 15, 20, 17, 20, 21);
+        glass.closeSubpath();
+        p.drawPath(glass);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 4.5, 10, 10), 100 * 16, 70 * 16);
+        p.setPen(QPen(kInk, 1.4));
+        p.setBrush(kGrey);
+        p.drawRect(QRectF(11.5, 21, 9, 6));
+        p.drawLine(QPointF(11.5, 23), QPointF(20.5, 23));
+        p.drawLine(QPointF(11.5, 25), QPointF(20.5, 25));
+        p.setBrush(kInk);
+        p.drawRoundedRect(QRectF(13.5, 27, 5, 3), 1, 1);
+    }
+    return size == 32 ? big : big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 QIcon ButtonArt::icon(int commandId)
 {

@@ -20,4 +20,6 @@ bool hasPicture(int commandId);
 QString themeName(int commandId);
 // Our own picture at a size (the theme is not asked).
 QImage picture(int commandId, int size = 32);
+// The light bulb of tips, at a size.
+QImage lightBulb(int size = 32);
 }

@@ -26,7 +26,6 @@ public:
     int resourceId() const { return m_resourceId; }
     // One field of the document string; empty when absent.
     QString GetDocString(DocStringIndex index) const;
-    void setFrameFactory(FrameFactory frames) { m_frames = std::move(frames); }
 
     // An empty path makes a new document; otherwise the file is opened.
     // With makeVisible false no frame is created (the document lives hidden).

@@ -201,6 +201,7 @@ void KesListCtrl::ensureHelpers()
     m_password->setEchoMode(QLineEdit::Password);
     m_button = new QToolButton(m_editBox);
     m_button->setText(QStringLiteral("..."));
+    m_button->setAccessibleName(tr("Edit the value"));
     m_button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_edit, 1);
     row->addWidget(m_password, 1);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QRect>
+
 #include <functional>
 
 class QDialog;
@@ -16,5 +19,18 @@ int run(QDialog& dialog);
 void setRunner(Runner runner);
 }
 
-// Moves a dialog so that its centre is over another window's centre.
+// Moves a dialog so that its centre is over another window's centre, as far
+// as the screen allows; a dialog not yet shown is laid out first.
 void CentreDialogOn(QWidget* dialog, QWidget* over);
+// A window's frame moved the least that puts it inside the area.
+QRect KeptOnScreen(const QRect& frame, const QRect& area);
+// Moves a shown window wholly onto its screen.
+void KeepOnScreen(QWidget* window);
+
+// Keeps every dialog of the application on its screen as it is shown and
+// whenever it grows; the application object installs it.
+class DialogScreenKeeper : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

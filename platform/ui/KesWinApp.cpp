@@ -6,6 +6,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -13,10 +14,17 @@ KesWinApp* g_app = nullptr;
 const QString kRecentSection = QStringLiteral("Recent File List");
 }
 
-KesWinApp::KesWinApp(const QString& profileKey) : m_profile(profileKey) { g_app = this; }
+KesWinApp::KesWinApp(const QString& profileKey) : m_profile(profileKey)
+{
+    g_app = this;
+    if (qApp)
+        qApp->installEventFilter(&m_screenKeeper);
+}
 
 KesWinApp::~KesWinApp()
 {
+    if (qApp)
+        qApp->removeEventFilter(&m_screenKeeper);
     qDeleteAll(m_templates);
     m_templates.clear();
     if (g_app == this)

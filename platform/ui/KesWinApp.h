@@ -3,6 +3,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/KesModal.h"
 
 #include <QList>
 #include <QPointer>
@@ -74,6 +75,8 @@ public:
 
 private:
     Profile m_profile;
+    // Every dialog of the program stays on the screen.
+    DialogScreenKeeper m_screenKeeper;
     QList<DocTemplate*> m_templates;
     QPointer<QWidget> m_mainWnd;
     QStringList m_arguments;

@@ -112,6 +112,9 @@ UpDownEdit::UpDownEdit(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(
     auto* down = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
+    // Arrows show no text: a screen reader says what they do.
+    up->setAccessibleName(tr("Increase"));
+    down->setAccessibleName(tr("Decrease"));
     for (QToolButton* b : {up, down}) {
         b->setFixedSize(16, 11);
         arrows->addWidget(b);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -118,7 +119,9 @@ CDlgBrowseServer::CDlgBrowseServer(QWidget* parent) : QDialog(parent)
     m_edit->setObjectName(QStringLiteral("control1163"));
     auto* label = new QLabel(QStringLiteral("&FTP Directory:"), this);
     label->setBuddy(m_edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
+    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("control57670"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tree, 1);
     layout->addWidget(label);

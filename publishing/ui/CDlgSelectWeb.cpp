@@ -74,7 +74,9 @@ CDlgSelectWeb::CDlgSelectWeb(CFrontPage& web, QWidget* parent) : QDialog(parent)
     m_list->setObjectName(QStringLiteral("control1336"));
     auto* label = new QLabel(QStringLiteral("FrontPage &Webs:"), this);
     label->setBuddy(m_list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
+    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("control57670"));
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_newWeb = buttons->addButton(QStringLiteral("&New Web..."), QDialogButtonBox::ActionRole);
     m_newWeb->setObjectName(QStringLiteral("control57671"));

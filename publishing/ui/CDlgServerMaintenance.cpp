@@ -113,12 +113,14 @@ CDlgServerMaintenance::CDlgServerMaintenance(CServerList& servers, int kind, QWi
     auto* add = new QPushButton(QStringLiteral("&New..."), this);
     m_rename = new QPushButton(QStringLiteral("&Rename..."), this);
     m_delete = new QPushButton(QStringLiteral("&Delete..."), this);
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    named(help, 57670);
     named(m_browse, IDC_BROWSE);
     named(close, IDC_CLOSE);
     named(add, IDC_NEW);
     named(m_rename, IDC_RENAME);
     named(m_delete, IDC_DELETE);
-    for (QPushButton* b : {m_browse, close, add, m_rename, m_delete})
+    for (QPushButton* b : {m_browse, close, add, m_rename, m_delete, help})
         b->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
@@ -142,7 +144,7 @@ CDlgServerMaintenance::CDlgServerMaintenance(CServerList& servers, int kind, QWi
     left->addWidget(box);
     left->addWidget(m_confirmCheck);
     auto* right = new QVBoxLayout;
-    for (QPushButton* b : {close, add, m_rename, m_delete})
+    for (QPushButton* b : {close, add, m_rename, m_delete, help})
         right->addWidget(b);
     right->addStretch(1);
     auto* layout = new QHBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/ui/KesModal.h"
+#include "platform/ui/KesSimpleCombo.h"
 #include "publishing/PublishingStrings.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CDlgServerMaintenance.h"
@@ -82,12 +83,12 @@ CDistributeWizard1::CDistributeWizard1(CPshDistributionWizard& sheet)
                                              "What publishing procedure and destination do you want to use?"),
                               this));
     auto* label = new QLabel(QStringLiteral("&Procedure Name:"), this);
-    m_combo = named(new QComboBox(this), IDC_PROCEDURE);
-    m_combo->setEditable(true);
-    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* combo = new KesSimpleCombo(this);
+    m_combo = named(combo, IDC_PROCEDURE);
     label->setBuddy(m_combo);
     layout->addWidget(label);
     layout->addWidget(m_combo);
+    layout->addWidget(combo->list());
     auto* box = new QGroupBox(QStringLiteral("Destination"), this);
     auto* boxLayout = new QVBoxLayout(box);
     m_kinds = new QButtonGroup(this);
@@ -515,12 +516,12 @@ CDistributeWizard8::CDistributeWizard8(CPshDistributionWizard& sheet)
     m_text = named(wrapped(QString(), this), IDC_QUESTION);
     layout->addWidget(m_text);
     m_label = named(new QLabel(QStringLiteral("&Procedure Name:"), this), IDC_LABEL);
-    m_combo = named(new QComboBox(this), IDC_PROCEDURE);
-    m_combo->setEditable(true);
-    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* combo = new KesSimpleCombo(this);
+    m_combo = named(combo, IDC_PROCEDURE);
     m_label->setBuddy(m_combo);
     layout->addWidget(m_label);
     layout->addWidget(m_combo);
+    layout->addWidget(combo->list());
     m_save = named(new QCheckBox(QStringLiteral("&Save procedure on Finish"), this), IDC_SAVE);
     m_save->setChecked(true);
     layout->addWidget(m_save);

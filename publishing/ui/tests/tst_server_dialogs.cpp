@@ -2,6 +2,7 @@
 #include "platform/net/tests/LoopbackFtpServer.h"
 #include "platform/net/tests/LoopbackWebDavServer.h"
 #include "platform/ui/KesModal.h"
+#include "publishing/CFrontPage.h"
 #include "publishing/FtpLoginPrompt.h"
 #include "publishing/ui/CDlgBrowseServer.h"
 #include "publishing/ui/CDlgSelectWeb.h"
@@ -317,4 +318,22 @@ TEST(SelectWeb, AServerThatWantsALogOnIsAskedForOneAndItsReasonShown)
     EXPECT_EQ(messages.texts(), QStringList{"The server " + dav.address() + " refused the log-on."});
     dialog.OnClose();
     EXPECT_EQ(s->m_directory, "Gamma");
+}
+
+// The server maintenance, FTP browse and FrontPage web dialogs each offer Help.
+TEST(ServerDialogs, EachHasAHelpButton)
+{
+    CServerList servers;
+    CFrontPage web;
+    CDlgServerMaintenance maintenance(servers, 0);
+    CDlgBrowseServer browse;
+    CDlgSelectWeb select(web);
+    for (QDialog* d : std::initializer_list<QDialog*>{&maintenance, &browse, &select}) {
+        d->show();
+        auto* help = d->findChild<QPushButton*>(QStringLiteral("control57670"));
+        ASSERT_NE(help, nullptr) << d->windowTitle().toStdString();
+        EXPECT_TRUE(help->isVisible()) << d->windowTitle().toStdString();
+        EXPECT_EQ(help->text(), "&Help");
+        d->hide();
+    }
 }

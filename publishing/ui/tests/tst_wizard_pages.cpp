@@ -1,10 +1,12 @@
 #include "platform/MessageService.h"
 #include "platform/ui/KesModal.h"
+#include "platform/ui/KesSimpleCombo.h"
 #include "publishing/ui/CDlgServerMaintenance.h"
 #include "publishing/ui/CPshDistributionWizard.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -230,4 +232,32 @@ TEST_F(WizardPages, AProcedureChosenAgainOnPageOneBringsItsOwnFileList)
     EXPECT_EQ(wizard->m_page5->m_fileList, QStringList{"/q/only.gif"});
     wizard->nextButton()->click();
     EXPECT_EQ(wizard->Job().files, QStringList{"/q/only.gif"});
+}
+
+// Page 1's procedure names stand in an always-open list below the name: a
+// click on one chooses it as the drop-down's choice did, typing marks the
+// first name it begins with, and no list drops down.
+TEST_F(WizardPages, ProcedureNamesStandInAnAlwaysOpenList)
+{
+    auto* combo = dynamic_cast<KesSimpleCombo*>(wizard->m_page1->procedureCombo());
+    ASSERT_NE(combo, nullptr);
+    QListView* list = combo->list();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Copy") << "sorted";
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), "Site");
+    EXPECT_GE(list->geometry().top(), combo->geometry().bottom()) << "below the name";
+
+    const QRect copy = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, copy.center());
+    EXPECT_EQ(combo->currentText(), "Copy");
+    EXPECT_TRUE(wizard->m_page1->kindButton(1)->isChecked()) << "the saved procedure's destination";
+    EXPECT_TRUE(wizard->m_page1->removeButton()->isEnabled());
+    EXPECT_TRUE(wizard->nextButton()->isEnabled());
+
+    typeName("Si");
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().first().row(), 1);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F4);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "nothing drops down";
 }
