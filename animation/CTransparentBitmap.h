@@ -42,8 +42,8 @@ public:
     void CreateMask(int width, int height, int sourceWidth, int sourceHeight);
     void PrepareMask() { CreateMask(GetWidth(), GetHeight(), GetWidth(), GetHeight()); }
     void DeleteMask();
-    bool HasMask() const { return !m_mask.isNull(); }
-    const QImage& GetMask() const { return m_mask; }
+    bool HasMask() const { return m_hasMask; }
+    const QImage& GetMask() const;
     int GetMaskWidth() const { return m_maskWidth; }
     int GetMaskHeight() const { return m_maskHeight; }
 
@@ -81,8 +81,19 @@ public:
     static QImage FadedMask(const QImage& mask, int level);
 
 private:
+    // What a drawing reads as its mask: all opaque, a mask picture, or the
+    // picture the mask keys (read where the mask's own pixels would be).
+    struct MaskRead;
+
     void Compose(QPainter& painter, const QRect& dst, const QRect& src, const QImage& mask,
                  const QRect& maskRect) const;
+    // Writes the drawing straight into the painter's picture, scan line by
+    // scan line; false, with nothing drawn, where that would not give what
+    // the painter gives.
+    bool ComposeDirect(QPainter& painter, const QRect& dst, const QRect& src, const MaskRead& mask,
+                       const QRect& maskRect, int level) const;
+    bool CopyDirect(QPainter& painter, const QRect& dst, const QRect& src) const;
+    QSize MaskPictureSize() const;
 
     // What the last MakeRotatedCopy turned, and the picture it made.
     struct Turn {
@@ -94,7 +105,15 @@ private:
     };
 
     QImage m_picture;
-    QImage m_mask;
+    // The mask is kept as what makes it: the picture as it was when the mask
+    // was made (shared, so a later change to the picture leaves it alone),
+    // stretched or not to the mask's size, and the key colour. Its own
+    // picture is only made when it is asked for.
+    bool m_hasMask = false;
+    bool m_maskStretched = false;
+    QImage m_maskSource;
+    COLORREF m_maskKey = 0;
+    mutable QImage m_mask;
     Turn m_turn;
     mutable int m_width = 0;
     mutable int m_height = 0;
