@@ -246,7 +246,14 @@ void CViewStage::InvalidateObject(CAnimObject* object)
 {
     if (!object)
         return;
-    CRect r = StageRectToView(object->GetRect());
+    // The border as it is now, even when it is due to be computed again: if
+    // it then changes, the whole view is repainted anyway, and if it does
+    // not, this is the right place. Computing it here would walk every
+    // object for every object a frame change moves.
+    const CPoint topLeft = StageToViewAt(CPoint(object->GetRect().left, object->GetRect().top));
+    const CPoint bottomRight = StageToViewAt(CPoint(object->GetRect().right, object->GetRect().bottom));
+    CRect r(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    r.NormalizeRect();
     if (r.IsRectEmpty())
         return;
     const int reach = object->GetTracker().m_nHandleSize + 1;
@@ -326,6 +333,11 @@ CPoint CViewStage::ViewToStage(const CPoint& p) const
 CPoint CViewStage::StageToView(const CPoint& p) const
 {
     EnsureBorder();
+    return StageToViewAt(p);
+}
+
+CPoint CViewStage::StageToViewAt(const CPoint& p) const
+{
     const qint64 x = (qint64(p.x) + m_border[0]) * m_zoom / 100 - horizontalScrollBar()->value();
     const qint64 y = (qint64(p.y) + m_border[1]) * m_zoom / 100 - verticalScrollBar()->value();
     return CPoint(clampInt(x), clampInt(y));

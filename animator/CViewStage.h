@@ -143,6 +143,8 @@ private:
     void ShowMenu(int menuId, const QPoint& globalPos);
     void AfterButtonUp();
     CRect StageRectToView(const CRect& rect) const;
+    // The view point of a stage point with the border as it stands.
+    CPoint StageToViewAt(const CPoint& point) const;
 
     CDocAnimator* m_pDocument;
     CMainFrame* m_frame;

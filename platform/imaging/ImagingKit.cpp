@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ImagingKit {
@@ -212,6 +213,34 @@ QByteArray encodeGif(const QImage& image, int transparentIndex, int delay, QStri
     return out;
 }
 
+namespace {
+
+qint64 floorDiv(qint64 a, qint64 b) // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last).
+void walkSpan(qint64 v0, qint64 step, qint64 lo, qint64 hi, int n, int& first, int& last)
+{
+    qint64 a = 0;
+    qint64 b = n;
+    if (step == 0) {
+        if (v0 < lo || v0 >= hi)
+            b = 0;
+    } else if (step > 0) {
+        a = -floorDiv(v0 - lo, step);      // ceil((lo - v0) / step)
+        b = -floorDiv(v0 - hi, step);      // ceil((hi - v0) / step)
+    } else {
+        a = floorDiv(v0 - hi, -step) + 1;
+        b = floorDiv(v0 - lo, -step) + 1;
+    }
+    first = int(std::clamp<qint64>(a, 0, n));
+    last = int(std::clamp<qint64>(b, first, n));
+}
+
+}
+
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
 {
     if (image.isNull())
@@ -245,23 +274,52 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
     const int outWidth = out.width();
     const int outHeight = out.height();
+    const auto nearEdge = [](qint64 v) { return quint32(quint32(v) + kNearEdge) < 2 * kNearEdge; };
     for (int y = 0; y < outHeight; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const double cx = bounds.left() + 0.5;
         const double cy = bounds.top() + y + 0.5;
-        qint64 px = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
-        qint64 py = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
-        for (int x = 0; x < outWidth; ++x, px += stepX, py += stepY) {
-            qint64 sx = px >> 32; // an arithmetic shift floors
-            qint64 sy = py >> 32;
-            if (quint32(quint32(px) + kNearEdge) < 2 * kNearEdge || quint32(quint32(py) + kNearEdge) < 2 * kNearEdge) {
-                const double fx = cx + x;
-                sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
-                sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
+        const qint64 px0 = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
+        const qint64 py0 = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
+        // Outside `maybe` no pixel can take a source pixel, not even where an
+        // exact mapping replaces the walk; inside `sure` every one does.
+        int maybeX0, maybeX1, maybeY0, maybeY1, sureX0, sureX1, sureY0, sureY1;
+        walkSpan(px0, stepX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
+        walkSpan(py0, stepY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
+        walkSpan(px0, stepX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
+        walkSpan(py0, stepY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+        const int first = std::max(maybeX0, maybeY0);
+        const int last = std::min(maybeX1, maybeY1);
+        const int sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
+        const int sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
+        const auto exact = [&](int x, qint64& sx, qint64& sy) {
+            const double fx = cx + x;
+            sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
+            sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
+        };
+        const auto checked = [&](int from, int to) {
+            qint64 px = px0 + from * stepX;
+            qint64 py = py0 + from * stepY;
+            for (int x = from; x < to; ++x, px += stepX, py += stepY) {
+                qint64 sx = px >> 32; // an arithmetic shift floors
+                qint64 sy = py >> 32;
+                if (nearEdge(px) || nearEdge(py))
+                    exact(x, sx, sy);
+                if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                    line[x] = pixels[sy * stride + sx];
             }
-            if (sx >= 0 && sy >= 0 && sx < width && sy < height)
-                line[x] = pixels[sy * stride + sx];
+        };
+        checked(first, sureFirst);
+        qint64 px = px0 + sureFirst * stepX;
+        qint64 py = py0 + sureFirst * stepY;
+        for (int x = sureFirst; x < sureLast; ++x, px += stepX, py += stepY) {
+            qint64 sx = px >> 32;
+            qint64 sy = py >> 32;
+            if (Q_UNLIKELY(nearEdge(px) || nearEdge(py)))
+                exact(x, sx, sy);
+            line[x] = pixels[sy * stride + sx];
         }
+        checked(sureLast, last);
     }
     return out;
 }
