@@ -229,12 +229,14 @@ void CAnimationTimeline::GoToFrame(int frame)
             --i;
     }
     layers.RenumberLayers();
+    m_changingFrame = true;
     for (CAnimObject* object : layers) {
         object->ApplyPathAtFrame(frame, true);
         object->ApplyRotateAtFrame(frame);
         object->ApplyZoomAtFrame(frame);
         m_document->UpdateAllViews(UpdateHint::ObjectChanged, object);
     }
+    m_changingFrame = false;
     m_document->UpdateAllViews(UpdateHint::FrameChanged, nullptr);
 }
 
