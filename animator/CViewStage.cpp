@@ -667,6 +667,8 @@ QImage CViewStage::Render(const QRect& viewRect)
         const CRect r = m_tracker->GetTrackingOutline();
         painter.drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
     }
+    // A picture still being painted would be copied, not shared, on return.
+    painter.end();
     return image;
 }
 

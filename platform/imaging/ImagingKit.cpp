@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace ImagingKit {
 
 QImage loadFromMemory(const QByteArray& data, QString* error)
@@ -215,30 +219,122 @@ QByteArray encodeGif(const QImage& image, int transparentIndex, int delay, QStri
 
 namespace {
 
-qint64 floorDiv(qint64 a, qint64 b) // b > 0
+// One stretch of a row whose every pixel takes a source pixel: the walk
+// from `px`, `py` by `stepX`, `stepY` in 32.32 fixed point, the point mapped
+// exactly (`exact`) where it lies within `kNearEdge` of a pixel edge.
+constexpr quint32 kNearEdge = 1u << 16;
+
+inline bool nearEdge(qint64 v)
 {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
+    return quint32(quint32(v) + kNearEdge) < 2 * kNearEdge;
 }
 
-// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last).
-void walkSpan(qint64 v0, qint64 step, qint64 lo, qint64 hi, int n, int& first, int& last)
+template <typename Exact>
+void turnRun(QRgb* line, int from, int to, qint64 px, qint64 py, qint64 stepX, qint64 stepY, const QRgb* pixels,
+             qsizetype stride, const Exact& exact)
+{
+    for (int x = from; x < to; ++x, px += stepX, py += stepY) {
+        qint64 sx = px >> 32; // an arithmetic shift floors
+        qint64 sy = py >> 32;
+        if (Q_UNLIKELY(nearEdge(px) || nearEdge(py)))
+            exact(x, sx, sy);
+        line[x] = pixels[sy * stride + sx];
+    }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MORVANE_TURN_AVX2 1
+// The same, eight pixels at a time: positions in 64-bit lanes, their whole
+// parts as indices into the source, one gather per eight pixels. A group
+// with a position near an edge is done one pixel at a time.
+template <typename Exact>
+__attribute__((target("avx2"))) void turnRunAvx2(QRgb* line, int from, int to, qint64 px, qint64 py, qint64 stepX,
+                                                 qint64 stepY, const QRgb* pixels, qsizetype stride,
+                                                 const Exact& exact)
+{
+    int x = from;
+    if (to - x >= 8) {
+        // Lanes 0-3 and 4-7 of the x and y positions.
+        __m256i xa = _mm256_add_epi64(_mm256_set1_epi64x(px), _mm256_setr_epi64x(0, stepX, 2 * stepX, 3 * stepX));
+        __m256i xb = _mm256_add_epi64(xa, _mm256_set1_epi64x(4 * stepX));
+        __m256i ya = _mm256_add_epi64(_mm256_set1_epi64x(py), _mm256_setr_epi64x(0, stepY, 2 * stepY, 3 * stepY));
+        __m256i yb = _mm256_add_epi64(ya, _mm256_set1_epi64x(4 * stepY));
+        const __m256i advanceX = _mm256_set1_epi64x(8 * stepX);
+        const __m256i advanceY = _mm256_set1_epi64x(8 * stepY);
+        const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+        const __m256i width = _mm256_set1_epi32(int(stride));
+        const __m256i bias = _mm256_set1_epi32(int(0x80000000u + kNearEdge));
+        const __m256i limit = _mm256_set1_epi32(int(0x80000000u + 2 * kNearEdge));
+        for (; to - x >= 8; x += 8) {
+            const __m256 fxa = _mm256_castsi256_ps(xa);
+            const __m256 fxb = _mm256_castsi256_ps(xb);
+            const __m256 fya = _mm256_castsi256_ps(ya);
+            const __m256 fyb = _mm256_castsi256_ps(yb);
+            // Whole and fractional halves, in pixel order.
+            const __m256i sx = _mm256_permutevar8x32_epi32(
+                _mm256_castps_si256(_mm256_shuffle_ps(fxa, fxb, _MM_SHUFFLE(3, 1, 3, 1))), order);
+            const __m256i sy = _mm256_permutevar8x32_epi32(
+                _mm256_castps_si256(_mm256_shuffle_ps(fya, fyb, _MM_SHUFFLE(3, 1, 3, 1))), order);
+            const __m256i fx = _mm256_castps_si256(_mm256_shuffle_ps(fxa, fxb, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m256i fy = _mm256_castps_si256(_mm256_shuffle_ps(fya, fyb, _MM_SHUFFLE(2, 0, 2, 0)));
+            // Unsigned frac + kNearEdge < 2 kNearEdge, as a signed compare.
+            const __m256i nearX = _mm256_cmpgt_epi32(limit, _mm256_add_epi32(fx, bias));
+            const __m256i nearY = _mm256_cmpgt_epi32(limit, _mm256_add_epi32(fy, bias));
+            if (Q_UNLIKELY(!_mm256_testz_si256(_mm256_or_si256(nearX, nearY), _mm256_or_si256(nearX, nearY)))) {
+                turnRun(line, x, x + 8, px, py, stepX, stepY, pixels, stride, exact);
+            } else {
+                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx);
+                const __m256i picked = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), index, 4);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), picked);
+            }
+            xa = _mm256_add_epi64(xa, advanceX);
+            xb = _mm256_add_epi64(xb, advanceX);
+            ya = _mm256_add_epi64(ya, advanceY);
+            yb = _mm256_add_epi64(yb, advanceY);
+            px += 8 * stepX;
+            py += 8 * stepY;
+        }
+    }
+    if (x < to && to - from >= 8) {
+        // The last few pixels as one more group ending at `to`: the pixels
+        // it takes again get what they already have.
+        const int back = 8 - (to - x);
+        turnRunAvx2(line, to - 8, to, px - back * stepX, py - back * stepY, stepX, stepY, pixels, stride, exact);
+        return;
+    }
+    turnRun(line, x, to, px, py, stepX, stepY, pixels, stride, exact);
+}
+#endif
+
+qint64 ceilOf(double t)
+{
+    const qint64 c = qint64(t);
+    return double(c) < t ? c + 1 : c;
+}
+
+// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last):
+// with `widen` a span that holds them all, otherwise one that holds only
+// such x. Estimated in floating point (with the step's reciprocal
+// `inverse`), one pixel to the safe side.
+void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, bool widen, int& first,
+              int& last)
 {
     qint64 a = 0;
     qint64 b = n;
     if (step == 0) {
         if (v0 < lo || v0 >= hi)
             b = 0;
-    } else if (step > 0) {
-        a = -floorDiv(v0 - lo, step);      // ceil((lo - v0) / step)
-        b = -floorDiv(v0 - hi, step);      // ceil((hi - v0) / step)
     } else {
-        a = floorDiv(v0 - hi, -step) + 1;
-        b = floorDiv(v0 - lo, -step) + 1;
+        const double t1 = double(lo - v0) * inverse;
+        const double t2 = double(hi - v0) * inverse;
+        const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
+        const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
+        a = widen ? low - 1 : low + 1;
+        b = widen ? high + 1 : high - 1;
     }
     first = int(std::clamp<qint64>(a, 0, n));
     last = int(std::clamp<qint64>(b, first, n));
 }
-
 }
 
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
@@ -267,14 +363,19 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     const double one = 4294967296.0;
     const qint64 stepX = std::llround(back.m11() * one);
     const qint64 stepY = std::llround(back.m12() * one);
-    constexpr quint32 kNearEdge = 1u << 16;
+    const double inverseX = stepX != 0 ? 1.0 / double(stepX) : 0.0;
+    const double inverseY = stepY != 0 ? 1.0 / double(stepY) : 0.0;
     const qint64 width = src.width();
     const qint64 height = src.height();
     const qsizetype stride = src.bytesPerLine() / qsizetype(sizeof(QRgb));
     const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
     const int outWidth = out.width();
     const int outHeight = out.height();
-    const auto nearEdge = [](qint64 v) { return quint32(quint32(v) + kNearEdge) < 2 * kNearEdge; };
+#ifdef MORVANE_TURN_AVX2
+    // Eight at a time where the processor can and the indices fit 32 bits.
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool wide = avx2 && qint64(stride) * height < (qint64(1) << 31);
+#endif
     for (int y = 0; y < outHeight; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const double cx = bounds.left() + 0.5;
@@ -284,10 +385,12 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
         // Outside `maybe` no pixel can take a source pixel, not even where an
         // exact mapping replaces the walk; inside `sure` every one does.
         int maybeX0, maybeX1, maybeY0, maybeY1, sureX0, sureX1, sureY0, sureY1;
-        walkSpan(px0, stepX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
-        walkSpan(py0, stepY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
-        walkSpan(px0, stepX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
-        walkSpan(py0, stepY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+        walkSpan(px0, stepX, inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, true, maybeX0,
+                 maybeX1);
+        walkSpan(py0, stepY, inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, true, maybeY0,
+                 maybeY1);
+        walkSpan(px0, stepX, inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, false, sureX0, sureX1);
+        walkSpan(py0, stepY, inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, false, sureY0, sureY1);
         const int first = std::max(maybeX0, maybeY0);
         const int last = std::min(maybeX1, maybeY1);
         const int sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
@@ -310,15 +413,14 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
             }
         };
         checked(first, sureFirst);
-        qint64 px = px0 + sureFirst * stepX;
-        qint64 py = py0 + sureFirst * stepY;
-        for (int x = sureFirst; x < sureLast; ++x, px += stepX, py += stepY) {
-            qint64 sx = px >> 32;
-            qint64 sy = py >> 32;
-            if (Q_UNLIKELY(nearEdge(px) || nearEdge(py)))
-                exact(x, sx, sy);
-            line[x] = pixels[sy * stride + sx];
-        }
+        const qint64 px = px0 + sureFirst * stepX;
+        const qint64 py = py0 + sureFirst * stepY;
+#ifdef MORVANE_TURN_AVX2
+        if (wide)
+            turnRunAvx2(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
+        else
+#endif
+            turnRun(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
         checked(sureLast, last);
     }
     return out;
