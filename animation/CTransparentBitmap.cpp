@@ -27,6 +27,10 @@ constexpr quint8 kFadePatterns[19][8] = {
     {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
 };
 
+// Turns of at most this many pixels are left until they are needed; a
+// larger one is made at once, where its memory is asked for.
+constexpr qint64 kLaterTurnLimit = 16 * 1024 * 1024;
+
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
 {
     QImage out = part == image.rect() ? image : image.copy(part);
@@ -45,6 +49,8 @@ void CTransparentBitmap::Create(int width, int height, COLORREF fill)
 void CTransparentBitmap::SetPicture(const QImage& picture)
 {
     DeleteMask();
+    m_turnPending = false;
+    m_pendingPart = QImage();
     m_picture = picture.isNull() || picture.format() == QImage::Format_RGB32
                     ? picture
                     : picture.convertToFormat(QImage::Format_RGB32);
@@ -55,6 +61,8 @@ void CTransparentBitmap::SetPicture(const QImage& picture)
 void CTransparentBitmap::Delete()
 {
     DeleteMask();
+    m_turnPending = false;
+    m_pendingPart = QImage();
     m_picture = QImage();
     m_width = m_height = 0;
 }
@@ -72,6 +80,8 @@ void CTransparentBitmap::CopyFromBitmap(const QImage& source, int x, int y, int 
 
 int CTransparentBitmap::GetWidth() const
 {
+    if (m_turnPending)
+        return m_width;
     if (m_width == 0 || m_height == 0) {
         m_width = m_picture.width();
         m_height = m_picture.height();
@@ -81,6 +91,8 @@ int CTransparentBitmap::GetWidth() const
 
 int CTransparentBitmap::GetHeight() const
 {
+    if (m_turnPending)
+        return m_height;
     if (m_width == 0 || m_height == 0) {
         m_width = m_picture.width();
         m_height = m_picture.height();
@@ -90,6 +102,7 @@ int CTransparentBitmap::GetHeight() const
 
 void CTransparentBitmap::CreateMask(int width, int height, int sourceWidth, int sourceHeight)
 {
+    Realize();
     DeleteMask();
     if (m_picture.isNull() || width <= 0 || height <= 0)
         return;
@@ -131,6 +144,7 @@ void CTransparentBitmap::DeleteMask()
 
 const QImage& CTransparentBitmap::GetMask() const
 {
+    Realize();
     if (m_hasMask && m_mask.isNull() && !m_maskSource.isNull())
         m_mask = RasterOps::CreateMask(m_maskStretched ? scaledPart(m_maskSource, m_maskSource.rect(),
                                                                     QSize(m_maskWidth, m_maskHeight))
@@ -141,6 +155,7 @@ const QImage& CTransparentBitmap::GetMask() const
 
 QSize CTransparentBitmap::MaskPictureSize() const
 {
+    Realize();
     if (!m_mask.isNull() || m_maskSource.isNull())
         return m_mask.size();
     return m_maskStretched ? QSize(m_maskWidth, m_maskHeight) : m_maskSource.size();
@@ -328,6 +343,7 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
 void CTransparentBitmap::Draw(QPainter& painter, int x, int y, int width, int height, int sx, int sy, int sw,
                               int sh) const
 {
+    Realize();
     const QRect dst(x, y, width, height);
     const QRect src(sx, sy, sw, sh);
     if (m_picture.isNull() || dst.isEmpty() || src.isEmpty())
@@ -356,6 +372,7 @@ void CTransparentBitmap::Draw(QPainter& painter, int x, int y, int width, int he
 void CTransparentBitmap::DrawTransparent(QPainter& painter, int x, int y, int width, int height, int sx, int sy,
                                          int sw, int sh)
 {
+    Realize();
     const QRect dst(x, y, width, height);
     const QRect src(sx, sy, sw, sh);
     if (m_picture.isNull() || dst.isEmpty() || src.isEmpty())
@@ -391,6 +408,7 @@ void CTransparentBitmap::DrawAt(QPainter& painter, int x, int y)
 
 void CTransparentBitmap::Rotate(int degrees, COLORREF fill)
 {
+    Realize();
     if (m_picture.isNull())
         return;
     const QImage turned = ImagingKit::rotateWithFill(m_picture, degrees, ColorRefToQColor(fill));
@@ -404,19 +422,40 @@ CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, cons
 {
     // Playback asks for the turn at every frame; while neither the source
     // nor the angle has changed, the turn made last time is still right.
-    const Turn wanted{source.m_picture.cacheKey(), part, degrees, fill, 0};
-    const bool turned = !m_picture.isNull() && m_turn.resultKey == m_picture.cacheKey() &&
-                        m_turn.sourceKey == wanted.sourceKey && m_turn.part == part && m_turn.degrees == degrees &&
-                        m_turn.fill == wanted.fill;
+    const QImage& from = source.GetPicture();
+    const Turn wanted{from.cacheKey(), part, degrees, fill, 0};
+    const bool same = m_turn.sourceKey == wanted.sourceKey && m_turn.part == part && m_turn.degrees == degrees &&
+                      m_turn.fill == wanted.fill;
+    if (m_turnPending && same)
+        return CRect(left, top, left + m_width, top + m_height);
+    const bool turned = same && !m_picture.isNull() && m_turn.resultKey == m_picture.cacheKey();
     if (turned && HasMask() && m_maskWidth == GetWidth() && m_maskHeight == GetHeight())
         return CRect(left, top, left + GetWidth(), top + GetHeight());
     if (!turned) {
-        const QImage& from = source.m_picture;
         const QRect wantedPart = part.toQRect();
-        if (from.format() == QImage::Format_RGB32 && !wantedPart.isEmpty() && from.rect().contains(wantedPart))
-            SetPicture(wantedPart == from.rect() ? from : from.copy(wantedPart));
-        else
+        if (from.format() == QImage::Format_RGB32 && !wantedPart.isEmpty() && from.rect().contains(wantedPart)) {
+            const QImage piece = wantedPart == from.rect() ? from : from.copy(wantedPart);
+            const QSize size = ImagingKit::rotatedSize(piece.size(), degrees);
+            if (!piece.isNull() && !size.isEmpty() && qint64(size.width()) * size.height() <= kLaterTurnLimit) {
+                // The size, key and mask are what the turn will give; the
+                // pixels follow on first use.
+                SetPicture(QImage());
+                m_turnPending = true;
+                m_pendingPart = piece;
+                m_width = size.width();
+                m_height = size.height();
+                SetKeyColor(fill);
+                m_hasMask = true;
+                m_maskKey = m_key;
+                m_maskWidth = m_width;
+                m_maskHeight = m_height;
+                m_turn = wanted;
+                return CRect(left, top, left + m_width, top + m_height);
+            }
+            SetPicture(piece);
+        } else {
             CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
+        }
         Rotate(degrees, fill);
     }
     // A drawing at another size may have dropped the mask the turn made;
@@ -426,4 +465,19 @@ CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, cons
     m_turn = wanted;
     m_turn.resultKey = m_picture.cacheKey();
     return CRect(left, top, left + GetWidth(), top + GetHeight());
+}
+
+void CTransparentBitmap::Realize() const
+{
+    if (!m_turnPending)
+        return;
+    m_turnPending = false;
+    const QImage turned = ImagingKit::rotateWithFill(m_pendingPart, m_turn.degrees, ColorRefToQColor(m_turn.fill));
+    m_picture = turned.isNull() ? m_pendingPart : turned;
+    m_pendingPart = QImage();
+    m_width = m_picture.width();
+    m_height = m_picture.height();
+    if (m_hasMask && m_mask.isNull() && m_maskSource.isNull())
+        m_maskSource = m_picture;
+    m_turn.resultKey = m_picture.cacheKey();
 }

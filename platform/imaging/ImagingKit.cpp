@@ -13,10 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
-
 namespace ImagingKit {
 
 QImage loadFromMemory(const QByteArray& data, QString* error)
@@ -242,69 +238,6 @@ void turnRun(QRgb* line, int from, int to, qint64 px, qint64 py, qint64 stepX, q
     }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define MORVANE_TURN_AVX2 1
-// The same, eight pixels at a time: positions in 64-bit lanes, their whole
-// parts as indices into the source, one gather per eight pixels. A group
-// with a position near an edge is done one pixel at a time.
-template <typename Exact>
-__attribute__((target("avx2"))) void turnRunAvx2(QRgb* line, int from, int to, qint64 px, qint64 py, qint64 stepX,
-                                                 qint64 stepY, const QRgb* pixels, qsizetype stride,
-                                                 const Exact& exact)
-{
-    int x = from;
-    if (to - x >= 8) {
-        // Lanes 0-3 and 4-7 of the x and y positions.
-        __m256i xa = _mm256_add_epi64(_mm256_set1_epi64x(px), _mm256_setr_epi64x(0, stepX, 2 * stepX, 3 * stepX));
-        __m256i xb = _mm256_add_epi64(xa, _mm256_set1_epi64x(4 * stepX));
-        __m256i ya = _mm256_add_epi64(_mm256_set1_epi64x(py), _mm256_setr_epi64x(0, stepY, 2 * stepY, 3 * stepY));
-        __m256i yb = _mm256_add_epi64(ya, _mm256_set1_epi64x(4 * stepY));
-        const __m256i advanceX = _mm256_set1_epi64x(8 * stepX);
-        const __m256i advanceY = _mm256_set1_epi64x(8 * stepY);
-        const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-        const __m256i width = _mm256_set1_epi32(int(stride));
-        const __m256i bias = _mm256_set1_epi32(int(0x80000000u + kNearEdge));
-        const __m256i limit = _mm256_set1_epi32(int(0x80000000u + 2 * kNearEdge));
-        for (; to - x >= 8; x += 8) {
-            const __m256 fxa = _mm256_castsi256_ps(xa);
-            const __m256 fxb = _mm256_castsi256_ps(xb);
-            const __m256 fya = _mm256_castsi256_ps(ya);
-            const __m256 fyb = _mm256_castsi256_ps(yb);
-            // Whole and fractional halves, in pixel order.
-            const __m256i sx = _mm256_permutevar8x32_epi32(
-                _mm256_castps_si256(_mm256_shuffle_ps(fxa, fxb, _MM_SHUFFLE(3, 1, 3, 1))), order);
-            const __m256i sy = _mm256_permutevar8x32_epi32(
-                _mm256_castps_si256(_mm256_shuffle_ps(fya, fyb, _MM_SHUFFLE(3, 1, 3, 1))), order);
-            const __m256i fx = _mm256_castps_si256(_mm256_shuffle_ps(fxa, fxb, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m256i fy = _mm256_castps_si256(_mm256_shuffle_ps(fya, fyb, _MM_SHUFFLE(2, 0, 2, 0)));
-            // Unsigned frac + kNearEdge < 2 kNearEdge, as a signed compare.
-            const __m256i nearX = _mm256_cmpgt_epi32(limit, _mm256_add_epi32(fx, bias));
-            const __m256i nearY = _mm256_cmpgt_epi32(limit, _mm256_add_epi32(fy, bias));
-            if (Q_UNLIKELY(!_mm256_testz_si256(_mm256_or_si256(nearX, nearY), _mm256_or_si256(nearX, nearY)))) {
-                turnRun(line, x, x + 8, px, py, stepX, stepY, pixels, stride, exact);
-            } else {
-                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx);
-                const __m256i picked = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), index, 4);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), picked);
-            }
-            xa = _mm256_add_epi64(xa, advanceX);
-            xb = _mm256_add_epi64(xb, advanceX);
-            ya = _mm256_add_epi64(ya, advanceY);
-            yb = _mm256_add_epi64(yb, advanceY);
-            px += 8 * stepX;
-            py += 8 * stepY;
-        }
-    }
-    if (x < to && to - from >= 8) {
-        // The last few pixels as one more group ending at `to`: the pixels
-        // it takes again get what they already have.
-        const int back = 8 - (to - x);
-        turnRunAvx2(line, to - 8, to, px - back * stepX, py - back * stepY, stepX, stepY, pixels, stride, exact);
-        return;
-    }
-    turnRun(line, x, to, px, py, stepX, stepY, pixels, stride, exact);
-}
-#endif
 
 qint64 ceilOf(double t)
 {
@@ -335,6 +268,13 @@ void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int 
     first = int(std::clamp<qint64>(a, 0, n));
     last = int(std::clamp<qint64>(b, first, n));
 }
+}
+
+QSize rotatedSize(const QSize& size, int degrees)
+{
+    QTransform turn;
+    turn.rotate(degrees);
+    return turn.mapRect(QRectF(0, 0, size.width(), size.height())).toAlignedRect().size();
 }
 
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
@@ -371,11 +311,6 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
     const int outWidth = out.width();
     const int outHeight = out.height();
-#ifdef MORVANE_TURN_AVX2
-    // Eight at a time where the processor can and the indices fit 32 bits.
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool wide = avx2 && qint64(stride) * height < (qint64(1) << 31);
-#endif
     for (int y = 0; y < outHeight; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const double cx = bounds.left() + 0.5;
@@ -415,12 +350,7 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
         checked(first, sureFirst);
         const qint64 px = px0 + sureFirst * stepX;
         const qint64 py = py0 + sureFirst * stepY;
-#ifdef MORVANE_TURN_AVX2
-        if (wide)
-            turnRunAvx2(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
-        else
-#endif
-            turnRun(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
+        turnRun(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
         checked(sureLast, last);
     }
     return out;
