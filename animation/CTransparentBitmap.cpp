@@ -277,6 +277,11 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
     if (x0 >= x1 || y0 >= y1)
         return true;
     const QRgb key = mask.key;
+    // A mask keyed from the drawn picture itself, read where the picture is
+    // read: each pixel is keyed by its own colour.
+    const bool selfKeyed = mask.kind == MaskRead::Keyed && mask.picture->constBits() == m_picture.constBits()
+                           && std::equal(keyColumns.begin(), keyColumns.end(), columns.begin())
+                           && std::equal(keyRows.begin(), keyRows.end(), rows.begin());
     for (int y = y0; y < y1; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(rows[y]));
         QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
@@ -295,6 +300,14 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
             break;
         }
         case MaskRead::Keyed: {
+            if (selfKeyed && !bits) {
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb p = in[columns[x]];
+                    if ((p & 0xFFFFFF) != key)
+                        out[x] = p | 0xFF000000;
+                }
+                break;
+            }
             const QRgb* k = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(keyRows[y]));
             for (int x = x0; x < x1; ++x)
                 if ((k[keyColumns[x]] & 0xFFFFFF) != key && !(bits & (0x80 >> (maskColumns[x] & 7))))
@@ -326,16 +339,21 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
     const int y0 = std::max(0, -top);
     const int y1 = std::min(h, target->height() - top);
     const bool unstretched = w == src.width();
+    const QRgb* previous = nullptr;
     for (int y = y0; y < y1; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(src.top() + rows[y])) + src.left();
         QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
-        if (unstretched) {
+        // A row stretched from the same source row as the one above is that row.
+        if (previous && rows[y] == rows[y - 1]) {
+            std::copy(previous + x0, previous + x1, out + x0);
+        } else if (unstretched) {
             for (int x = x0; x < x1; ++x)
                 out[x] = in[x] | 0xFF000000;
         } else {
             for (int x = x0; x < x1; ++x)
                 out[x] = in[columns[x]] | 0xFF000000;
         }
+        previous = out;
     }
     return true;
 }
