@@ -193,6 +193,8 @@ bool CAnimObject::IsVisibleAtFrame(int frame) const
     return true;
 }
 
+static_assert(CAnimObject::kOpaque == CEffectFade::kLevels, "the object's opaque level is the fade's last");
+
 int CAnimObject::GetFadeLevelAtFrame(int frame) const
 {
     const CEffectTrack& fades = m_tracks.GetTrackAt(CEffect::TrackFade);
@@ -201,11 +203,8 @@ int CAnimObject::GetFadeLevelAtFrame(int frame) const
     const CEffectFade* lastEnded = nullptr;
     for (const CEffect* e : fades) {
         const auto* fade = static_cast<const CEffectFade*>(e);
-        if (fade->Covers(frame)) {
-            const qint64 length = qint64(fade->GetEndFrame()) - fade->GetStartFrame() + 1;
-            const int d = int(std::max<qint64>(1, (qint64(frame) - fade->GetStartFrame() + 1) * kOpaque / length));
-            return fade->IsFadeOut() ? kOpaque - d : d;
-        }
+        if (fade->Covers(frame))
+            return CEffectFade::LevelAtFrame(fade->IsFadeOut(), fade->GetStartFrame(), fade->GetEndFrame(), frame);
         if (fade->GetEndFrame() > 0 && fade->GetEndFrame() < frame)
             lastEnded = fade;
     }
@@ -247,17 +246,8 @@ int CAnimObject::ApplyRotateAtFrame(int frame)
                 break;
             }
         if (covering) {
-            const qint64 a0 = covering->GetFromAngle();
-            const qint64 a1 = covering->GetToAngle();
-            const qint64 span = std::abs(a1 - a0);
-            const qint64 len = std::max(1, covering->GetEndFrame() - covering->GetStartFrame());
-            qint64 step = (qint64(frame) - covering->GetStartFrame()) * span / len;
-            // The step is at least one degree so a slow turn moves from its
-            // second frame on; a rotation between equal angles has nothing to step.
-            if (step < 1 && span > 0)
-                step = 1;
-            const qint64 value = frame == covering->GetStartFrame() ? a0 : (a1 > a0 ? a0 + step : a0 - step);
-            angle = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+            angle = CEffectRotate::AngleAtFrame(covering->GetFromAngle(), covering->GetToAngle(),
+                                                covering->GetStartFrame(), covering->GetEndFrame(), frame);
         } else if (const CEffect* ended = latestEnded(rotations, frame)) {
             angle = static_cast<const CEffectRotate*>(ended)->GetToAngle();
         }

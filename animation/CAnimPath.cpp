@@ -315,10 +315,13 @@ void CAnimPath::DrawHandles(QPainter& painter, int mode) const
 {
     if (mode != 1 && mode != 2)
         return;
+    // A black square in a white frame: one of the two shows on any picture,
+    // where an inverted square vanishes over middle greys.
     painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (int i = 1; i <= GetHandleCount(); ++i) {
         const CPoint h = GetHandle(i);
+        painter.fillRect(QRect(h.x - 3, h.y - 3, 7, 7), Qt::white);
         painter.fillRect(QRect(h.x - 2, h.y - 2, 5, 5), Qt::black);
     }
     painter.restore();

@@ -44,7 +44,8 @@ public:
     // The path class for an effect type, 0 for a type that is no path.
     static int ClassForEffectType(int effectType);
 
-    // Inverts the 5 x 5 patch of every handle for modes 1 and 2.
+    // Draws every handle for modes 1 and 2: a 5 x 5 black square in a
+    // one-pixel white frame.
     void DrawHandles(QPainter& painter, int mode) const;
     // 8 for an ellipse, else one per point.
     int GetHandleCount() const;

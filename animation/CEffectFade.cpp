@@ -2,6 +2,8 @@
 
 #include "animation/CPropRecord.h"
 
+#include <algorithm>
+
 void CEffectFade::WriteRecord(CPropRecord& record) const
 {
     record.SetId(m_typeId);
@@ -23,4 +25,11 @@ bool CEffectFade::ReadRecord(const CPropRecord& record)
     m_smoothness = smoothness;
     m_fadeOut = direction != QLatin1Char('I');
     return true;
+}
+
+int CEffectFade::LevelAtFrame(bool fadeOut, int start, int end, int frame)
+{
+    const qint64 length = std::max<qint64>(1, qint64(end) - start + 1);
+    const int d = int(std::clamp<qint64>((qint64(frame) - start + 1) * kLevels / length, 1, kLevels));
+    return fadeOut ? kLevels - d : d;
 }

@@ -15,6 +15,14 @@ public:
     bool IsFadeOut() const { return m_fadeOut; }
     void SetFadeOut(bool fadeOut) { m_fadeOut = fadeOut; }
 
+    // Fade levels run from 0 (not drawn) to kLevels (opaque).
+    static constexpr int kLevels = 20;
+    // The level a fade over frames start..end shows at a frame it covers:
+    // one step of kLevels / length per frame, at least one step in the
+    // first frame, so a fade in ends opaque and a fade out gone. The stage
+    // and the applet's tables both take it from here, so they fade alike.
+    static int LevelAtFrame(bool fadeOut, int start, int end, int frame);
+
 private:
     int m_smoothness = 100;
     bool m_fadeOut = false;

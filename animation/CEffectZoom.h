@@ -18,6 +18,11 @@ public:
     void SetPercents(int from, int to) { m_fromPercent = from; m_toPercent = to; }
     // The percentage at a frame clamped into the range.
     int PercentAt(int frame) const;
+    // The percentage a zoom from `from` to `to` over frames start..end shows
+    // at a frame clamped into the range: `from` at the start frame, `to` at
+    // the end frame, in proportion between. The stage and the applet's
+    // tables both take it from here, so they zoom alike.
+    static int PercentAtFrame(int from, int to, int start, int end, int frame);
 
 private:
     int m_toPercent = 200;

@@ -2,6 +2,7 @@
 
 #include "animation/StringIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
@@ -113,6 +114,12 @@ bool CMediaImporter::ImportFile(int kind, QString& path, bool animatedGif, bool*
         bool convertedOk = false;
         if (!work.isValid()) {
             error = QStringLiteral("no temporary folder");
+        } else if (picture && makeStrip && !StripSizeAllowed(path)) {
+            // Refused with its own message before a picture is decoded.
+            if (refused)
+                *refused = true;
+            path.clear();
+            return false;
         } else if (picture && makeStrip) {
             int frames = 1;
             convertedOk = KesAccusoft::ConvertAniGifToImageStrip(converted, work.path(), frames, &error);
@@ -132,6 +139,18 @@ bool CMediaImporter::ImportFile(int kind, QString& path, bool animatedGif, bool*
     }
     path = ok ? copy : QString();
     return ok;
+}
+
+bool CMediaImporter::StripSizeAllowed(const QString& path)
+{
+    KesAccusoft::StripSize size;
+    if (!KesAccusoft::ReadAniGifStripSize(path, size))
+        return true; // not readable as such: the conversion says so
+    if (KesAccusoft::IsStripSizeAllowed(size))
+        return true;
+    Messages::box(IDS_STRIP_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION, KesString(path).GetFileName(),
+                  QStringLiteral("%1 pictures of %2 x %3").arg(size.frames).arg(size.cellWidth).arg(size.cellHeight));
+    return false;
 }
 
 bool CMediaImporter::CopyToMediaFolder(int kind, const QString& source, QString& result, bool* refused)
@@ -155,6 +174,17 @@ bool CMediaImporter::CopyToMediaFolder(int kind, const QString& source, QString&
         result.clear();
         return false;
     }
+    // A name planted as a link (or a media folder that is one) would put the
+    // copy outside the animation's folder: never written through.
+    if (KesFile::LinkLeavesFolder(destination, m_folder)) {
+        Messages::boxText(QStringLiteral("\"%1\" is a link that leads out of the animation's folder; nothing was copied to it.")
+                              .arg(destination),
+                          MB_OK | MB_ICONEXCLAMATION);
+        if (refused)
+            *refused = true;
+        result.clear();
+        return false;
+    }
     result = destination;
     if (KesString::PathsEqual(KesString(source).NormalizedPath(), KesString(destination).NormalizedPath()))
         return true; // already in its place
@@ -169,6 +199,48 @@ bool CMediaImporter::CopyToMediaFolder(int kind, const QString& source, QString&
             result.clear();
             return false;
         }
+        // The replaced file is kept aside until the dialog that imported ends,
+        // so Cancel can put it back.
+        const QString backup = KesFile::GetTempFileName(folder, QStringLiteral(".replaced-"), QStringLiteral("bak"));
+        if (backup.isEmpty() || !KesFile::RenameFile(destination, backup)) {
+            if (!backup.isEmpty())
+                QFile::remove(backup);
+            result.clear();
+            return false;
+        }
+        if (!KesFile::CopyFile(source, destination, true)) {
+            KesFile::RenameFile(backup, destination);
+            result.clear();
+            return false;
+        }
+        m_written.append({destination, backup});
+        return true;
     }
-    return KesFile::CopyFile(source, destination, true);
+    if (!KesFile::CopyFile(source, destination, true)) {
+        result.clear();
+        return false;
+    }
+    m_written.append({destination, QString()});
+    return true;
+}
+
+void CMediaImporter::KeepImports(int mark)
+{
+    while (m_written.size() > std::max(0, mark)) {
+        const Written w = m_written.takeLast();
+        if (!w.backup.isEmpty())
+            QFile::remove(w.backup);
+    }
+}
+
+void CMediaImporter::TakeBackImports(int mark)
+{
+    // Last first, so a file imported twice ends as it was before the first.
+    while (m_written.size() > std::max(0, mark)) {
+        const Written w = m_written.takeLast();
+        if (w.backup.isEmpty())
+            QFile::remove(w.path);
+        else if (!KesFile::RenameFile(w.backup, w.path))
+            qCWarning(lcImport) << "cannot put back" << w.path << "from" << w.backup;
+    }
 }

@@ -43,11 +43,28 @@ public:
                     const QString& convertExt = QString());
     bool CopyToMediaFolder(int kind, const QString& source, QString& result, bool* refused = nullptr);
 
+    // The files imports wrote since a mark: a dialog takes a mark when it
+    // opens, then keeps what it imported on OK, or on Cancel removes the
+    // copies it made and puts back the files they replaced. Nothing else in
+    // the folder is touched.
+    int ImportMark() const { return int(m_written.size()); }
+    void KeepImports(int mark);
+    void TakeBackImports(int mark);
+
     static Filter LoadFilter(int kind);
     // The sub-folder of a kind: "audio" for sounds, "graphics" for everything else.
     static QString SubFolder(int kind);
 
 private:
+    // False, after telling the user, when the animated GIF at `path` would
+    // make a strip too large to hold.
+    static bool StripSizeAllowed(const QString& path);
+
+    struct Written {
+        QString path;
+        QString backup; // the replaced file, or empty when the copy was new
+    };
     QString m_folder;
     int m_frameCount = 1;
+    QList<Written> m_written;
 };

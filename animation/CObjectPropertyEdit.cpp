@@ -7,6 +7,10 @@
 #include "animation/CAnimText.h"
 #include "animation/CAnimAudio.h"
 #include "animation/CDocAnimator.h"
+#include "animation/CEffectLayerChange.h"
+#include "animation/CEffectTrack.h"
+#include "animation/CMediaImporter.h"
+#include "animation/CPageTaskEditEffect.h"
 #include "animation/CPageTaskPropertySet.h"
 #include "animation/PropIds.h"
 #include "platform/gdi/ColorText.h"
@@ -147,6 +151,32 @@ void CObjectPropertyEdit::RemoveImported(const CObjectSheetValues& values)
         QFile::remove(path);
 }
 
+void CObjectPropertyEdit::RetargetLayerChanges(CDocAnimator& document, const CAnimObject& renamed,
+                                               const QString& oldName, const QString& newName, bool recordTask)
+{
+    // Layer changes find their target by name without regard to case.
+    for (CAnimObject* other : document.GetLayerList()) {
+        if (other == &renamed)
+            continue;
+        QList<CEffectLayerChange*> retarget;
+        for (CEffect* e : other->GetTracks().GetTrackAt(CEffect::TrackLayerChange)) {
+            auto* change = static_cast<CEffectLayerChange*>(e);
+            if (change->GetTargetName().compare(oldName, Qt::CaseInsensitive) == 0)
+                retarget << change;
+        }
+        for (CEffectLayerChange* change : retarget) {
+            CPropRecord before, after;
+            change->WriteRecord(before);
+            const QString target = change->GetTargetName();
+            change->SetTargetName(newName);
+            change->WriteRecord(after);
+            change->SetTargetName(target);
+            document.GetTaskList().Execute(new CPageTaskEditEffect(other->GetId(), before, after), true, true,
+                                           recordTask);
+        }
+    }
+}
+
 bool CObjectPropertyEdit::Edit(CAnimObject& object, int startPage, bool recordTask)
 {
     CDocAnimator* document = object.GetDocument();
@@ -156,24 +186,39 @@ bool CObjectPropertyEdit::Edit(CAnimObject& object, int startPage, bool recordTa
     CObjectSheetValues values;
     values.startPage = startPage;
     FillValues(object, values);
-    if (!runner->RunSheet(object, values)) {
+    // What the sheet imports stays only when the edit is made.
+    CMediaImporter& importer = document->GetMediaImporter();
+    const int imports = importer.ImportMark();
+    const auto takeBack = [&] {
+        importer.TakeBackImports(imports);
         RemoveImported(values);
+    };
+    if (!runner->RunSheet(object, values)) {
+        takeBack();
         return false;
     }
     const bool stage = object.GetClassId() == CAnimObject::ClassStage;
+    // Everything this edit records (effects cut to a new range, layer changes
+    // following a new name, the properties) is one step for Undo.
+    CAnimTaskList& tasks = document->GetTaskList();
+    const int doneBefore = tasks.GetDoneCount();
     if (!stage && (values.first != object.GetFirstFrame() || values.last != object.GetLastFrame())
         && document->GetTimeline().FitEffectsToObjectRange(object, values.first, values.last) == 2) {
-        RemoveImported(values);
+        takeBack();
         return false;
     }
 
     CPageTaskPropertySet::Records old = CPageTaskPropertySet::Capture(*document, object.GetId(), stage);
-    if (!old.classRecords)
+    if (!old.classRecords) {
+        takeBack();
         return false;
+    }
     std::unique_ptr<CAnimObject> scratch(
         CAnimObjectStore::CreateObjectOfClass(object.GetClassId(), -1, object.GetRect(), object.GetMediaImporter()));
-    if (!scratch)
+    if (!scratch) {
+        takeBack();
         return false;
+    }
     scratch->SetClassId(object.GetClassId());
     scratch->SetDocument(document);
     auto* text = object.GetClassId() == CAnimObject::ClassText ? static_cast<CAnimText*>(scratch.get()) : nullptr;
@@ -199,6 +244,8 @@ bool CObjectPropertyEdit::Edit(CAnimObject& object, int startPage, bool recordTa
     } else {
         old.eventRecords.reset();
     }
+    const QString oldName = object.GetName();
+    const QString newName = scratch->GetName();
     scratch->SetDocument(nullptr);
     scratch.reset();
 
@@ -226,7 +273,10 @@ bool CObjectPropertyEdit::Edit(CAnimObject& object, int startPage, bool recordTa
             old.timelineEvents.reset();
         }
     }
-    document->GetTaskList().Execute(new CPageTaskPropertySet(object.GetId(), std::move(now), std::move(old)), true,
-                                    true, recordTask);
+    if (newName != oldName)
+        RetargetLayerChanges(*document, object, oldName, newName, recordTask);
+    tasks.Execute(new CPageTaskPropertySet(object.GetId(), std::move(now), std::move(old)), true, true, recordTask);
+    tasks.JoinLast(tasks.GetDoneCount() - doneBefore);
+    importer.KeepImports(imports);
     return true;
 }

@@ -94,4 +94,7 @@ public:
     static void CopyActions(const CEventActionList& from, CEventActionList& to);
     // Removes the files a cancelled sheet copied.
     static void RemoveImported(const CObjectSheetValues& values);
+    // Points the other objects' layer changes that name `oldName` at `newName`.
+    static void RetargetLayerChanges(class CDocAnimator& document, const CAnimObject& renamed, const QString& oldName,
+                                     const QString& newName, bool recordTask);
 };

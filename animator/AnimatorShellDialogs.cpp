@@ -23,8 +23,12 @@ bool runWizard(CAnimatorApp::NewAnimationValues& v)
     sheet.m_page3.m_nDrawStyle = v.drawStyleChoice;
     sheet.m_nDefaultFrames = v.frames;
     sheet.m_nDefaultFrameRate = v.frameRate;
-    if (AnimatorModal::run(sheet) != KesWizardSheet::ID_WIZFINISH)
+    if (AnimatorModal::run(sheet) != KesWizardSheet::ID_WIZFINISH) {
+        // A cancelled wizard leaves the folder as it found it.
+        sheet.m_page3.m_importer.TakeBackImports(0);
         return false;
+    }
+    sheet.m_page3.m_importer.KeepImports(0);
     v.folder = CWizProjectPath::MakePath(sheet.m_page1.m_path.directory);
     v.name = sheet.m_page1.m_path.name;
     v.width = sheet.m_page2.m_nWidth;

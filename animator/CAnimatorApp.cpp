@@ -23,8 +23,10 @@
 #include "platform/ipc/KesAniApi.h"
 #include "platform/ipc/ProgramEndpoint.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/KesHelp.h"
 #include "platform/ui/NumberedMenu.h"
 #include "publishing/CDistribSettingsFile.h"
+#include "publishing/ui/PublishingHelp.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -67,6 +69,7 @@ QString animationExtension() { return StringTable::text(IDS_ANIMATION_EXT).toLow
 
 // Resources of a static library must be pulled in by name.
 static void initAnimatorAppResources() { Q_INIT_RESOURCE(animator); }
+static void initAnimatorHelp() { Q_INIT_RESOURCE(animatorhelp); }
 
 CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kBaseKey))
 {
@@ -74,11 +77,18 @@ CAnimatorApp::CAnimatorApp() : KesWinApp(QString::fromLatin1(AnimatorProfile::kB
     m_dialogs = defaultDialogs();
     initAnimatorAppResources();
     AnimatorStrings::Load();
+    initAnimatorHelp();
+    if (m_help.load({QStringLiteral("animator"), PublishingHelp::folder(), QStringLiteral("shared")}))
+        KesHelp::install(&m_help, StringTable::text(IDS_APP_TITLE) + QStringLiteral(" Help"));
+    else
+        qWarning("%s", qPrintable(m_help.errorString()));
     registerCommands();
+    KesHelp::registerCommands(*this);
 }
 
 CAnimatorApp::~CAnimatorApp()
 {
+    KesHelp::install(nullptr, QString());
     OnMainFrameClosed();
     AnimatorEditing::Uninstall();
     m_mainFrame.reset();
@@ -120,9 +130,10 @@ void CAnimatorApp::OnPublishingProcedure(int id)
     if (Messages::box(32816, MB_YESNO | MB_ICONQUESTION, procedure->m_name) != IDYES)
         return;
     m_strPublishPath = m_strPathName;
-    // Without its directive file the animation is rebuilt, which writes it again.
+    // Without its directive file the animation is rebuilt first; only the
+    // build is out of date, not the animation (see OnPublishingWizard).
     if (!KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
-        m_pDocument->SetModifiedFlag();
+        m_pDocument->SetChangedSinceBuild(true);
     if (BuildAndPreview(false) && distributionRun())
         distributionRun()(*procedure, m_strPublishPath);
 }
@@ -301,12 +312,13 @@ bool CAnimatorApp::RunNewAnimationWizard()
     stage->PlaceAt(CRect(0, 0, v.width, v.height));
     stage->SetDrawStyle(v.drawStyleChoice + 1);
     stage->SetBackgroundColor(v.colour);
-    stage->SetImageFile(v.picture);
     m_pDocument->SetName(v.name);
     QString folder = v.folder;
     if (!folder.isEmpty())
         folder.chop(1);
+    // The picture is looked for in the new animation's own graphics folder.
     m_pDocument->SetFolder(folder);
+    stage->SetImageFile(v.picture);
     if (v.frames > 0)
         m_pDocument->GetTimeline().SetFrameCount(v.frames);
     if (v.frameRate > 0)
@@ -501,9 +513,10 @@ bool CAnimatorApp::BuildAndPreview(bool preview)
     const JavaBuild& build = javaBuild();
     const int width = doc.GetStage() ? doc.GetStage()->GetWidth() : 0;
     const int height = doc.GetStage() ? doc.GetStage()->GetHeight() : 0;
-    if (build.generate)
-        build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
-    const bool built = build.compile && build.compile(doc, javaSource);
+    // Sources that could not be written are not compiled: a source left by
+    // an earlier build would pass for this animation's.
+    const bool generated = !build.generate || build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
+    const bool built = generated && build.compile && build.compile(doc, javaSource);
     if (built)
         doc.SetChangedSinceBuild(false);
     doc.SetPreviewBuilt(true);

@@ -3,6 +3,7 @@
 #include "animation/CEditorLink.h"
 #include "animator/CAnimatorCommandLineInfo.h"
 #include "animator/CAnimatorOptions.h"
+#include "platform/ui/HelpBook.h"
 #include "platform/ui/KesWinApp.h"
 #include "publishing/CDistribSettings.h"
 #include "publishing/CDistributionProfile.h"
@@ -153,6 +154,7 @@ private:
     CDistribSettings m_distribSettings{m_procedures, m_servers};
     CAnimatorOptions m_options;
     QString m_strPathName;
+    HelpBook m_help;
     std::unique_ptr<CAnimationFileIO> m_fileIO;
     std::unique_ptr<ProgramEndpoint> m_endpoint;
     std::unique_ptr<CDocAnimator> m_pDocument;

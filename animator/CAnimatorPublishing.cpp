@@ -15,9 +15,11 @@ void CAnimatorApp::OnPublishingWizard()
     // The animator publishes no signed class library of its own.
     options.signedLibraryChoice = false;
     options.beforeRun = [this] {
-        // Without its directive file the animation is rebuilt, which writes it again.
+        // Without its directive file the animation is rebuilt first. Only the
+        // build counts as out of date: the animation itself has not changed,
+        // so it does not ask to be saved.
         if (m_pDocument && !KesFile::IsFile(KesString(m_strPublishPath).ReplaceExt(QStringLiteral("DDF"))))
-            m_pDocument->SetModifiedFlag();
+            m_pDocument->SetChangedSinceBuild(true);
         return BuildAndPreview(false);
     };
     // The animation is published by the animator's own run and stays open.

@@ -313,11 +313,10 @@ CDlgEffectHide::CDlgEffectHide(CAnimationTimeline& timeline, CEffect& effect, bo
 
 // --- Zoom ---
 
-// A zoom of 0 % would draw nothing and divide the size away; the range
-// starts at 1 %.
+// A zoom may start or end at 0 %: the object shrinks to nothing at its centre.
 CDlgEffectZoom::CDlgEffectZoom(CAnimationTimeline& timeline, CEffect& effect, bool isNew, QWidget* parent)
     : CDlgEffectSpan(timeline, effect, isNew, QStringLiteral("Zoom"),
-                     {QStringLiteral("S&tarting:"), "fromPercent", QStringLiteral("&Ending:"), "toPercent", 1, 1000}, parent)
+                     {QStringLiteral("S&tarting:"), "fromPercent", QStringLiteral("&Ending:"), "toPercent", 0, 1000}, parent)
 {
 }
 

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +67,15 @@ CDlgTimelineEvent::CDlgTimelineEvent(QWidget* parent)
     m_pAction->addItems(ActionNames());
     m_pPrompt->setWordWrap(true);
     m_pPrompt->setMinimumWidth(260);
+    // The dialog is sized once; the tip changes with the action afterwards,
+    // so it is given the height of the longest tip from the start.
+    int tipHeight = 0;
+    for (int i = 0; i < ActionNames().size(); ++i)
+        tipHeight = std::max(tipHeight, m_pPrompt->fontMetrics()
+                                            .boundingRect(QRect(0, 0, 260, 10000), Qt::TextWordWrap, PromptFor(i))
+                                            .height());
+    m_pPrompt->setMinimumHeight(tipHeight);
+    m_pPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pBrowse->setObjectName(QStringLiteral("browse"));
 
     auto* grid = new QGridLayout(this);

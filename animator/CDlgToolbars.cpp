@@ -32,7 +32,6 @@ CDlgToolbars::CDlgToolbars(CMainFrame& frame) : QDialog(&frame), m_frame(frame)
     auto* help = new QPushButton(tr("Help"), this);
     m_close = new QPushButton(tr("Close"), this);
     m_customize = new QPushButton(tr("&Customize..."), this);
-    help->setEnabled(false);
     for (QPushButton* b : {ok, cancel, help, m_close, m_customize})
         buttons->addWidget(b);
     buttons->addStretch(1);

@@ -5,6 +5,7 @@
 #include "animation/CDocAnimator.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorModal.h"
+#include "platform/QuitOnSignal.h"
 #include "animator/AnimatorStrings.h"
 #include "animator/CAnimatorApp.h"
 #include "animator/CDocCommands.h"
@@ -55,7 +56,8 @@ struct ExtraKey {
     int command;
 };
 const ExtraKey kExtraKeys[] = {{"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
-                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE}};
+                               {"Ctrl+Ins", ID_EDIT_COPY},      {"Shift+Ins", ID_EDIT_PASTE},
+                               {"F1", ID_HELP},                 {"Shift+F1", ID_CONTEXT_HELP}};
 
 QString promptPart(int id, bool tip)
 {
@@ -320,7 +322,10 @@ void CMainFrame::registerCommands()
 
     for (const WebLink& w : kWebLinks) {
         const int address = w.address;
-        onCommand(w.command, [address] { ProcessLauncher::current()->openWithDesktop(StringTable::text(address)); });
+        onCommand(w.command, [address] {
+            if (!ProcessLauncher::current()->openWithDesktop(StringTable::text(address)))
+                Messages::box(IDS_NO_BROWSER, MB_OK | MB_ICONEXCLAMATION, StringTable::text(address));
+        });
     }
 }
 
@@ -467,7 +472,9 @@ void CMainFrame::OnStartupDialog()
         m_bStartupDialogUp = true;
         const int result = app->dialogs().startup();
         m_bStartupDialogUp = false;
-        if (result == IDCANCEL)
+        // Once the session asked the program to end, every dialog returns at
+        // once: showing this one again would never stop.
+        if (result == IDCANCEL || QuitOnSignal::requested())
             return;
         if (result == 1033 && app->RunNewAnimationWizard()) {
             m_pDocument->UpdateAllViews(UpdateHint::NewAnimation, nullptr);

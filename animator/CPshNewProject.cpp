@@ -106,6 +106,36 @@ QImage CPshNewProject::PagePicture(int page)
 
 // --- page 1 ---
 
+namespace {
+// The file text, shortened at its front to the width the label has, again
+// whenever that width changes (it is not known before the page is laid out).
+// The whole text is its tool tip.
+class PathLabel : public QLabel
+{
+public:
+    explicit PathLabel(QWidget* parent) : QLabel(parent)
+    {
+        // A long text neither widens the page nor is cut: it is shortened.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setPath(const QString& path)
+    {
+        setToolTip(path);
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        refit();
+    }
+
+private:
+    void refit() { setText(CPpgWizNewProject1::FitPath(toolTip(), fontMetrics(), contentsRect().width())); }
+};
+}
+
 CPpgWizNewProject1::CPpgWizNewProject1(CPshNewProject* sheet)
     : KesWizardPage(kPage1, pageCaption(1)), m_sheet(sheet)
 {
@@ -119,7 +149,7 @@ CPpgWizNewProject1::CPpgWizNewProject1(CPshNewProject* sheet)
     m_directory->setObjectName(QStringLiteral("directory"));
     m_browse = dotsButton(this);
     addEditRow(form, QStringLiteral("&Directory:"), m_directory, m_browse);
-    m_file = new QLabel(this);
+    m_file = new PathLabel(this);
     m_file->setObjectName(QStringLiteral("file"));
     m_file->setMinimumWidth(260);
     m_file->setFrameShape(QFrame::StyledPanel);
@@ -147,8 +177,7 @@ void CPpgWizNewProject1::showControls()
         m_name->setText(m_path.name);
     if (m_directory->text() != m_path.directory)
         m_directory->setText(m_path.directory);
-    m_file->setText(FitPath(m_path.fileText, m_file->fontMetrics(), m_file->contentsRect().width()));
-    m_file->setToolTip(m_path.fileText);
+    static_cast<PathLabel*>(m_file)->setPath(m_path.fileText);
     m_updating = false;
 }
 
@@ -203,8 +232,7 @@ void CPpgWizNewProject1::OnChangeDirectory()
         m_directory->setCursorPosition(int(m_directory->text().size()));
         return;
     }
-    m_file->setText(FitPath(m_path.fileText, m_file->fontMetrics(), m_file->contentsRect().width()));
-    m_file->setToolTip(m_path.fileText);
+    static_cast<PathLabel*>(m_file)->setPath(m_path.fileText);
 }
 
 void CPpgWizNewProject1::OnBrowse()

@@ -7,6 +7,7 @@
 #include "animation/CPageTaskTimelineEventDelete.h"
 #include "animation/CPageTaskTimelineEventSet.h"
 #include "animation/CPropRecord.h"
+#include "animation/CMediaImporter.h"
 #include "animator/AnimatorModal.h"
 #include "animator/CDlgTimelineEvent.h"
 #include "animator/CMainFrame.h"
@@ -372,8 +373,13 @@ void CViewTimeLine::RunEventDialog(bool edit)
     dlg.SetMediaImporter(&m_pDocument->GetMediaImporter());
     if (present)
         dlg.SetEvent(*present);
-    if (AnimatorModal::run(dlg) != QDialog::Accepted)
+    CMediaImporter& importer = m_pDocument->GetMediaImporter();
+    const int imports = importer.ImportMark();
+    if (AnimatorModal::run(dlg) != QDialog::Accepted) {
+        importer.TakeBackImports(imports);
         return;
+    }
+    importer.KeepImports(imports);
     CPropRecord record;
     dlg.GetEvent().WriteRecord(record);
     // Found again: nothing the dialog left running may keep the event.

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kSplitterWidth = 4;
+// Wide enough to be found with the mouse; the row tree stops short of it.
+constexpr int kSplitterWidth = 6;
 constexpr int kMinimumPane = 90;
 
 QIcon expandIcon(bool expand)
@@ -83,7 +84,7 @@ void CWndScoreNav::Attach()
 void CWndScoreNav::resizeEvent(QResizeEvent*)
 {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_pRowTree->setGeometry(2, 34, std::max(0, width() - 6), std::max(0, height() - 36 - bar));
+    m_pRowTree->setGeometry(2, 34, std::max(0, width() - 2 - kSplitterWidth), std::max(0, height() - 36 - bar));
 }
 
 void CWndScoreNav::paintEvent(QPaintEvent*)
@@ -103,7 +104,7 @@ void CWndScoreNav::mouseMoveEvent(QMouseEvent* e)
 {
     const int x = int(e->position().x());
     if (!m_bDragging) {
-        setCursor(x > width() - kSplitterWidth ? Qt::SplitHCursor : Qt::ArrowCursor);
+        setCursor(x >= width() - kSplitterWidth ? Qt::SplitHCursor : Qt::ArrowCursor);
         return;
     }
     MoveBand(x);
@@ -126,7 +127,7 @@ void CWndScoreNav::MoveBand(int x)
 
 void CWndScoreNav::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton || !parentWidget() || int(e->position().x()) <= width() - kSplitterWidth)
+    if (e->button() != Qt::LeftButton || !parentWidget() || int(e->position().x()) < width() - kSplitterWidth)
         return;
     m_bDragging = true;
     const QPoint topLeft = mapToParent(QPoint(width() - kSplitterWidth, 0));

@@ -7,7 +7,7 @@ class CViewTimeLine;
 class CWndRowTree;
 
 // The left-hand pane of the score: the Expand All and Collapse All buttons
-// above the row tree. Its right 4 pixels are a splitter that sets the pane's
+// above the row tree. Its right 6 pixels are a splitter that sets the pane's
 // width.
 class CWndScoreNav : public QWidget
 {

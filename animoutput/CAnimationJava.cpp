@@ -4,6 +4,7 @@
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CJavaGenerator.h"
 #include "animoutput/CScanFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
@@ -18,7 +19,6 @@
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 static void initJavaResources()
@@ -62,7 +62,7 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
     // Written beside the target and renamed over it when complete, so a
     // viewer or compiler never reads half a file and a failed write keeps
     // the previous one.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
@@ -87,13 +87,20 @@ QString PageText(const QString& className, int width, int height)
 bool GenerateJava(const QString& animationText, const QString& className, const QString& pathInFolder, int width,
                   int height, QString* error)
 {
+    if (!StringTable::contains(654))
+        LoadResources();
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
+    // What failed, in the words the compile messages use.
+    const auto unwritten = [&fail](const QString& path) {
+        return fail(StringTable::format(654, QStringLiteral("the folder %1: %2 could not be written there.")
+                                                 .arg(folderOf(path), QFileInfo(path).fileName())));
+    };
     if (pathInFolder.isEmpty())
-        return fail(QStringLiteral("no folder"));
+        return fail(StringTable::format(654, QStringLiteral("the animation's folder: it has none.")));
     const QString folder = folderOf(pathInFolder);
     const QString javaPath = QDir(folder).filePath(className + QStringLiteral(".java"));
     bool ok = true;
@@ -101,25 +108,29 @@ bool GenerateJava(const QString& animationText, const QString& className, const 
     if (!templ.isEmpty()) {
         CJavaGenerator generator(javaPath, CScanFile::SplitLines(animationText));
         if (!generator.Generate(CScanFile::SplitLines(templ)))
-            return fail(QStringLiteral("template: ") + generator.GetError());
+            return fail(generator.GetError());
         if (!generator.WriteOutput(javaPath))
-            ok = fail(QStringLiteral("cannot write ") + javaPath);
+            ok = unwritten(javaPath);
     }
     const QByteArray defines = DefinesBytes();
     if (defines.isEmpty() || !WriteBytesToFile(QDir(folder).filePath(kDefines), defines))
-        return fail(QStringLiteral("cannot write ") + kDefines);
+        return unwritten(QDir(folder).filePath(kDefines));
     const QString page = QDir(folder).filePath(className + QStringLiteral(".html"));
     if (!WriteBytesToFile(page, PageText(className, width, height).toUtf8()))
-        return fail(QStringLiteral("cannot write ") + page);
+        return unwritten(page);
     return ok;
 }
 
-bool GenerateJava(CDocAnimator& document, const QString& pathInFolder, int width, int height)
+bool GenerateJava(CDocAnimator& document, const QString& pathInFolder, int width, int height, QString* error)
 {
     CAnimationText text(document);
-    if (!text.BuildText())
+    if (!text.BuildText()) {
+        if (error)
+            *error = StringTable::format(654, QStringLiteral("the animation: its text could not be built."));
         return false;
-    return GenerateJava(text.GetText(), KesString(document.GetName()).GetJavaClassName(), pathInFolder, width, height);
+    }
+    return GenerateJava(text.GetText(), KesString(document.GetName()).GetJavaClassName(), pathInFolder, width, height,
+                        error);
 }
 
 CompilerSettings ReadCompilerSettings(const Profile& profile)
@@ -199,6 +210,18 @@ QStringList ExpectedClassFiles(const QString& javaSource)
             package.filePath(className + QStringLiteral("Obj.class"))};
 }
 
+void RemoveClassFiles(const QString& javaSource)
+{
+    const QFileInfo source(javaSource);
+    const QDir package(QDir(source.absolutePath()).filePath(kPackage));
+    const QString className = source.completeBaseName();
+    const QString object = className + QStringLiteral("Obj");
+    const QStringList patterns{className + QStringLiteral(".class"), className + QStringLiteral("$*.class"),
+                               object + QStringLiteral(".class"), object + QStringLiteral("$*.class")};
+    for (const QString& name : package.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive))
+        QFile::remove(package.filePath(name));
+}
+
 bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Profile* profile)
 {
     if (!StringTable::contains(654))
@@ -207,10 +230,11 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
     const QString logPath = QDir(folder).filePath(kLog);
     const quint32 startTicks = TickClock::current()->tickCount();
 
-    // Classes left by an earlier build must not pass for this one's.
+    // Classes left by an earlier build must not pass for this one's, nor
+    // be packed with it: every class file of the animation's two classes
+    // goes, their inner classes too.
     const QStringList expected = ExpectedClassFiles(javaSource);
-    for (const QString& f : expected)
-        QFile::remove(f);
+    RemoveClassFiles(javaSource);
     QFile::remove(logPath);
 
     bool ok = false;

@@ -29,12 +29,13 @@ QString PageText(const QString& className, int width, int height);
 
 // Writes <class>.java, QOXDef.java and <class>.html into the folder of
 // `pathInFolder` from an animation text built for Java output. True when the
-// constants file and the page were written; `error` says what failed (also a
-// malformed template, which leaves the source unwritten).
+// source, the constants file and the page were written; otherwise `error`
+// says for the user what failed. An animation with more files than the
+// player can address, or a malformed template, leaves every file unwritten.
 bool GenerateJava(const QString& animationText, const QString& className, const QString& pathInFolder, int width,
                   int height, QString* error = nullptr);
 // The same from the document (its text built with the Java-output flag).
-bool GenerateJava(CDocAnimator& document, const QString& pathInFolder, int width, int height);
+bool GenerateJava(CDocAnimator& document, const QString& pathInFolder, int width, int height, QString* error = nullptr);
 
 struct CompilerSettings {
     QString compilerPath;
@@ -48,12 +49,12 @@ CompilerSettings ReadCompilerSettings(const Profile& profile);
 // Runs the compiler on the source and QOXDef.java in the source's folder,
 // with "-d ." so that the classes land in "PivraAnimator", waiting while the
 // interface keeps pumping. The build counts when the compiler exits with 0
-// and has written the applet class and its object class (earlier copies are
-// removed first). With logging, what the compiler prints goes to
-// "Compile.log": kept after a failure, which names it, and after a build
-// whose notes or warnings make it longer than the header length. The
-// constants source and class are removed after every run, the source only
-// after a successful one.
+// and has written the applet class and its object class (every class file of
+// both, inner classes included, is removed first). With logging, what the
+// compiler prints goes to "Compile.log": kept after a failure, which names
+// it, and after a build whose notes or warnings make it longer than the
+// header length. The constants source and class are removed after every
+// run, the source only after a successful one.
 bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Profile* profile = nullptr);
 
 // The arguments the compiler is started with (its own arguments first).
@@ -64,6 +65,9 @@ QStringList CompilerArguments(const QString& javaSource, const QString& argument
 QStringList ReleaseArguments(const QString& compilerPath, const QStringList& userArguments);
 // The class files a build of the source must write.
 QStringList ExpectedClassFiles(const QString& javaSource);
+// Removes the class files of the source's applet and object classes,
+// inner classes included, from the package folder.
+void RemoveClassFiles(const QString& javaSource);
 
 // The window shown while the compiler runs: made just before the compiler
 // starts and destroyed when it has ended. The program installs it; without

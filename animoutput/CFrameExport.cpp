@@ -7,6 +7,7 @@
 #include "animoutput/ExportStrings.h"
 #include "animoutput/FramePixels.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
@@ -15,7 +16,6 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -38,7 +38,7 @@ private:
 
 bool saveFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    KesSafeFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
@@ -109,7 +109,7 @@ ExportResult CFrameExport::runFrames()
     }
 
     const int width = stage->GetWidth(), height = stage->GetHeight();
-    QSaveFile gifFile(p.filePath);
+    KesSafeFile gifFile(p.filePath);
     CGifWriter gif;
     AviWriter avi;
     VideoCompressor compressor;
@@ -159,7 +159,7 @@ ExportResult CFrameExport::runFrames()
         if (type == ExportParams::AnimatedGif) {
             if (!gif.AppendFrame(frame, gifFile, n, p.playCount, p.delay, p.transparent, p.transparentColor)) {
                 // A short write leaves the file unusable: nothing is kept.
-                if (gifFile.error() != QFileDevice::NoError) {
+                if (gifFile.failed()) {
                     gifFile.cancelWriting();
                     return failWith(gifFile.errorString());
                 }
@@ -235,10 +235,12 @@ ExportResult CFrameExport::runFrames()
     } else if (type == ExportParams::Video) {
         compressor.End();
         if (videoStopped || !avi.HasStream()) {
+            const QString why = avi.ErrorString();
             avi.Abandon();
             if (videoStopped) {
                 result.reported = true;
-                return failWith(QStringLiteral("Could not create avi file"));
+                return failWith(why.isEmpty() ? QStringLiteral("Could not create avi file")
+                                              : QStringLiteral("Could not create avi file: %1").arg(why));
             }
             if (result.status == ExportResult::Done)
                 return failWith(QStringLiteral("no frame could be written"));

@@ -1,17 +1,22 @@
 #include "animoutput/CJavaGenerator.h"
 
+#include "animation/CEffectFade.h"
+#include "animation/CEffectRotate.h"
+#include "animation/CEffectZoom.h"
 #include "animation/CPropRecord.h"
 #include "animoutput/CAnimationText.h"
 #include "animoutput/CScanFile.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
+#include "platform/StringTable.h"
 #include "platform/gdi/KesFont.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -45,6 +50,25 @@ QStringList tokens(const QString& text)
 int tokenNumber(const QStringList& t, int index)
 {
     return index < t.size() ? leadingNumber(t[index]) : 0;
+}
+
+// The frame whose stage value an effect shows at the given frame. A
+// smoothness s below 100 moves the applet in coarser steps: each block of
+// 100 / s frames (block starts truncated to whole frames) shows the value of
+// its first frame, and the effect's last frame still shows its end value. At
+// 100 every frame shows its own value.
+int sampledFrame(int frame, int start, int end, int smoothness)
+{
+    if (smoothness >= 100 || frame >= end || frame <= start)
+        return frame;
+    const double step = 100.0 / std::max(1, smoothness);
+    const qint64 offset = qint64(frame) - start;
+    qint64 block = qint64(double(offset) / step);
+    while (block > 0 && qint64(double(block) * step) > offset)
+        --block;
+    while (qint64(double(block + 1) * step) <= offset)
+        ++block;
+    return int(start + qint64(double(block) * step));
 }
 
 QString boolText(bool on)
@@ -447,46 +471,6 @@ QStringList CJavaGenerator::SplitSorted(const QString& text, int tokenPosition)
     return items;
 }
 
-void CJavaGenerator::Interpolate(QList<int>& list, int smoothness, int a, int e, int from, int to, int pad, int wrap) const
-{
-    // Smoothness is a percentage of the frames that get a new value.
-    smoothness = std::clamp(smoothness, 1, 100);
-    a = std::max(0, a);
-    const double step = 100.0 / smoothness;
-    const int n = std::max(1, e - a + 1);
-    const double increment = (to - from) * step / n;
-    double current = from + increment;
-    if (e >= m_frameCount)
-        e = m_frameCount - 1;
-    while (list.size() < a) {
-        int v = list.isEmpty() ? pad : list.last();
-        if (v <= 0)
-            v += wrap;
-        list.append(v);
-    }
-    // When a step spans more frames than the effect has, one increment would
-    // carry the value past its target: values stay between the two ends.
-    const double low = std::min(from, to);
-    const double high = std::max(from, to);
-    const auto value = [wrap, low, high](double c) {
-        c = std::clamp(c, low, high);
-        return c <= 0 ? wrap + int(std::trunc(c)) : int(std::trunc(c));
-    };
-    double mark = a;
-    int index = a;
-    while (index < e) {
-        mark += step;
-        const int limit = int(mark);
-        while (index < limit && index < e) {
-            list.append(value(current));
-            ++index;
-        }
-        if (increment > 0 ? current < to : increment < 0 ? current > to : false)
-            current += increment;
-    }
-    list.append(to <= 0 ? to + wrap : to);
-}
-
 void CJavaGenerator::FillRange(QList<int>& list, int pad, int fill, int from, int to) const
 {
     while (list.size() < from)
@@ -557,6 +541,119 @@ void CJavaGenerator::WritePositionLists(int i)
     WriteArray(QStringLiteral("short y"), i, ys, 10);
 }
 
+QList<int> CJavaGenerator::RotationByFrame(const QString& slot) const
+{
+    // Each frame gets the angle the stage shows at it (or at the start of its
+    // step, see sampledFrame), by the stage's own rule: the covering turn's angle, else the end angle of the turn that
+    // ended last, else none. The table holds a whole turn less that angle,
+    // which the player turns counter-clockwise, that is the angle clockwise
+    // as on the stage. A turn between equal angles makes one whole turn
+    // clockwise here, where the stage holds the angle.
+    struct Turn {
+        int start, end, smoothness, from, to;
+    };
+    QList<Turn> turns;
+    for (const QString& item : SplitSorted(slot, 1)) {
+        const QStringList tk = tokens(item);
+        turns.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+    }
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        const Turn* covering = nullptr;
+        const Turn* ended = nullptr;
+        for (const Turn& turn : turns) {
+            if (!covering && turn.start <= frame && frame <= turn.end)
+                covering = &turn;
+            if (turn.end < frame && (!ended || turn.end > ended->end))
+                ended = &turn;
+        }
+        int angle = 0;
+        if (covering) {
+            const int to = covering->to != covering->from ? covering->to
+                                                          : int(std::min<qint64>(qint64(covering->from) + 360, INT_MAX));
+            angle = CEffectRotate::AngleAtFrame(covering->from, to, covering->start, covering->end,
+                                                sampledFrame(frame, covering->start, covering->end, covering->smoothness));
+        } else if (ended) {
+            angle = ended->to;
+        }
+        list.append((((360 - angle) % 360) + 360) % 360);
+    }
+    return list;
+}
+
+QList<int> CJavaGenerator::FadeByFrame(const QString& slot) const
+{
+    // The stage's rule, in steps as for turns, in its track order (the
+    // slot's): the level of the fade covering the frame, else the direction of the last fade in the
+    // track that has ended, else opaque. Levels become percentages.
+    struct Fade {
+        int start, end, smoothness;
+        bool out;
+    };
+    QList<Fade> fades;
+    for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList tk = tokens(item);
+        fades.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3),
+                      !(tk.size() > 4 && tk[4].startsWith(QLatin1Char('I')))});
+    }
+    constexpr int kPercentPerLevel = 100 / CEffectFade::kLevels;
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        int level = CEffectFade::kLevels;
+        const Fade* ended = nullptr;
+        const Fade* covering = nullptr;
+        for (const Fade& fade : fades) {
+            if (fade.start <= frame && frame <= fade.end) {
+                covering = &fade;
+                break;
+            }
+            if (fade.end > 0 && fade.end < frame)
+                ended = &fade;
+        }
+        if (covering)
+            level = CEffectFade::LevelAtFrame(covering->out, covering->start, covering->end,
+                                              sampledFrame(frame, covering->start, covering->end, covering->smoothness));
+        else if (ended)
+            level = ended->out ? 0 : CEffectFade::kLevels;
+        list.append(level * kPercentPerLevel);
+    }
+    return list;
+}
+
+QList<int> CJavaGenerator::ZoomByFrame(const QString& slot) const
+{
+    // The stage's rule, in steps as for turns: the percentage of the zoom covering the frame, else
+    // the end percentage of the zoom that ended last, else 100. The table
+    // holds a quarter of it, to the nearest: the applet scales by entry / 25.
+    struct Zoom {
+        int start, end, smoothness, from, to;
+    };
+    QList<Zoom> zooms;
+    for (const QString& item : slot.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList tk = tokens(item);
+        zooms.append({tokenNumber(tk, 1), tokenNumber(tk, 2), tokenNumber(tk, 3), tokenNumber(tk, 4), tokenNumber(tk, 5)});
+    }
+    QList<int> list;
+    for (int frame = 1; frame <= m_frameCount; ++frame) {
+        const Zoom* covering = nullptr;
+        const Zoom* ended = nullptr;
+        for (const Zoom& zoom : zooms) {
+            if (!covering && zoom.start <= frame && frame <= zoom.end)
+                covering = &zoom;
+            if (zoom.end < frame && (!ended || zoom.end > ended->end))
+                ended = &zoom;
+        }
+        int percent = 100;
+        if (covering)
+            percent = CEffectZoom::PercentAtFrame(covering->from, covering->to, covering->start, covering->end,
+                                                  sampledFrame(frame, covering->start, covering->end, covering->smoothness));
+        else if (ended)
+            percent = ended->to;
+        list.append(int(std::clamp<qint64>((qint64(percent) + 2) / 4, 0, 255)));
+    }
+    return list;
+}
+
 void CJavaGenerator::WriteEffectLists(int i)
 {
     const Table& t = m_tables[i];
@@ -564,23 +661,9 @@ void CJavaGenerator::WriteEffectLists(int i)
     for (const Kind k : {Kind{4, "byte rt", 10}, Kind{1, "byte fd", 10}, Kind{6, "byte zm", 5}}) {
         if (!t.Has(k.slot))
             continue;
-        QList<int> list;
-        for (const QString& item : SplitSorted(t.At(k.slot), 1)) {
-            const QStringList tk = tokens(item);
-            const int start = tokenNumber(tk, 1);
-            const int end = tokenNumber(tk, 2);
-            const int smooth = tokenNumber(tk, 3);
-            if (k.slot == 4) {
-                const int d0 = tokenNumber(tk, 4);
-                const int d1 = tokenNumber(tk, 5);
-                Interpolate(list, smooth, start - 1, end - 1, 360 - d0, d0 == d1 ? 720 - d0 : 360 - d1, 0, 360);
-            } else if (k.slot == 1) {
-                const bool in = tk.size() > 4 && tk[4].startsWith(QLatin1Char('I'));
-                Interpolate(list, smooth, start - 1, end - 1, in ? 0 : 100, in ? 100 : 0, 100, 0);
-            } else {
-                Interpolate(list, smooth, start - 1, end - 1, tokenNumber(tk, 4) / 4, tokenNumber(tk, 5) / 4, 25, 0);
-            }
-        }
+        const QList<int> list = k.slot == 4   ? RotationByFrame(t.At(k.slot))
+                                : k.slot == 1 ? FadeByFrame(t.At(k.slot))
+                                              : ZoomByFrame(t.At(k.slot));
         const QList<int> runs = CompressRuns(list, m_frameCount);
         QStringList entries;
         if (k.slot == 4) {
@@ -645,10 +728,18 @@ void CJavaGenerator::OrderForFrame(QList<int>& order, int frame, bool& moved) co
             for (int k = 0; k < m_names.size(); ++k)
                 if (m_classes[k] != 0 && m_names[k].compare(target, Qt::CaseInsensitive) == 0)
                     t = k;
-            // Nothing to place it against, or against itself: the order stays.
-            if (t < 0 || t == a)
-                continue;
             const int posA = int(order.indexOf(a));
+            // Nothing else of that name to place it above (the target was
+            // renamed or deleted, or is the object itself): as on the stage,
+            // the object goes to the top.
+            if (t < 0 || t == a) {
+                if (posA + 1 < order.size()) {
+                    order.removeAt(posA);
+                    order.append(a);
+                    moved = true;
+                }
+                continue;
+            }
             const int posT = int(order.indexOf(t));
             if (posA == posT + 1)
                 continue;
@@ -887,6 +978,13 @@ bool CJavaGenerator::Generate(const QStringList& templateLines, bool appletMode)
     WriteApplicationData();
     WriteFrameLists();
     WriteObjectList();
+    // An index the player cannot read would leave its objects out unseen.
+    if (m_imageFiles.size() > kMaxFiles || m_audioFiles.size() > kMaxFiles) {
+        const bool pictures = m_imageFiles.size() > kMaxFiles;
+        m_error = StringTable::format(pictures ? 659 : 660, QString::number(pictures ? m_imageFiles.size() : m_audioFiles.size()),
+                                      QString::number(kMaxFiles));
+        return false;
+    }
     if (templateLines.isEmpty())
         return true;
     const QString data = m_output;
@@ -909,7 +1007,7 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
     if (path.isEmpty())
         return false;
     // Under a temporary name until complete: the compiler never sees half a source.
-    QSaveFile file(path);
+    KesSafeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = m_output.toUtf8();

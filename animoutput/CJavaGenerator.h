@@ -19,6 +19,9 @@ class CJavaGenerator
 {
 public:
     static constexpr int kSlots = 133;
+    // The player reads a file index from a Java byte, unsigned, with -1
+    // (255) for none: 255 picture files and 255 sound files at most.
+    static constexpr int kMaxFiles = 255;
 
     // One object block's records by property id; effects of one kind are
     // joined by "|" in one slot.
@@ -35,8 +38,9 @@ public:
     CJavaGenerator(const QString& outputPath, const QStringList& textLines);
 
     // Builds the data block and, with template lines, expands the template
-    // around it. False when the template is malformed (the output is then the
-    // data block alone and GetError says why).
+    // around it. False when the animation uses more files than the player
+    // can address or the template is malformed (the output is then the data
+    // block alone and GetError says why; for the files in words for the user).
     bool Generate(const QStringList& templateLines, bool appletMode = true);
     // Deletes the file and writes the output; false when it cannot be written.
     bool WriteOutput(const QString& path) const;
@@ -86,12 +90,15 @@ private:
     void WriteFrameLists();
     void WritePositionLists(int i);
     void WriteEffectLists(int i);
+    // The rotate, fade and zoom tables before encoding: one entry per frame.
+    QList<int> RotationByFrame(const QString& slot) const;
+    QList<int> FadeByFrame(const QString& slot) const;
+    QList<int> ZoomByFrame(const QString& slot) const;
     void WriteVisibilityList(int i);
     void WriteDrawOrder();
     void WriteObjectList();
     void WriteArray(const QString& typeAndName, int index, const QStringList& entries, int perRow);
 
-    void Interpolate(QList<int>& list, int smoothness, int a, int e, int from, int to, int pad, int wrap) const;
     void FillRange(QList<int>& list, int pad, int fill, int from, int to) const;
     static QStringList SplitSorted(const QString& text, int tokenPosition);
     void OrderForFrame(QList<int>& order, int frame, bool& moved) const;

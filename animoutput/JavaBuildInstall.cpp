@@ -3,6 +3,7 @@
 #include "animator/AnimatorProfile.h"
 #include "animoutput/CAnimationJava.h"
 #include "animoutput/CJavaPreview.h"
+#include "platform/MessageService.h"
 #include "platform/Profile.h"
 
 namespace JavaBuildInstall {
@@ -13,7 +14,11 @@ Profile animatorProfile() { return Profile(QString::fromLatin1(AnimatorProfile::
 
 bool Generate(CDocAnimator& document, const QString& qoxPath, int width, int height)
 {
-    return CAnimationJava::GenerateJava(document, qoxPath, width, height);
+    QString error;
+    if (CAnimationJava::GenerateJava(document, qoxPath, width, height, &error))
+        return true;
+    Messages::boxText(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool Compile(CDocAnimator&, const QString& javaSource)

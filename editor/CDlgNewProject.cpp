@@ -4,6 +4,7 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ShellIds.h"
+#include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -279,7 +280,11 @@ void CDlgNewProject::accept()
         Messages::box(IDS_NOT_VALID_PROJECT_NAME, MB_ICONEXCLAMATION);
         return;
     }
-    if (!IsValidNewPath(file)) {
+    // The path rules cannot know every limit of the file system (a name too
+    // long for it, a folder it refuses): the folder is made here, so that a
+    // folder that cannot be made keeps the dialog open, before the open
+    // project is closed for the new one.
+    if (!IsValidNewPath(file) || !KesFile::CreateDir(RemoveRelative(KesString(m_strFolder).MakePathString()))) {
         Messages::box(IDS_NOT_VALID_PROJECT_DIRECTORY, MB_ICONEXCLAMATION);
         return;
     }

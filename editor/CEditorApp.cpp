@@ -27,12 +27,14 @@
 #include "platform/StringTable.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/CommandRouter.h"
+#include "platform/ui/KesHelp.h"
 #include "project/CDocProject.h"
 #include "project/CDrawObj.h"
 #include "project/CTemplateProject.h"
 #include "project/ProjectStrings.h"
 #include "publishing/CDistribSettingsFile.h"
 #include "publishing/output/ProjectPublishing.h"
+#include "publishing/ui/PublishingHelp.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -46,6 +48,7 @@ const QString kProfileKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane
 
 // Resources of a static library must be pulled in by name.
 static void initEditorResources() { Q_INIT_RESOURCE(editor); }
+static void initEditorHelp() { Q_INIT_RESOURCE(editorhelp); }
 
 CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
 {
@@ -57,7 +60,13 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
     // A wizard's Vux import refreshes the page window it went into.
     CVuxWizardImport::InstallRefresh(*this);
     StringTable::load(QStringLiteral(":/editor/strings.txt"));
+    initEditorHelp();
+    if (m_help.load({QStringLiteral("editor"), PublishingHelp::folder(), QStringLiteral("shared")}))
+        KesHelp::install(&m_help, StringTable::text(IDS_APP_TITLE) + QStringLiteral(" Help"));
+    else
+        qWarning("%s", qPrintable(m_help.errorString()));
     registerCommands();
+    KesHelp::registerCommands(*this);
 
     // The project model and the frame reach the editor's parts through these.
     m_projectHost = std::make_unique<CEditorProjectHost>(*this);
@@ -79,6 +88,7 @@ CEditorApp::CEditorApp() : KesWinApp(kProfileKey)
 
 CEditorApp::~CEditorApp()
 {
+    KesHelp::install(nullptr, QString());
     // Documents go before the frame that shows them.
     CloseAllDocuments();
     CVuxWizardImport::RemoveRefresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CAppOptions.h"
+#include "platform/ui/HelpBook.h"
 #include "platform/ui/KesWinApp.h"
 #include "project/CProjectSettings.h"
 #include "publishing/CDistribSettings.h"
@@ -64,7 +65,8 @@ public:
     // The default files to publish: the applet data file, the page, the files
     // of every sub-folder except the player classes, and the project's own classes.
     void GetDistributionFiles(QStringList& files) const;
-    // The installed class library folder; empty when it is not recorded.
+    // The class library folder: the recorded one, else the installed one;
+    // empty when there is neither.
     static QString GetClassDir();
     // Brings the player classes into the project folder when they are missing
     // or older than the installed ones; true when they were copied.
@@ -140,6 +142,7 @@ private:
     QString m_publishingPath;
     bool m_bStartupDialogPending = false;
     int m_nPreviousRecentCount = 0;
+    HelpBook m_help;
     std::unique_ptr<CEditorProjectHost> m_projectHost;
     std::unique_ptr<CEditorHooks> m_hooks;
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -6,14 +6,15 @@
 #include "editor/EditorIds.h"
 #include "editor/ShellIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesFileTree.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
-#include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
 #include "project/CProjItemPage.h"
 #include "project/CProjItemWindow.h"
 #include "project/CTemplateProject.h"
+#include "publishing/CPackageBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,27 +24,8 @@
 namespace {
 const QString kBaseSection = QStringLiteral("Base Directory");
 const QString kFileNewKey = QStringLiteral("File New");
-const QString kClassesKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Morvane\\Pivra\\Application");
 const QString kPlayerFolder = QStringLiteral("Pivra");
 
-// Copies a folder with its sub-folders; false when any file could not be copied.
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!KesFile::IsDirectory(from) || !KesFile::CreateDir(to))
-        return false;
-    bool ok = true;
-    const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = KesString(to).AppendFile(entry.fileName());
-        if (entry.isSymLink())
-            continue; // a link could lead out of the installed folder
-        if (entry.isDir())
-            ok = copyTree(entry.filePath(), target) && ok;
-        else
-            ok = KesFile::CopyFile(entry.filePath(), target) && ok;
-    }
-    return ok;
-}
 }
 
 void CEditorApp::OnNewProject()
@@ -140,13 +122,19 @@ void CEditorApp::GetDistributionFiles(QStringList& files) const
         files << folder.AppendFile(file);
 }
 
-QString CEditorApp::GetClassDir() { return RegistryStore::instance().readString(kClassesKey, QStringLiteral("Morvane Classes")); }
+QString CEditorApp::GetClassDir()
+{
+    // The recorded class library, else the one installed with the programs,
+    // as the publishing code finds it.
+    QString folder;
+    return CPackageBuilder::GetClassDir(folder) ? folder : QString();
+}
 
 bool CEditorApp::CopyPlayerClasses(const QString& projectFolder)
 {
     const QString installed = GetClassDir();
-    // Without a recorded class library there is nothing to copy from (an
-    // empty folder would mean the current directory).
+    // Without a class library there is nothing to copy from (an empty
+    // folder would mean the current directory).
     if (installed.isEmpty() || projectFolder.isEmpty())
         return false;
     const KesString source = KesString(installed).AppendDir(kPlayerFolder);
@@ -161,7 +149,7 @@ bool CEditorApp::CopyPlayerClasses(const QString& projectFolder)
     if (!needed)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool copied = copyTree(source, destination);
+    const bool copied = KesFile::CopyTree(source, destination);
     QApplication::restoreOverrideCursor();
     return copied;
 }

@@ -115,5 +115,8 @@ void CEditorApp::OnPivraWizard()
         return;
     if (!CreateNewProject(10, 10, folder, name))
         return;
+    // As a typed new project, the wizard's can run at once.
+    if (CDocProject* project = CDocProject::GetCurrent())
+        CopyPlayerClasses(KesString(project->GetPathName()).GetPath());
     CVuxWizardImport::Run(*this, result, exchange, context, nullptr, library);
 }

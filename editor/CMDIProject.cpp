@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
 
@@ -74,8 +75,39 @@ void CMDIProject::showEvent(QShowEvent* e)
 
 // --- the page list ---
 
+namespace {
+// One entry: the frame with its thumbnail, the page's name centred under it
+// on one line, shortened with "..." to the frame's width.
+class ProjectListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const QSize frame = CViewProjectList::kFrameSize;
+        return QSize(frame.width() + 10, frame.height() + option.fontMetrics.height() + 10);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize frame = CViewProjectList::kFrameSize;
+        const QRect r = option.rect.translated(5, 5);
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        painter->drawPixmap(QRect(r.topLeft(), frame), icon.pixmap(frame));
+        QRect text(option.rect.left() + 5, option.rect.top(), frame.width(), option.rect.height() - 6);
+        const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, frame.width());
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(Qt::black);
+        painter->drawText(text, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, name);
+        painter->restore();
+    }
+};
+}
+
 CViewProjectList::CViewProjectList(QWidget* parent) : QListWidget(parent)
 {
+    setItemDelegate(new ProjectListDelegate(this));
     setViewMode(QListView::ListMode);
     setIconSize(kFrameSize);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,8 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorModal.h"
 #include "editor/ObjectPaletteSource.h"
+#include "editor/ShellIds.h"
+#include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
 #include "platform/ipc/ProgramEndpoint.h"
@@ -136,6 +138,15 @@ bool CMainFrame::LoadFrame()
     if (!m_menus.load(QStringLiteral(":/editor/menus.txt")))
         return false;
     buildMenus();
+    // The accelerators of Help and context help.
+    for (const auto& [key, command] : {std::pair{QKeyCombination(Qt::Key_F1), int(ID_HELP)},
+                                       std::pair{QKeyCombination(Qt::SHIFT, Qt::Key_F1), int(ID_CONTEXT_HELP)}}) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_router->bind(a, command);
+        addAction(a);
+    }
     if (!createToolBars())
         return false;
     initStatusBar();
@@ -482,8 +493,8 @@ void CMainFrame::registerCommands()
 void CMainFrame::openWebLink(int commandId)
 {
     for (const WebLink& w : kWebLinks)
-        if (w.command == commandId)
-            ProcessLauncher::current()->openWithDesktop(StringTable::text(w.address));
+        if (w.command == commandId && !ProcessLauncher::current()->openWithDesktop(StringTable::text(w.address)))
+            Messages::box(IDS_NO_BROWSER, MB_OK | MB_ICONEXCLAMATION, StringTable::text(w.address));
 }
 
 void CMainFrame::toggleBar(QWidget* bar)
@@ -571,6 +582,7 @@ void CMainFrame::BuildObjectPalette(bool saveAndRestoreBarState)
     m_palette->setFloating(true);
     const QRect frame = geometry();
     m_palette->setGeometry(frame.right() - 95, frame.top() + 74, 95, 205);
+    m_palettePlacedAt = m_palette->geometry();
     SelectTool(ID_TOOL_SELECT);
     if (saveAndRestoreBarState)
         RestoreBarLayout();
@@ -627,6 +639,8 @@ bool CMainFrame::RestoreBarLayout()
     const QByteArray state = profile().GetProfileBinary(kBarStateSection, kBarStateValue);
     // A stored layout that cannot be read leaves the bars where they are by default.
     const bool restored = !state.isEmpty() && restoreState(state, kBarStateVersion);
+    if (restored)
+        m_palettePlacedAt = QRect(); // the stored layout places it
     if (m_fullScreenBar && !m_bFullScreen)
         m_fullScreenBar->hide();
     m_router->scheduleUpdate();
@@ -678,6 +692,8 @@ void CMainFrame::ShowObjectEditor(bool giveFocus)
             const QRect f = frameGeometry();
             const QSize size = w->frameGeometry().size();
             w->move(f.right() - 6 - size.width() + 1, f.bottom() - 54 - size.height() + 1);
+            m_editorPlacedAt = w->pos();
+            m_bEditorPlacedByUs = true;
         }
     }
     w->show();
@@ -748,6 +764,17 @@ void CMainFrame::onChildActivated(QMdiSubWindow* sub)
             showMenu(IDR_MAINFRAME);
         if (dynamic_cast<CMDIProject*>(m_lastActiveChild.data()) && m_objectEditor)
             m_objectEditor->ShowNoSelection(IDS_NO_ITEMS_SELECTED);
+        // The last window went (Close All, the project closed): nothing is
+        // shown whose zoom, place or properties the panes and the editor could name.
+        bool anyShown = false;
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            anyShown |= w->isVisible();
+        if (!anyShown) {
+            ShowObjectRect(nullptr);
+            ShowZoom(0);
+            if (m_objectEditor)
+                m_objectEditor->ShowNoSelection(IDS_NO_ITEMS_SELECTED);
+        }
     }
     m_lastActiveChild = sub;
     m_router->scheduleUpdate();
@@ -760,8 +787,61 @@ void CMainFrame::OnFirstPaint()
     m_bFirstPaintDone = true;
     RestoreBarLayout();
     ShowObjectEditor(false);
+    // The window manager places the frame when it maps it, which may come
+    // after this: the floating windows follow until the user first acts.
+    m_bFloatersFollow = true;
+    qApp->installEventFilter(this);
+    placeFloatingWindows();
     m_router->execute(ID_EDIT_VARIABLE_LIST);
     m_router->execute(ID_EDIT_PROPERTIES);
+}
+
+void CMainFrame::placeFloatingWindows()
+{
+    if (m_palette && m_palette->isFloating() && !m_palettePlacedAt.isEmpty()) {
+        if (m_palette->geometry() != m_palettePlacedAt) {
+            m_palettePlacedAt = QRect(); // moved by the user
+        } else {
+            const QRect frame = geometry();
+            m_palette->setGeometry(frame.right() - 95, frame.top() + 74, 95, 205);
+            m_palettePlacedAt = m_palette->geometry();
+        }
+    }
+    QWidget* w = m_objectEditor ? m_objectEditor->window() : nullptr;
+    if (w && m_bEditorPlacedByUs) {
+        if (w->pos() != m_editorPlacedAt) {
+            m_bEditorPlacedByUs = false;
+        } else {
+            const QRect f = frameGeometry();
+            const QSize size = w->frameGeometry().size();
+            w->move(f.right() - 6 - size.width() + 1, f.bottom() - 54 - size.height() + 1);
+            m_editorPlacedAt = w->pos();
+        }
+    }
+}
+
+void CMainFrame::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    if (m_bFloatersFollow)
+        placeFloatingWindows();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (m_bFloatersFollow)
+        placeFloatingWindows();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    if (m_bFloatersFollow && e->spontaneous()
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress || e->type() == QEvent::NonClientAreaMouseButtonPress)) {
+        m_bFloatersFollow = false;
+        qApp->removeEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void CMainFrame::SaveWindowState()

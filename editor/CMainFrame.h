@@ -153,6 +153,9 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void registerCommands();
@@ -167,6 +170,9 @@ private:
     void toggleBar(QWidget* bar);
     void openWebLink(int commandId);
     void openAnimatorLink();
+    // The palette and the Object Editor, where the program put them, go to
+    // their places beside the frame as it is now.
+    void placeFloatingWindows();
 
     CommandRouter* m_router;
     QMdiArea* m_mdi;
@@ -200,6 +206,13 @@ private:
     int m_paletteBuilds = 0;
     bool m_bFirstPaintDone = false;
     bool m_bObjectEditorPlaced = false;
+    // Where the program itself put the floating windows (empty: not ours, or
+    // moved since). Until the user's first click or key the window manager
+    // may still place the frame; they follow it while they stand there.
+    QRect m_palettePlacedAt;
+    QPoint m_editorPlacedAt;
+    bool m_bEditorPlacedByUs = false;
+    bool m_bFloatersFollow = false;
     bool m_bStateSaved = false;
     bool m_bFullScreen = false;
     QPointer<QMdiSubWindow> m_lastActiveChild;

@@ -8,6 +8,7 @@
 #include "editor/ShellIds.h"
 #include "platform/AppletViewerProgram.h"
 #include "platform/KesFile.h"
+#include "platform/KesFileTree.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
@@ -49,17 +50,13 @@ bool hasSeparator(const QString& s) { return s.contains(QLatin1Char('/')) || s.c
 
 // Copies the old folder's files beside the project saved in the new one. The
 // project just written there is never replaced by the old folder's copy.
-void copyProjectFiles(const QString& oldFolder, const QString& newFolder, const QString& newProject)
+// The whole old folder, sub-folders included, but never over the project
+// just saved there. False when anything could not be copied.
+bool copyProjectFiles(const QString& oldFolder, const QString& newFolder, const QString& newProject)
 {
-    for (const QString& pattern : {QStringLiteral("*"), QStringLiteral("*.pva")}) {
-        for (const QString& name : KesFile::EnumDirToStringArray(oldFolder, pattern)) {
-            const QString from = KesString(oldFolder).AppendFile(name);
-            const QString to = KesString(newFolder).AppendFile(name);
-            if (!KesFile::IsFile(from) || KesString::PathsEqual(to, newProject))
-                continue;
-            KesFile::CopyFile(from, to);
-        }
-    }
+    return KesFile::CopyTree(oldFolder, newFolder, [&newProject](const QString& target) {
+        return KesString::PathsEqual(target, newProject);
+    });
 }
 
 // Opens the project again from its new file and shows the pages that were
@@ -233,8 +230,9 @@ bool CShellCommands::SaveProjectAs(CEditorApp& app, AfterSave after)
     if (dlg.copyFilesChosen() && !oldPath.isEmpty()) {
         const QString oldFolder = KesString(oldPath).GetPath();
         const QString newFolder = KesString(newPath).GetPath();
-        if (!KesString::PathsEqual(QDir::cleanPath(oldFolder), QDir::cleanPath(newFolder)))
-            copyProjectFiles(oldFolder, newFolder, newPath);
+        if (!KesString::PathsEqual(QDir::cleanPath(oldFolder), QDir::cleanPath(newFolder))
+            && !copyProjectFiles(oldFolder, newFolder, newPath))
+            Messages::box(IDS_FOLDER_NOT_COPIED, MB_OK | MB_ICONEXCLAMATION, oldFolder, newFolder);
     }
     if (after == KeepOpen)
         return true;

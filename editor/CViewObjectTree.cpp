@@ -75,7 +75,10 @@ void CViewObjectTree::OnUpdate(View* sender, int hint, void* object)
         break;
     case UpdateHint::ObjectEventsChanged: obj ? rebuildObjectNode(obj) : RebuildTree(); break;
     case UpdateHint::ObjectAdded: appendObjectNode(obj); break;
-    case UpdateHint::ObjectRemoved: removeObjectNode(obj); break;
+    case UpdateHint::ObjectRemoved:
+        removeObjectNode(obj);
+        releaseRemovedObject(obj);
+        break;
     case UpdateHint::NamesChanged:
         obj ? rebuildObjectNode(obj) : RebuildTree();
         SyncObjectEditor(false);
@@ -149,6 +152,31 @@ void CViewObjectTree::appendObjectNode(CDrawObj* obj)
 {
     if (obj && !FindObjectItem(obj))
         insertObjectNode(obj, topLevelItemCount());
+}
+
+void CViewObjectTree::releaseRemovedObject(CDrawObj* obj)
+{
+    CMainFrame* frame = CViewPage::mainFrame();
+    ObjectEditorWindow* editor = frame ? frame->GetObjectEditor() : nullptr;
+    if (!editor || !obj || editor->currentObject() != obj)
+        return;
+    // The object still lives while it leaves the page (it is deleted right
+    // after, or kept by an undo task); nothing is written into it: the
+    // editor follows the page's selection once the removal has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            CMainFrame* f = CViewPage::mainFrame();
+            ObjectEditorWindow* e = f ? f->GetObjectEditor() : nullptr;
+            CDocPage* doc = GetDocPage();
+            if (!e || !doc)
+                return;
+            auto* shown = dynamic_cast<CDrawObj*>(e->currentObject());
+            if (e->currentObject() && (!shown || shown->GetPage() != doc || doc->objects().contains(shown)))
+                return;
+            SyncObjectEditor(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void CViewObjectTree::removeObjectNode(CDrawObj* obj)

@@ -61,6 +61,9 @@ private:
     void insertObjectNode(CDrawObj* obj, int index);
     void appendObjectNode(CDrawObj* obj);
     void removeObjectNode(CDrawObj* obj);
+    // The Object Editor lets go of an object that left the page (an undone
+    // paste or creation, a deletion) once the removal is over.
+    void releaseRemovedObject(CDrawObj* obj);
     void rebuildObjectNode(CDrawObj* obj);
     void repositionObjectNode(CDrawObj* obj);
     void onSelectionChanged();

@@ -105,7 +105,6 @@ void CWndCustomToolBar::onReset() { RestoreState(); }
 
 void CWndCustomToolBar::onToolBarChange() { updateGeometry(); }
 
-void CWndCustomToolBar::onCustomizeHelp() { Messages::boxText(QStringLiteral("Help not implemented yet!"), MB_OK); }
 
 void CWndCustomToolBar::contextMenuEvent(QContextMenuEvent* e)
 {

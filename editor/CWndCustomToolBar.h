@@ -40,7 +40,6 @@ public:
     void onBeginAdjust() override;
     void onReset() override;
     void onToolBarChange() override;
-    void onCustomizeHelp() override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;

@@ -2,8 +2,10 @@
 
 #include "editor/CEditorApp.h"
 #include "editor/CWndSplash.h"
+#include "editor/EditorIds.h"
 #include "editor/EditorPublishing.h"
 #include "objecteditor/ObjectEditorInstall.h"
+#include "platform/StringTable.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CDlgFtpLogin.h"
@@ -30,6 +32,11 @@ EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::mak
     // The main frame builds its floating Object Editor from the objecteditor library.
     ObjectEditor::Install();
     m_app = std::make_unique<CEditorApp>();
+    // Boxes without a caption of their own carry the program's title. (The
+    // program sets no display name: the window system would append it to
+    // every title, and the frame's title names the program already, twice
+    // over while a child window is maximised.)
+    m_services->messages.setDefaultCaption(StringTable::text(IDS_APP_TITLE));
     // A stored procedure distributes the saved project, which is opened again afterwards.
     CEditorApp::SetDistributionRun([](const CDistributionProfile& procedure, const QString& projectPath) {
         CEditorApp* app = CEditorApp::instance();

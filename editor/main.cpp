@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pivra"));
+    // No display name: the window system would add it to every window title,
+    // the main frame's own title included (which names the program already).
 
     // Ended by the session: the main window closes as it would for the user.
     QuitOnSignal::install(&closeMainWindow);

@@ -425,6 +425,7 @@ CDlgObjectSelector::CDlgObjectSelector(QWidget* parent)
     buttons->addButton(QDialogButtonBox::Cancel);
     m_add = buttons->addButton(QStringLiteral("&Add"), QDialogButtonBox::ActionRole);
     m_remove = buttons->addButton(QStringLiteral("&Remove"), QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_edit);

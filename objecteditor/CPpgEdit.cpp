@@ -229,10 +229,27 @@ int CPpgEditListCtrl::ListPrepareHelper(KesListCtrl& list, int row, int column, 
         // While it is up, events run (the animator's notice may reload the
         // page): the value goes to the member's row as it is found afterwards,
         // and nowhere when the object has changed meanwhile.
+        // The row is found again by its record and its member (the cell left
+        // of the edited one); on the To Do List page column 0 names the
+        // object, so the member alone would not find it. When the rows were
+        // rebuilt, a member that only one row has still finds its row.
         const QString member = list.GetItemText(row, column - 1);
+        const KesListItemData* record = list.GetItemData(row);
         CScriptObj* before = currentObject();
         if (dispatchDialog(list, row, kind, info)) {
-            int r = list.FindItem(member);
+            int r = -1;
+            if (row < list.GetItemCount() && list.GetItemData(row) == record && list.GetItemText(row, column - 1) == member) {
+                r = row;
+            } else {
+                for (int i = 0; i < list.GetItemCount(); ++i)
+                    if (list.GetItemText(i, column - 1).compare(member, Qt::CaseInsensitive) == 0) {
+                        if (r >= 0) {
+                            r = -1;
+                            break;
+                        }
+                        r = i;
+                    }
+            }
             int c = column;
             if (r >= 0 && before && currentObject() == before)
                 StoreValue(list, r, c, 0, helper->text());

@@ -197,7 +197,10 @@ void CPpgEditNotes::OnNewTopic()
     m_map.insert(name, QString());
     showData();
     updateEnabledState();
-    m_note->setFocus();
+    // The prompt had the keyboard; when it went, the window system gave it
+    // to whichever window it chose. Typing goes on in the new note.
+    window()->activateWindow();
+    m_note->setFocus(Qt::OtherFocusReason);
     m_bDirty = true;
     markModified();
 }

@@ -26,6 +26,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -123,6 +125,9 @@ CPpgEditObjToDo::CPpgEditObjToDo(CPshEdit* sheet)
     m_list->InsertColumn(ColMember, StringTable::text(IDS_COLUMN_WHAT_TO_DO), 100);
     m_list->InsertColumn(ColValue, StringTable::text(IDS_COLUMN_TODO_VALUE), 100);
     m_list->installEventFilter(this);
+    // The list's client area gets its size only once the page is shown (a
+    // hidden page's list keeps its first size): the Value column follows it.
+    m_list->viewport()->installEventFilter(this);
 
     m_actionBar->setIconSize(QSize(16, 15));
     m_actionRouter->setChain([this] { return QList<CommandTarget*>{this}; });
@@ -367,6 +372,9 @@ void CPpgEditObjToDo::LoadFromObject()
     m_bLoading = true;
     QStringList names;
     obj->ListEventNames(names);
+    // The event list is a sorted list: built-in and control events by name.
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     for (const QString& name : std::as_const(names)) {
         m_events->addItem(name);
         obj->AddEvent(name);
@@ -718,6 +726,10 @@ bool CPpgEditObjToDo::ListSelectCell(KesListCtrl&, int row, int column)
 
 bool CPpgEditObjToDo::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_list->viewport() && e->type() == QEvent::Resize) {
+        fitColumns();
+        return false;
+    }
     if (watched == m_list && IsListEditKey(e)) {
         // The list's own keys, before the main frame's shortcuts of the same keys.
         e->accept();
@@ -751,6 +763,11 @@ void CPpgEditObjToDo::resizeEvent(QResizeEvent* e)
 {
     closeHelper(true);
     CPpgEditListCtrl::resizeEvent(e);
+    fitColumns();
+}
+
+void CPpgEditObjToDo::fitColumns()
+{
     FitListColumns(*m_list, m_bColumnWidthsLoaded,
                    {QStringLiteral("ToDo Object Width"), QStringLiteral("ToDo What To Do Width"), QStringLiteral("ToDo Value Width")});
 }

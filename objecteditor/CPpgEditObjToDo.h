@@ -146,6 +146,8 @@ protected:
 
 private:
     void buildCommands();
+    // Object and What to do as they are, Value the rest of the list's client width.
+    void fitColumns();
     void FillConditionList();
     void ShowConditionControls(bool show);
     void OnSelChangeEvent();

@@ -34,6 +34,10 @@ CPshEdit::CPshEdit(QWidget* parent) : QWidget(parent), m_tabs(new QTabWidget(thi
     m_tabs->tabBar()->installEventFilter(this);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { onTabChanged(index); });
     UpdateTabs();
+    // The first tab became current while the pages were added, before the
+    // signal was connected: it is activated here, so that it is the main
+    // frame's command page and shows or hides its list by its tab's rule.
+    onTabChanged(m_tabs->currentIndex());
 }
 
 CPshEdit::~CPshEdit() { disconnect(m_tabs, nullptr, this, nullptr); }

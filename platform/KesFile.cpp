@@ -1,5 +1,6 @@
 #include "platform/KesFile.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 
 #include <sys/stat.h>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -52,8 +52,7 @@ bool RenameFile(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-namespace {
-mode_t currentUmask()
+mode_t CurrentUmask()
 {
     // Reading the mask through /proc leaves it untouched; older kernels only
     // offer setting it and setting it back.
@@ -71,36 +70,54 @@ mode_t currentUmask()
     ::umask(mask);
     return mask;
 }
-}
 
 bool ReplaceWithTemporary(const QString& temporary, const QString& target)
 {
+    // The bytes must be on the disk before the name points at them, or a
+    // power loss right after the rename leaves an empty file.
+    if (!SyncFile(temporary))
+        return false;
     const QByteArray to = QFile::encodeName(target);
     struct stat old = {};
-    const mode_t mode = ::stat(to.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = ::stat(to.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::chmod(QFile::encodeName(temporary).constData(), mode);
-    return RenameFile(temporary, target);
+    if (!RenameFile(temporary, target))
+        return false;
+    return SyncFolder(KesString(target).GetPath());
 }
 
 bool CreateTextFile(const QString& path, const QString& contents)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(contents.toUtf8());
-    return f.commit();
+    return WriteFileSafely(path, contents.toUtf8());
 }
 
-bool CopyFile(const QString& from, const QString& to, bool overwrite, const Progress& progress)
+namespace {
+bool nameTaken(const QString& path)
 {
-    if (!overwrite && QFileInfo::exists(to))
-        return false;
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool copyFailed(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+}
+
+bool CopyFile(const QString& from, const QString& to, bool overwrite, const Progress& progress, QString* error)
+{
+    if (!overwrite && nameTaken(to))
+        return copyFailed(error, QStringLiteral("%1 exists").arg(to));
+    if (LinkLeavesFolder(to))
+        return copyFailed(error, QStringLiteral("%1 is a link that leads out of its folder").arg(to));
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
+        return copyFailed(error, QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+    KesSafeFile out(to);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return copyFailed(error, out.errorString());
     const qint64 total = in.size();
     qint64 done = 0;
     QByteArray buf;
@@ -109,20 +126,15 @@ bool CopyFile(const QString& from, const QString& to, bool overwrite, const Prog
         if (buf.isEmpty() && in.error() != QFile::NoError)
             break;
         if (out.write(buf) != buf.size())
-            break;
+            return copyFailed(error, out.errorString());
         done += buf.size();
-        if (progress && !progress(done, total)) {
-            out.cancelWriting();
-            break;
-        }
+        if (progress && !progress(done, total))
+            return copyFailed(error, QStringLiteral("copying %1 was cancelled").arg(from));
     }
-    if (done != total || in.error() != QFile::NoError) {
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
+    if (done != total || in.error() != QFile::NoError)
+        return copyFailed(error, QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
     if (!out.commit())
-        return false;
+        return copyFailed(error, out.errorString());
     QFile::setPermissions(to, in.permissions());
     return true;
 }

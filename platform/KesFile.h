@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 // File helpers the programs share. Temporary files are always created
 // exclusively in the folder where they will be used, so a rename stays on
 // one file system and no other process can take the name in between.
@@ -25,13 +27,21 @@ bool RenameFile(const QString& from, const QString& to);
 // Puts a finished temporary file in place of `target`. The temporary file is
 // private to its creator; the result gets the permissions of the file it
 // replaces, or those any new file gets (the umask) when there was none.
+// The temporary file is synced before the rename and the folder after it; a
+// failure leaves the target as it was.
 bool ReplaceWithTemporary(const QString& temporary, const QString& target);
+// The process's file-creation mask, read without changing it.
+mode_t CurrentUmask();
 // Creates (or truncates) a UTF-8 text file with the given contents.
 bool CreateTextFile(const QString& path, const QString& contents = QString());
 using Progress = std::function<bool(qint64 done, qint64 total)>; // false cancels
-// Copies through a temporary file beside the target, so a failed copy leaves
-// any existing target untouched.
-bool CopyFile(const QString& from, const QString& to, bool overwrite = true, const Progress& progress = {});
+// Copies through a temporary file beside the target (KesSafeFile), so a failed
+// copy leaves any existing target untouched. A target that is a symbolic link
+// leading out of its folder (live or dangling) is refused, never written
+// through; without `overwrite` any existing name, a dangling link too, is.
+// `error` gets the reason of a failure, naming the file.
+bool CopyFile(const QString& from, const QString& to, bool overwrite = true, const Progress& progress = {},
+              QString* error = nullptr);
 // File names (not paths) in `folder` matching the wildcard `pattern` ("*.gif"), sorted.
 QStringList EnumDirToStringArray(const QString& folder, const QString& pattern = QStringLiteral("*"));
 // Copies every matching file of `from` into `to`; returns how many were copied, -1 on a failure.

@@ -1,9 +1,9 @@
 #include "platform/KesStringArray.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 int KesStringArray::InArray(const QString& text, bool noCase) const
 {
@@ -44,7 +44,7 @@ bool KesStringArray::ReadLines(const QString& path)
 
 bool KesStringArray::WriteLines(const QString& path, bool crlf) const
 {
-    QSaveFile f(path);
+    KesSafeFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray eol = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");

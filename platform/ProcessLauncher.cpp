@@ -62,6 +62,7 @@ private:
 };
 
 ProcessLauncher g_real;
+constexpr int kOpenerAnswerMs = 3000;
 ProcessLauncher* g_current = nullptr;
 
 }
@@ -98,11 +99,21 @@ std::unique_ptr<ProcessHandle> ProcessLauncher::start(const ProcessSpec& spec, Q
 
 bool ProcessLauncher::openWithDesktop(const QString& fileOrUrl)
 {
-    ProcessSpec spec;
-    spec.program = QStringLiteral("xdg-open");
-    spec.arguments = QStringList{fileOrUrl};
-    spec.detached = true;
-    return start(spec) != nullptr;
+    // The opener says soon, by its exit code, when it found no program for
+    // the address; one still running after that has handed it on (or is the
+    // program itself) and goes on by itself.
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments(QStringList{fileOrUrl});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(10000))
+        return false;
+    if (process->waitForFinished(kOpenerAnswerMs))
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    QProcess* running = process.release();
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
 }
 
 ProcessLauncher* ProcessLauncher::current() { return g_current ? g_current : &g_real; }

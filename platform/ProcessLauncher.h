@@ -38,7 +38,8 @@ public:
     // Starts the program; null (with `error` set) when it cannot be started.
     // A detached start returns a handle that reports "not running".
     virtual std::unique_ptr<ProcessHandle> start(const ProcessSpec& spec, QString* error = nullptr);
-    // Opens a file or address with the desktop's program for it (xdg-open).
+    // Opens a file or address with the desktop's program for it (xdg-open);
+    // false when no program could be started for it.
     virtual bool openWithDesktop(const QString& fileOrUrl);
 
     static ProcessLauncher* current();

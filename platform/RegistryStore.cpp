@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/KesSafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -242,7 +243,7 @@ bool RegistryStore::writeFile()
 {
     const QByteArray json = QJsonDocument(toJson(*m_root)).toJson(QJsonDocument::Indented);
     QDir().mkpath(QFileInfo(m_location).absolutePath());
-    QSaveFile f(m_location);
+    KesSafeFile f(m_location);
     if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit()) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(m_location, f.errorString());
         qCWarning(lcRegistry).noquote() << m_error;

@@ -152,6 +152,23 @@ void CProjectStorage::ReleaseStorages()
     m_strPath.clear();
 }
 
+namespace {
+// A failure as the user is told it: what failed, the file and why. A reason
+// that names the file already is not given the file again in front.
+void reportFileFailure(int stringId, const QString& path, const QString& reason)
+{
+    const QString what = StringTable::text(stringId);
+    QString text;
+    if (reason.isEmpty())
+        text = QStringLiteral("%1\n\n%2").arg(what, path);
+    else if (!path.isEmpty() && reason.contains(path))
+        text = QStringLiteral("%1\n\n%2").arg(what, reason);
+    else
+        text = QStringLiteral("%1\n\n%2: %3").arg(what, path, reason);
+    Messages::boxText(text, MB_OK | MB_ICONEXCLAMATION);
+}
+}
+
 bool CProjectStorage::Open(CDocProject* doc, const QString& path)
 {
     QString error;
@@ -162,8 +179,7 @@ bool CProjectStorage::Open(CDocProject* doc, const QString& path)
         // The user is told which file and why, not only that opening failed.
         if (error.isEmpty())
             error = QStringLiteral("the file holds no project");
-        Messages::boxText(QStringLiteral("%1\n\n%2: %3").arg(StringTable::text(ProjectStrings::IDS_FAILED_TO_OPEN_DOC), path, error),
-                          MB_OK | MB_ICONEXCLAMATION);
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_OPEN_DOC, path, error);
         return false;
     }
     m_strPath = path;
@@ -308,13 +324,13 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
         }
     }
     if (!m_pRoot) {
-        Messages::box(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, MB_OK | MB_ICONEXCLAMATION);
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the name is not a valid path for a project file"));
         return false;
     }
     doc->PurgeDeletedPages(true);
     CommitPages();
     if (!doc->SerializeProject(false)) {
-        Messages::box(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, MB_OK | MB_ICONEXCLAMATION);
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, m_strPath, QStringLiteral("the project's records cannot be written"));
         return false;
     }
     m_bCreateOnSave = false;
@@ -332,7 +348,7 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
     if (!committed) {
         qCWarning(lcProjectStorage) << "cannot commit" << m_strPath << error;
         doc->SetModifiedFlag(true);
-        Messages::box(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, MB_OK | MB_ICONEXCLAMATION);
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, m_strPath, error);
         return false;
     }
     // The file now holds the relocated project: the copy of the original can go.

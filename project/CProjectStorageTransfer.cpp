@@ -5,7 +5,9 @@
 
 #include "controls/KesControlInterfaces.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
+#include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/KesPropertySet.h"
@@ -506,6 +508,16 @@ bool CProjectStorage::CopyContentFile(const QString& file, CDrawObj* obj, QStrin
     }
     const QString destination = destinationFolder.AppendFile(bare).TrimSpaces();
     if (!KesFile::IsValidPath(destination)) {
+        if (newName)
+            newName->clear();
+        return false;
+    }
+    // A name planted as a link out of the project would have the copy (or
+    // the file the project then names) outside it.
+    if (KesFile::LinkLeavesFolder(destination, projectFolder)) {
+        Messages::boxText(QStringLiteral("\"%1\" is a link that leads out of the project folder; nothing was copied to it.")
+                              .arg(destination),
+                          MB_OK | MB_ICONEXCLAMATION);
         if (newName)
             newName->clear();
         return false;

@@ -110,7 +110,7 @@ bool CAppletDataWriter::Open(const QString& projectPath, int mode)
     Q_UNUSED(mode)
     const KesString project(projectPath);
     m_strDataPath = project.ReplaceExt(kVqs);
-    m_dataFile = std::make_unique<QSaveFile>(m_strDataPath);
+    m_dataFile = std::make_unique<KesSafeFile>(m_strDataPath);
     if (!m_dataFile->open(QIODevice::WriteOnly)) {
         m_strError = QStringLiteral("cannot create %1: %2").arg(m_strDataPath, m_dataFile->errorString());
         m_dataFile.reset();
@@ -121,7 +121,7 @@ bool CAppletDataWriter::Open(const QString& projectPath, int mode)
         // An existing page is kept outside its applet block: read it before it is replaced.
         QFile existing(m_strPagePath);
         m_existingPage = existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray();
-        m_pageFile = std::make_unique<QSaveFile>(m_strPagePath);
+        m_pageFile = std::make_unique<KesSafeFile>(m_strPagePath);
         if (m_pageFile->open(QIODevice::WriteOnly))
             break;
         m_strError = QStringLiteral("cannot create %1: %2").arg(m_strPagePath, m_pageFile->errorString());
@@ -144,14 +144,20 @@ bool CAppletDataWriter::Close()
     data.replace("\n", "\r\n");
     m_dataFile->write(data);
     bool ok = m_dataFile->commit();
-    if (!ok)
-        m_strError = QStringLiteral("cannot write %1").arg(m_strDataPath);
+    if (!ok) {
+        // The page would name data that never reached the disk: both stay as they were.
+        m_strError = QStringLiteral("cannot write %1: %2").arg(m_strDataPath, m_dataFile->errorString());
+        m_pageFile->cancelWriting();
+        m_dataFile.reset();
+        m_pageFile.reset();
+        return false;
+    }
     // Without a start page an existing page stays as it was.
     const QByteArray page = m_bPageWritten ? MergePage(m_existingPage, m_pageBlock) : m_existingPage;
     m_pageFile->write(page);
     if (!m_pageFile->commit()) {
         ok = false;
-        m_strError = QStringLiteral("cannot write %1").arg(m_strPagePath);
+        m_strError = QStringLiteral("cannot write %1: %2").arg(m_strPagePath, m_pageFile->errorString());
     }
     m_dataFile.reset();
     m_pageFile.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KesSafeFile.h"
 #include "platform/gdi/KesFont.h"
 #include "platform/storage/Storage.h"
 #include "publishing/CDdfGenerator.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSaveFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -116,8 +116,8 @@ private:
     QString m_strPagePath;
     QString m_strError;
     QByteArray m_existingPage;
-    std::unique_ptr<QSaveFile> m_dataFile;
-    std::unique_ptr<QSaveFile> m_pageFile;
+    std::unique_ptr<KesSafeFile> m_dataFile;
+    std::unique_ptr<KesSafeFile> m_pageFile;
     QByteArray m_data;
     QStringList m_pageBlock;
     bool m_bOpen = false;

@@ -5,9 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
 #include <QSet>
 
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcDistribSettings, "morvane.distribsettings", QtWarningMsg)
 
 namespace {
 
@@ -80,15 +84,24 @@ bool CDistribSettings::Save()
     const Snapshot now = snapshot();
     if (now.procedures == m_base.procedures && now.servers == m_base.servers)
         return true;
+    // The user's data folder may not exist yet.
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // Read, merge and write under one lock, or a program saving at the same
+    // moment writes a file that lacks what this one adds (or the reverse).
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000))
+        qCWarning(lcDistribSettings) << "settings file" << m_fileName << "stays locked; writing without the lock";
     CDistributionProfileList diskProcedures;
     CServerList diskServers;
     CDistribSettingsFile(diskProcedures, diskServers).Load(m_fileName);
     merge<CDistributionProfile>(m_procedures, m_base.procedures, diskProcedures);
     merge<CServerInfo>(m_servers, m_base.servers, diskServers);
-    // The user's data folder may not exist yet.
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    if (!CDistribSettingsFile(m_procedures, m_servers).Save(m_fileName))
+    if (!CDistribSettingsFile(m_procedures, m_servers).Save(m_fileName)) {
+        // Written at exit, when nobody is left to answer a message; the old file stays.
+        qCWarning(lcDistribSettings) << "cannot write" << m_fileName << "; the file keeps what it held";
         return false;
+    }
     m_base = snapshot();
     return true;
 }

@@ -1,12 +1,12 @@
 #include "publishing/CDistribSettingsFile.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/RegistryStore.h"
 #include "publishing/CDistributionProfile.h"
 #include "publishing/TextScan.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <memory>
 #include <vector>
@@ -184,7 +184,7 @@ bool CDistribSettingsFile::Load(const QString& fileName)
 
 bool CDistribSettingsFile::WriteLines(const QString& fileName) const
 {
-    QSaveFile f(fileName);
+    KesSafeFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     // Set before any byte is written, so the log-on data are never readable

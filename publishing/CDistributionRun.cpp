@@ -1,6 +1,7 @@
 #include "publishing/CDistributionRun.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -82,10 +82,20 @@ public:
     virtual bool Get(const QString& remote, const QString& local) = 0;
     virtual bool Put(const QString& local, const QString& remote) = 0;
     virtual bool Exists(const QString& remote) = 0;
+    // Why the last transfer failed, when the destination has not shown it already.
+    virtual QString FailureReason() const { return QString(); }
     virtual void Close() {}
 };
 
 namespace {
+
+// A package counts only when it holds something: a maker that ran out of
+// room may leave an empty file under the package's name.
+bool isPackage(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > 0;
+}
 
 class FolderDestination : public CDistributionRun::Destination
 {
@@ -159,8 +169,14 @@ public:
     bool LogOn() override
     {
         m_web.Start();
-        return m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword());
+        if (m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword()))
+            return true;
+        // The server's reason, unless the user cancelled its log-on.
+        if (!m_web.LogOnCancelled() && !m_web.LastError().isEmpty())
+            Messages::boxText(m_web.LastError(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
+    QString FailureReason() const override { return m_web.LastError(); }
     bool Get(const QString& remote, const QString& local) override
     {
         m_web.SetFetchMode(true);
@@ -257,7 +273,13 @@ void CDistributionRun::Prepare()
     if (animation) {
         // The animation's directive file is always the installation's template
         // as it stands, and its packages are always built again.
-        KesFile::CopyFile(KesString(m_distribFolder).AppendFile(QStringLiteral("pivraani.ddt")), m_directivePath);
+        QString why;
+        if (!KesFile::CopyFile(KesString(m_distribFolder).AppendFile(QStringLiteral("pivraani.ddt")), m_directivePath, true, {},
+                               &why)) {
+            // An older directive file would build packages that no longer match.
+            Messages::boxText(QStringLiteral("The directive file %1 could not be written.\n\n%2").arg(m_directivePath, why));
+            return;
+        }
         CPackageBuilder::DeletePackages(packageBase);
     }
     if (!QFileInfo(m_directivePath).isFile()) {
@@ -268,22 +290,22 @@ void CDistributionRun::Prepare()
 
     CPackageBuilder builder(animation ? CPackageBuilder::Unit::Animation : CPackageBuilder::Unit::Project);
     if (m_job.cabinet) {
-        if (QFileInfo(m_cabinetPath).isFile()) {
+        if (isPackage(m_cabinetPath)) {
             m_files << m_cabinetPath;
         } else if (!builder.BuildCabinet(m_directivePath)) {
             Messages::boxText(StringTable::text(IDS_CAB_FAILED) + m_directivePath);
-        } else if (QFileInfo(m_cabinetPath = CPackageBuilder::CabinetPath(packageBase)).isFile()) {
+        } else if (isPackage(m_cabinetPath = CPackageBuilder::CabinetPath(packageBase))) {
             m_files << m_cabinetPath;
         } else {
             Messages::boxText(StringTable::text(IDS_CAB_MISSING) + m_cabinetPath);
         }
     }
     if (m_job.zip) {
-        if (QFileInfo(m_zipPath).isFile()) {
+        if (isPackage(m_zipPath)) {
             m_files << m_zipPath;
         } else if (!builder.BuildZip(m_directivePath)) {
             Messages::boxText(StringTable::text(IDS_ZIP_FAILED) + m_directivePath);
-        } else if (QFileInfo(m_zipPath = CPackageBuilder::ZipPath(packageBase)).isFile()) {
+        } else if (isPackage(m_zipPath = CPackageBuilder::ZipPath(packageBase))) {
             m_files << m_zipPath;
         } else {
             Messages::boxText(StringTable::text(IDS_ZIP_MISSING) + m_zipPath);
@@ -394,8 +416,11 @@ bool CDistributionRun::Run()
             m_destinationFolder.clear();
             m_destination = std::make_unique<WebDestination>(*server);
         } else {
-            m_destinationFolder = server->m_directory.isEmpty() ? QStringLiteral("/") : server->m_directory;
-            m_destination = std::make_unique<FtpDestination>(*server, m_destinationFolder);
+            // The log-on changes into the server's folder (below the address's
+            // own path), so the entries are named relative to it: joined with
+            // the folder again, a relative folder would be doubled.
+            m_destinationFolder.clear();
+            m_destination = std::make_unique<FtpDestination>(*server, server->m_directory);
         }
     } else {
         m_destinationFolder = QDir::cleanPath(QFileInfo(m_job.folder).absoluteFilePath());
@@ -420,7 +445,11 @@ bool CDistributionRun::Run()
         return false;
     }
     const QString listPath = KesString(m_projectFolder).AppendFile(kFileList);
-    copyList.WriteLines(listPath);
+    if (!copyList.WriteLines(listPath)) {
+        m_summary.failure = QStringLiteral("the file list %1 could not be written").arg(listPath);
+        finish();
+        return false;
+    }
     QString remoteList;
     DestinationPath::JoinBelow(m_destinationFolder.isEmpty() ? QStringLiteral(".") : m_destinationFolder, kFileList, remoteList);
     if (m_destinationFolder.isEmpty() && remoteList.startsWith(QLatin1String("./")))
@@ -513,11 +542,14 @@ bool CDistributionRun::Run()
             continue;
         }
         ++m_summary.failed;
-        CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)});
+        const QString reason = m_destination->FailureReason();
+        CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)
+                                                     + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))});
         if (answer == YesToAll::YesToAll)
             continue;
         answer = YesToAllPrompt::current()->ask(StringTable::text(IDS_COPY_FAILED_CAPTION),
-                                                source + StringTable::text(IDS_CONTINUE));
+                                                source + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason)
+                                                    + StringTable::text(IDS_CONTINUE));
         if (answer != YesToAll::Yes && answer != YesToAll::YesToAll) {
             m_summary.failure = QStringLiteral("stopped after %1 could not be copied").arg(source);
             finish();
@@ -530,8 +562,7 @@ bool CDistributionRun::Run()
     CServerFileList finalList;
     for (const QString& line : stored)
         finalList.append(line);
-    finalList.WriteLines(listPath);
-    if (!transfer(listPath, remoteList, false)) {
+    if (!finalList.WriteLines(listPath) || !transfer(listPath, remoteList, false)) {
         m_summary.failure = QStringLiteral("the file list could not be stored on the destination");
         finish();
         return false;
@@ -628,7 +659,8 @@ void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrar
     // it current instead of asking to replace it.
     if (bytes == original)
         return;
-    QSaveFile page(pagePath);
-    if (page.open(QIODevice::WriteOnly) && page.write(bytes) == bytes.size())
-        page.commit();
+    QString why;
+    if (!KesFile::WriteFileSafely(pagePath, bytes, &why))
+        Messages::boxText(QStringLiteral("The page %1 could not be rewritten; it was left as it was.\n\n%2").arg(pagePath, why),
+                          MB_OK | MB_ICONEXCLAMATION);
 }

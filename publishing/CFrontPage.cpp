@@ -1,28 +1,68 @@
 #include "publishing/CFrontPage.h"
 
 #include "platform/KesString.h"
+#include "publishing/FtpLoginPrompt.h"
 
 #include <QStringList>
+
+namespace {
+// A wrong answer is asked again, but not without end.
+constexpr int kLogOnTries = 3;
+}
 
 QString CFrontPage::webPath(const QString& web)
 {
     return web.compare(QLatin1String("<Root Web>"), Qt::CaseInsensitive) == 0 ? QString() : web;
 }
 
+bool CFrontPage::failed(const WebDavClient& dav)
+{
+    m_error = dav.lastError();
+    return false;
+}
+
+bool CFrontPage::open(WebDavClient& dav, const QString& address)
+{
+    m_cancelled = false;
+    m_error.clear();
+    for (int tries = 0;; ++tries) {
+        if (dav.open({address, m_userName, m_password}))
+            return true;
+        if (dav.lastStatus() != 401 || tries == kLogOnTries)
+            return failed(dav);
+        QString user = m_userName;
+        QString password;
+        if (!FtpLoginPrompt::current()->ask(user, password)) {
+            m_cancelled = true;
+            return failed(dav);
+        }
+        m_userName = user;
+        m_password.fill(QLatin1Char('\0'));
+        m_password = password;
+    }
+}
+
 bool CFrontPage::Start()
 {
     EndSession();
+    m_userName.clear();
     return true;
 }
 
 QString CFrontPage::ListWebs(const QString& server, const QString& userName, const QString& password)
 {
+    if (!userName.isEmpty()) {
+        m_userName = userName;
+        m_password = password;
+    }
     WebDavClient dav;
-    if (!dav.open({server, userName, password}))
+    if (!open(dav, server))
         return QString();
     QStringList folders, files;
-    if (!dav.list(QString(), folders, files))
+    if (!dav.list(QString(), folders, files)) {
+        failed(dav);
         return QString();
+    }
     QString text = QStringLiteral("<Root Web>\n");
     for (const QString& folder : folders)
         if (!folder.startsWith(QLatin1Char('.')))
@@ -33,7 +73,9 @@ QString CFrontPage::ListWebs(const QString& server, const QString& userName, con
 bool CFrontPage::CreateWeb(const QString& server, const QString& webName)
 {
     WebDavClient dav;
-    return dav.open({server, m_userName, m_password}) && dav.makeFolder(webName);
+    if (!open(dav, server))
+        return false;
+    return dav.makeFolder(webName) || failed(dav);
 }
 
 bool CFrontPage::OpenWeb(const QString& address, const QString& web, const QString& userName, const QString& password)
@@ -41,14 +83,16 @@ bool CFrontPage::OpenWeb(const QString& address, const QString& web, const QStri
     m_folderList.clear();
     m_address = address;
     m_web = webPath(web);
-    m_userName = userName;
-    m_password = password;
+    if (!userName.isEmpty()) {
+        m_userName = userName;
+        m_password = password;
+    }
     QString base = address;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     if (!m_web.isEmpty())
         base += QLatin1Char('/') + m_web;
-    if (!m_dav.open({base, userName, password}))
+    if (!open(m_dav, base))
         return false;
     m_folderList = GetFolderList();
     return true;
@@ -77,7 +121,7 @@ bool CFrontPage::FolderExists(const QString& folder)
     return false;
 }
 
-bool CFrontPage::CreateFolder(const QString& folder) { return m_dav.makeFolder(folder); }
+bool CFrontPage::CreateFolder(const QString& folder) { return m_dav.makeFolder(folder) || failed(m_dav); }
 
 bool CFrontPage::PutFile(const QString& localFile, const QString& webPath, int flag)
 {
@@ -93,10 +137,10 @@ bool CFrontPage::PutFile(const QString& localFile, const QString& webPath, int f
         if (!m_dav.exists(prefix))
             m_dav.makeFolder(prefix);
     }
-    return m_dav.put(localFile, normal);
+    return m_dav.put(localFile, normal) || failed(m_dav);
 }
 
-bool CFrontPage::GetFile(const QString& path, const QString& localFile) { return m_dav.get(path, localFile); }
+bool CFrontPage::GetFile(const QString& path, const QString& localFile) { return m_dav.get(path, localFile) || failed(m_dav); }
 
 bool CFrontPage::PageExists(const QString& address, const QString& web, const QString& path)
 {

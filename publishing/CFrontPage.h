@@ -9,6 +9,11 @@
 // files), over WebDAV. A "web" is a folder below the server's address;
 // "<Root Web>" (any letter case) is the server's root. Lists are texts with
 // every entry followed by "\n".
+//
+// A server that answers a log-on challenge (401) is asked for a user name and
+// password through the FTP log-on prompt; they are kept for the rest of the
+// job (Start or EndSession forgets them). A failed operation leaves the
+// server's reason in LastError.
 class CFrontPage
 {
 public:
@@ -27,11 +32,18 @@ public:
     bool PageExists(const QString& address, const QString& web, const QString& path);
     void SetFetchMode(bool) {}
     void EndSession();
-    QString LastError() const { return m_dav.lastError(); }
+    QString LastError() const { return m_error; }
+    // True when the last log-on ended because the user cancelled the prompt.
+    bool LogOnCancelled() const { return m_cancelled; }
 
 private:
     static QString webPath(const QString& web);
+    // Opens `dav` on the address, asking for a log-on while the server wants one.
+    bool open(WebDavClient& dav, const QString& address);
+    bool failed(const WebDavClient& dav);
     WebDavClient m_dav;
+    QString m_error;
+    bool m_cancelled = false;
     QString m_address;
     QString m_web;
     QString m_userName;

@@ -109,6 +109,13 @@ int CFtpTransfer::Connect(const QString& address, const QString& userName, const
         return 0;
     }
 
+    // Every file goes below the folder; one that climbs with ".." is refused
+    // here, once, rather than file by file.
+    if (climbsUp(folder)) {
+        Messages::box(PublishingStrings::IDS_FOLDER_CLIMBS_UP, MB_OK | MB_ICONSTOP, forwardSlashes(folder));
+        return 0;
+    }
+
     QString user = userName;
     QString pass = password;
     if (pass.isEmpty()) {

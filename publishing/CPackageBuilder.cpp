@@ -1,6 +1,7 @@
 #include "publishing/CPackageBuilder.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/RegistryStore.h"
 #include "platform/packaging/CabDirectives.h"
@@ -199,7 +200,12 @@ int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
         if (QFileInfo(disk).isRelative())
             disk = QDir::cleanPath(folder + QLatin1Char('/') + disk);
         cabinet = existingOrNew(disk, name);
-        ok = PackageWriters::WriteCabinet(cabinet, files, directives.compress, &why);
+        if (KesFile::LinkLeavesFolder(cabinet, folder)) {
+            ok = false;
+            why = QStringLiteral("%1 is a link that leads out of the folder").arg(cabinet);
+        } else {
+            ok = PackageWriters::WriteCabinet(cabinet, files, directives.compress, &why);
+        }
     }
     QStringList log;
     const bool wantList = !directives.infFileName.isEmpty() && directives.infFileName.compare(QLatin1String("nul"), Qt::CaseInsensitive);
@@ -278,6 +284,10 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
                     sources << QDir::cleanPath(dir + QLatin1Char('/') + name);
             }
             for (const QString& s : sources) {
+                if (KesFile::LinkLeavesFolder(s, p.mode == 1 ? kesDir : folder)) {
+                    refused << QStringLiteral("%1 (a link that leads out of its folder)").arg(s);
+                    continue;
+                }
                 log << QLatin1Char('"') + s + QLatin1Char('"');
                 files.append(PackedFile{s, storedName(s, animation ? 3 : p.mode)});
             }

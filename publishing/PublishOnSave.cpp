@@ -1,5 +1,6 @@
 #include "publishing/PublishOnSave.h"
 
+#include "platform/MessageService.h"
 #include "publishing/CAppletDataWriter.h"
 #include "publishing/CDdfGenerator.h"
 
@@ -21,8 +22,12 @@ int PublishProject(const QString& projectPath, const AppletProjectSource& source
     CAppletDataWriter writer(source);
     if (writer.Open(projectPath, 0)) {
         result = writer.Write();
-        if (!writer.Close())
+        if (!writer.Close()) {
             qCWarning(lcPublishOnSave) << "applet files not written:" << writer.error();
+            Messages::boxText(QStringLiteral("The applet files of %1 could not be written; the old ones were kept.\n\n%2")
+                                  .arg(projectPath, writer.error()),
+                              MB_OK | MB_ICONEXCLAMATION);
+        }
     } else {
         qCWarning(lcPublishOnSave) << "applet files not opened:" << writer.error();
         // The walk only fills memory: it still gives the directive file the
@@ -35,8 +40,12 @@ int PublishProject(const QString& projectPath, const AppletProjectSource& source
         qCWarning(lcPublishOnSave) << "no cabinet template found; the directive file lists only the extra classes";
     QString error;
     UpdateDirectiveFile(projectPath, writer.ddf().EmitDdf(templateText), &error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         qCWarning(lcPublishOnSave) << error;
+        Messages::boxText(QStringLiteral("The cabinet directive file of %1 could not be written; the old one was kept.\n\n%2")
+                              .arg(projectPath, error),
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
     return result;
 }
 

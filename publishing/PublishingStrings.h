@@ -12,6 +12,8 @@ enum Id : int {
     IDS_FTP_ERROR_CODE = 620,
     IDS_INVALID_URL = 621,
     IDS_CREATE_DIRECTORY = 649,
+    IDS_FOLDER_CLIMBS_UP = 692,
+    IDS_VUX_ITEMS_LEFT_OUT = 693,
     // The wizard, the server list and the web choice.
     IDS_DISTRIBUTION_DESTINATION = 500,
     IDS_REMOVE_PROCEDURE = 516,

@@ -95,9 +95,11 @@ private:
         return m_s.steps.last();
     }
     bool atEnd() const { return m_pos >= m_lines.size(); }
+    // The text ended inside a section: what was read of it is kept, and the
+    // open section is reported like a wrong end tag.
     void unclosed(int tag, int openedAt)
     {
-        fatal(openedAt, QStringLiteral("The section %1 is not closed.").arg(TagText(tag, false)));
+        problem(openedAt, QStringLiteral("The section %1 is not closed.").arg(TagText(tag, false)));
     }
 
     // Handles the end tag in `line` (when any) for section `tag`; true when the section ends.
@@ -163,7 +165,10 @@ private:
             QString name, value;
             SplitField(line, name, value);
             const int at = m_pos;
-            if (line.contains(QLatin1String("Applet Size"))) {
+            // The parameter is named before the "=": a loading text may
+            // hold any of these names.
+            const QString named = line.contains(QLatin1Char('=')) ? name : line;
+            if (named.contains(QLatin1String("Applet Size"))) {
                 const int x = int(value.indexOf(QLatin1Char('x')));
                 bool okW = false, okH = false;
                 const int w = x < 0 ? 0 : value.left(x).trimmed().toInt(&okW);
@@ -175,9 +180,9 @@ private:
                 Step& s = add(Step::AppletSize, at);
                 s.n1 = w;
                 s.n2 = h;
-            } else if (line.contains(QLatin1String("Progressive Rendering"))) {
+            } else if (named.contains(QLatin1String("Progressive Rendering"))) {
                 add(Step::Progressive, at).n1 = value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-            } else if (line.contains(QLatin1String("Frames per second"))) {
+            } else if (named.contains(QLatin1String("Frames per second"))) {
                 bool ok = false;
                 const int fps = value.toInt(&ok);
                 if (!ok || fps < 1 || fps > 1000) {
@@ -185,7 +190,7 @@ private:
                     continue;
                 }
                 add(Step::FramesPerSecond, at).n1 = fps;
-            } else if (line.contains(QLatin1String("Applet loading text"))) {
+            } else if (named.contains(QLatin1String("Applet loading text"))) {
                 add(Step::LoadingText, at).a = value;
             }
             // The loading colour, the first page, the page name and the
@@ -230,7 +235,7 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -298,19 +303,22 @@ private:
 
         int rect[4] = {0, 0, 0, 0};
         const char* const rectNames[4] = {"X", "Y", "Width", "Height"};
+        auto end = [&] {
+            Step& e = add(Step::EndObject, m_pos);
+            e.n1 = rect[0];
+            e.n2 = rect[1];
+            e.n3 = rect[2];
+            e.n4 = rect[3];
+        };
         while (!atEnd()) {
             const QString& line = m_lines[m_pos++];
             if (endsSection(Object, line)) {
-                Step& end = add(Step::EndObject, m_pos);
-                end.n1 = rect[0];
-                end.n2 = rect[1];
-                end.n3 = rect[2];
-                end.n4 = rect[3];
+                end();
                 return true;
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString field, value;
@@ -333,11 +341,8 @@ private:
             if (field.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0 && value.endsWith(QLatin1Char('\\'))) {
                 value.chop(1);
                 value += QLatin1Char('\n');
-                for (;;) {
-                    if (atEnd()) {
-                        unclosed(Object, openedAt);
-                        return false;
-                    }
+                // A text cut off by the end of the file keeps what was read.
+                while (!atEnd()) {
                     QString more = m_lines[m_pos++];
                     if (more.endsWith(QLatin1Char('\\'))) {
                         more.chop(1);
@@ -355,19 +360,19 @@ private:
             s.a = field;
             s.b = value;
         }
+        // The object is made with what was read of it.
+        end();
         unclosed(Object, openedAt);
         return false;
     }
 
     // The first line of an action and its extra text on the next line.
-    bool action(const QString& line, Step::Kind kind, int branch, int openedAt, int tag)
+    // At the end of the text the action has no extra text; the caller then
+    // reports its open section.
+    void action(const QString& line, Step::Kind kind, int branch)
     {
         const int at = m_pos;
-        if (atEnd()) {
-            unclosed(tag, openedAt);
-            return false;
-        }
-        const QString extra = m_lines[m_pos++].trimmed();
+        const QString extra = atEnd() ? QString() : m_lines[m_pos++].trimmed();
         const QString stored = line.trimmed();
         QString name, value;
         SplitField(stored, name, value);
@@ -377,7 +382,6 @@ private:
         // A call: its name ends in "()", or the stored form says so.
         s.n1 = name.endsWith(QLatin1String("()")) || stored.section(QLatin1Char(';'), 2, 2) == QLatin1String("T") ? 1 : 0;
         s.n2 = branch;
-        return true;
     }
 
     bool event(int openedAt)
@@ -391,7 +395,7 @@ private:
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -402,9 +406,9 @@ private:
                 add(Step::EventName, m_pos).a = value;
                 continue;
             }
-            if (!action(line, Step::EventAction, 1, openedAt, Event))
-                return false;
+            action(line, Step::EventAction, 1);
         }
+        add(Step::EndEvent, m_pos);
         unclosed(Event, openedAt);
         return false;
     }
@@ -417,7 +421,7 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             QString name, value;
@@ -437,14 +441,13 @@ private:
                 return true;
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             const QString trimmed = line.trimmed();
             if (trimmed.isEmpty() || isMarker(trimmed))
                 continue;
-            if (!action(line, Step::BranchAction, tag == DoIfTrue ? 1 : 0, openedAt, tag))
-                return false;
+            action(line, Step::BranchAction, tag == DoIfTrue ? 1 : 0);
         }
         unclosed(tag, openedAt);
         return false;
@@ -454,17 +457,20 @@ private:
     {
         QString label, text;
         bool started = false;
+        auto addTopic = [&] {
+            Step& s = add(Step::AddTopic, openedAt);
+            s.a = label;
+            s.b = text;
+        };
         while (!atEnd()) {
             const QString& line = m_lines[m_pos++];
             if (endsSection(Topic, line)) {
-                Step& s = add(Step::AddTopic, openedAt);
-                s.a = label;
-                s.b = text;
+                addTopic();
                 return true;
             }
             bool handled = false;
             if (!nested(line, handled))
-                return false;
+                break;
             if (handled)
                 continue;
             if (started) {
@@ -482,6 +488,7 @@ private:
                 started = true;
             }
         }
+        addTopic();
         unclosed(Topic, openedAt);
         return false;
     }
@@ -499,12 +506,16 @@ QString TagText(int tag, bool endTag) { return tagTexts(endTag).value(tag); }
 
 int FindTag(const QString& line, bool endTag)
 {
+    // A field's value is text, whatever it holds: a condition "a <> b" is
+    // not the unnamed section's start tag.
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const QStringView part = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
     // Most lines hold no tag at all.
-    if (!line.contains(endTag ? QLatin1String("</") : QLatin1String("<")))
+    if (!part.contains(endTag ? QLatin1String("</") : QLatin1String("<")))
         return NoTag;
     const QStringList& texts = tagTexts(endTag);
     for (int t = 1; t <= LastTag; ++t)
-        if (line.contains(texts[t]))
+        if (part.contains(texts[t]))
             return t;
     return NoTag;
 }

@@ -35,10 +35,10 @@ enum Tag : int {
 QString TagName(int tag);
 // "<NAME>" or "</NAME>".
 QString TagText(int tag, bool endTag);
-// The lowest-numbered start (or end) tag found anywhere in the line; NoTag when none.
+// The lowest-numbered start (or end) tag found anywhere in the line before
+// its first "=" (a field's value is never a tag); NoTag when none.
 int FindTag(const QString& line, bool endTag);
-// True when the text holds any start or end tag, so that a line carrying it
-// would be read as a tag line.
+// True when a line of this text would be read as a tag line.
 bool HoldsTag(const QString& text);
 // The name before the first "=" and the value after it, both trimmed. A line
 // without "=" has an empty name and the whole (trimmed) line as value.
@@ -106,9 +106,9 @@ struct Step {
 };
 
 // The result of reading a whole text. `fatal` means the text must change
-// nothing (binary, too large, cut off inside a section, nested too deep);
-// otherwise the steps are what can be applied and the problems are the
-// lines that were passed over.
+// nothing (binary, too large, nested too deep); otherwise the steps are what
+// can be applied and the problems are the lines that were passed over and
+// the sections the text left open (their lines read so far are kept).
 struct Script {
     QList<Step> steps;
     QList<Problem> problems;

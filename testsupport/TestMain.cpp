@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -25,12 +26,18 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     // A modal window nobody answers would block the test run for ever: close
-    // it and fail the test that left it open.
+    // it and fail the test that left it open. Only one seen at two checks in
+    // a row counts, so a window that is up for a moment (a progress dialog
+    // running by itself) is never closed by chance.
     QTimer modalWatch;
-    QObject::connect(&modalWatch, &QTimer::timeout, [] {
+    QPointer<QWidget> seen;
+    QObject::connect(&modalWatch, &QTimer::timeout, [&seen] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || modal != seen) {
+            seen = modal;
             return;
+        }
+        seen = nullptr;
         ADD_FAILURE() << "a modal window was left open: \"" << modal->windowTitle().toStdString() << "\"";
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();

@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,4 +235,123 @@ TEST_F(MediaImport, ADifferentFileOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
     messages.shown.clear();
     ASSERT_TRUE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+namespace {
+// A GIF of `frames` one-pixel pictures on a logical screen of `screen` x
+// `screen` pixels: a few kilobytes that decode to a full screen each.
+QByteArray tinyGifOnAHugeScreen(int screen, int frames)
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&gif](int v) {
+        gif += char(v & 0xFF);
+        gif += char((v >> 8) & 0xFF);
+    };
+    u16(screen);
+    u16(screen);
+    gif += char(0x80); // a global table of two colours
+    gif += char(0);
+    gif += char(0);
+    gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);
+    for (int i = 0; i < frames; ++i) {
+        gif += QByteArray("\x21\xF9\x04\x00\x01\x00\x00\x00", 8); // 1/100 s
+        gif += char(0x2C);
+        u16(0);
+        u16(0);
+        u16(1);
+        u16(1);
+        gif += char(0);
+        // Code size 2: clear, colour 0, end.
+        gif += QByteArray("\x02\x02\x44\x01\x00", 5);
+    }
+    return gif + ';';
+}
+
+qint64 addressSpace()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+}
+
+// A GIF of 300 pictures on a 4000 x 4000 screen would need gigabytes as a
+// strip: it is refused with a message before a picture is decoded, in a
+// process that may not grow by more than 256 MB.
+TEST_F(MediaImport, AnAnimatedGifTooLargeForAStripIsRefusedBeforeDecoding)
+{
+    const QString huge = src + "/huge.gif";
+    const QByteArray bytes = tinyGifOnAHugeScreen(4000, 300);
+    ASSERT_LT(bytes.size(), 8000);
+    writeBytes(huge, bytes);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const qint64 now = addressSpace();
+        struct rlimit limit = {rlim_t(now + (qint64(256) << 20)), rlim_t(now + (qint64(256) << 20))};
+        if (now <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        RecordingMessageService messages;
+        QString path = huge;
+        bool refused = false;
+        const bool imported = importer.ImportFile(CMediaImporter::KindStripPicture, path, true, &refused);
+        const QString said = messages.texts().join("|");
+        const bool told = said == "The animated GIF \"huge.gif\" would make a strip of 300 pictures of 4000 x 4000 "
+                                  "pixels, more than can be imported.";
+        ::_exit(!imported && refused && told && path.isEmpty() && !QFile::exists(folder + "/graphics/huge.gif") ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no limit set, 2: not refused with its message";
+
+    // A strip within the bounds is still made, one picture to a cell.
+    writeBytes(src + "/small.gif", tinyGifOnAHugeScreen(4, 5));
+    QString path = src + "/small.gif";
+    ASSERT_TRUE(importer.ImportFile(CMediaImporter::KindStripPicture, path, true));
+    EXPECT_EQ(importer.GetFrameCount(), 5);
+    EXPECT_EQ(QImage(path).size(), QSize(4, 20));
+}
+
+// A name in the media folder planted as a link out of the animation's folder
+// (dangling or live, or the media folder itself linked elsewhere) is refused
+// by name; nothing outside is made or replaced.
+TEST_F(MediaImport, ALinkLeadingOutOfTheFolderIsNeverWrittenThrough)
+{
+    RecordingMessageService messages;
+    FakeChooser chooser;
+    const QString outside = folder + "-outside";
+    QDir().mkpath(outside);
+    writeBytes(outside + "/live.jpg", "the outside file");
+    const struct {
+        const char* label;
+        std::function<void()> plant;
+        QString refusedName;
+    } cases[] = {
+        {"dangling", [&] { QFile::link(outside + "/made.jpg", folder + "/graphics/photo.jpg"); }, folder + "/graphics/photo.jpg"},
+        {"live", [&] { QFile::link(outside + "/live.jpg", folder + "/graphics/photo.jpg"); }, folder + "/graphics/photo.jpg"},
+        {"folder", [&] { QFile::link(outside, folder + "/graphics"); }, folder + "/graphics/photo.jpg"},
+    };
+    for (const auto& c : cases) {
+        QDir(folder + "/graphics").removeRecursively();
+        QFile::remove(folder + "/graphics");
+        if (QString(c.label) != "folder")
+            QDir().mkpath(folder + "/graphics");
+        c.plant();
+        messages.shown.clear();
+        messages.answers = {IDYES};
+        chooser.answer = src + "/photo.jpg";
+        QString path;
+        EXPECT_FALSE(importer.ChooseFile(nullptr, CMediaImporter::KindPicture, path, false)) << c.label;
+        ASSERT_EQ(messages.texts().size(), 1) << c.label << ": " << messages.texts().join(" | ").toStdString();
+        EXPECT_TRUE(messages.texts()[0].startsWith("\"" + c.refusedName + "\" is a link that leads out of the animation's folder"))
+            << messages.texts()[0].toStdString();
+        EXPECT_EQ(readAll(outside + "/live.jpg"), QByteArray("the outside file")) << c.label;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"live.jpg"})) << c.label;
+    }
 }

@@ -153,23 +153,27 @@ TEST_F(PathTest, MovingTheRectangleMovesThePoints)
     EXPECT_EQ(ellipse.GetRect(), CRect(10, 10, 0, 0)) << "dragged past the other corner it is inverted";
 }
 
-TEST_F(PathTest, DrawingInvertsSoThatASecondDrawingRestores)
+TEST_F(PathTest, TheLineInvertsAndTheHandlesShowOnAnyBackground)
 {
     QImage image(60, 60, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(QColor(128, 128, 128));
     const QImage before = image;
     {
         QPainter p(&image);
         line.Draw(p, false, false);
     }
-    EXPECT_EQ(image.pixel(20, 10), 0xFF000000u) << "on the line";
-    EXPECT_EQ(image.pixel(20, 12), 0xFFFFFFFFu);
-    EXPECT_EQ(image.pixel(8, 8), 0xFF000000u) << "the corner of the first point's handle patch";
+    EXPECT_EQ(image.pixel(20, 10), qRgb(127, 127, 127)) << "on the line, inverted";
+    EXPECT_EQ(image.pixel(20, 12), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(8, 8), 0xFF000000u) << "the corner of the first point's handle";
+    EXPECT_EQ(image.pixel(7, 7), 0xFFFFFFFFu) << "its white frame";
+    EXPECT_EQ(image.pixel(6, 6), qRgb(128, 128, 128));
     {
         QPainter p(&image);
         line.Draw(p, false, false);
     }
-    EXPECT_EQ(image, before);
+    // A second drawing restores the line; the handles stay as they are.
+    EXPECT_EQ(image.pixel(20, 10), before.pixel(20, 10));
+    EXPECT_EQ(image.pixel(8, 8), 0xFF000000u);
 
     // An inverted ellipse is drawn in its normalised rectangle.
     CAnimPath ellipse(4, CAnimObject::ClassEllipsePath);
@@ -193,11 +197,12 @@ TEST_F(PathTest, DrawingInvertsSoThatASecondDrawingRestores)
 
     CAnimPath empty(5, CAnimObject::ClassFreehandPath);
     image.fill(Qt::white);
+    const QImage blank = image;
     {
         QPainter p(&image);
         empty.Draw(p, false, false);
     }
-    EXPECT_EQ(image, before);
+    EXPECT_EQ(image, blank);
 }
 
 struct EffectCase {

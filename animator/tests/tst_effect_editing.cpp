@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"RotateBeyond360", 34500, {{"toAngle", "361"}}, {}, intRange(0, 360), "toAngle", kTaken},
         DialogCase{"RotateEqualAngles", 34500, {{"fromAngle", "45"}, {"toAngle", "45"}, {"smoothness", "100"}}, {},
                    QString(), nullptr, kTaken + "|4=Rotate1 1 50 100 45 45"},
-        DialogCase{"ZoomAbove1000", 34200, {{"fromPercent", "1001"}}, {}, intRange(1, 1000), "fromPercent", kTaken},
-        DialogCase{"ZoomZero", 34200, {{"toPercent", "0"}}, {}, intRange(1, 1000), "toPercent", kTaken},
+        DialogCase{"ZoomAbove1000", 34200, {{"fromPercent", "1001"}}, {}, intRange(0, 1000), "fromPercent", kTaken},
+        DialogCase{"ZoomToZero", 34200, {{"toPercent", "0"}}, {}, QString(), nullptr, kTaken + "|6=Zoom1 1 50 100 100 0"},
         DialogCase{"HideAsOffered", 34400, {}, {}, QString(), nullptr, kTaken + "|5=Hide1 1 50"}),
     [](const auto& info) { return std::string(info.param.name); });
 

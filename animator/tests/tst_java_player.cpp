@@ -7,6 +7,7 @@
 
 #include "animator/AnimatorProgram.h"
 #include "animoutput/CAnimationJava.h"
+#include "animoutput/CFrameExport.h"
 #include "testsupport/XvfbServer.h"
 
 #include <QImage>
@@ -154,9 +155,125 @@ protected:
         return lines;
     }
 
+    // Opens the animation in the animator, builds and previews it with Java
+    // Preview, and has our viewer run the script; the viewer's record.
+    QStringList previewWithScript(const QString& animation, const QStringList& script)
+    {
+        const QString folder = QFileInfo(animation).absolutePath();
+        EXPECT_TRUE(writeFile(folder + "/script.txt", script.join('\n').toUtf8() + "\n"));
+        const QString record = folder + "/calls.txt";
+        QFile::remove(record);
+        qputenv("DISPLAY", m_display.display().toLocal8Bit());
+        qputenv("MORVANE_VIEWER_RECORD", record.toLocal8Bit());
+        qputenv("MORVANE_VIEWER_SCRIPT", (folder + "/script.txt").toLocal8Bit());
+        qputenv("MORVANE_VIEWER_OPENER", "true");
+        Profile profile(QString::fromLatin1(AnimatorProfile::kBaseKey));
+        profile.WriteProfileString("Application", "Compiler Path", QStandardPaths::findExecutable("javac"));
+        start({animation});
+        EXPECT_TRUE(doc().IsOpen());
+        EXPECT_TRUE(frame().router()->execute(ID_JAVA_PREVIEW));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        const QStringList calls = waitForViewer(record);
+        EXPECT_EQ(calls.value(calls.size() - 1).section(' ', 1), "quit") << calls.join('\n').toStdString();
+        return calls;
+    }
+
     XvfbServer m_display;
     qint64 m_viewerPid = 0;
 };
+
+// A picture of one colour.
+bool writePicture(const QString& path, QSize size, QRgb colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// How far the pixels of a colour fall per pixel to the right (least squares).
+double slope(const QImage& image, QRgb colour)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixel(x, y), colour, 40)) {
+                n += 1, sx += x, sy += y, sxx += double(x) * x, sxy += double(x) * y;
+            }
+    const double d = n * sxx - sx * sx;
+    return d > 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+// The pixels of `a` whose colour (within the tolerance) no pixel of `b` at
+// most one pixel away has: two drawings of the same picture whose rounding
+// differs by a pixel at the edges give none.
+int unmatched(const QImage& a, const QImage& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && near(a.pixel(x, y), b.pixel(x + dx, y + dy), tolerance);
+            count += found ? 0 : 1;
+        }
+    return count;
+}
+
+// Every pixel the mean colour of the 8 x 8 pixels around it (as far as the
+// image reaches): a fade the stage dithers with 8 x 8 patterns and one the
+// applet blends come out alike.
+QImage averaged(const QImage& image)
+{
+    QImage out(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            int n = 0, r = 0, g = 0, b = 0;
+            for (int v = y - 4; v < y + 4; ++v)
+                for (int u = x - 4; u < x + 4; ++u)
+                    if (image.valid(u, v)) {
+                        const QRgb p = image.pixel(u, v);
+                        ++n, r += qRed(p), g += qGreen(p), b += qBlue(p);
+                    }
+            out.setPixel(x, y, qRgb(r / n, g / n, b / n));
+        }
+    return out;
+}
+
+// A frame as the applet showed it (its capture) and as the animator renders
+// it, both kept in the test artefacts under the given name.
+struct FrameShots {
+    QImage applet, stage;
+};
+FrameShots shotsOf(CDocAnimator& doc, const QString& capture, int frame, const QString& name)
+{
+    FrameShots shots{QImage(capture).convertToFormat(QImage::Format_RGB32), CFrameExport::RenderFrame(doc, frame)};
+    shots.stage.save(TestEnv::artefactDir() + QString("/%1_stage%2.png").arg(name).arg(frame));
+    QFile::remove(TestEnv::artefactDir() + QString("/%1_applet%2.png").arg(name).arg(frame));
+    QFile::copy(capture, TestEnv::artefactDir() + QString("/%1_applet%2.png").arg(name).arg(frame));
+    return shots;
+}
+
+// Within a region both shots show the same picture: at most a few pixels of
+// either have no like-coloured pixel near them in the other. Averaged, each
+// is compared after `averaged`, so that fades are compared by how much of
+// the object shows.
+void expectAlike(const FrameShots& shots, const QRect& region, int tolerance, bool average = false)
+{
+    ASSERT_FALSE(shots.applet.isNull()) << "no capture";
+    ASSERT_EQ(shots.stage.size(), shots.applet.size());
+    const QImage applet = (average ? averaged(shots.applet) : shots.applet).copy(region);
+    const QImage stage = (average ? averaged(shots.stage) : shots.stage).copy(region);
+    EXPECT_LE(unmatched(applet, stage, tolerance), 4) << "applet pixels the stage does not show";
+    EXPECT_LE(unmatched(stage, applet, tolerance), 4) << "stage pixels the applet does not show";
+}
 
 } // namespace
 
@@ -346,4 +463,193 @@ TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
         ASSERT_GE(painted.size(), c.painted.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(painted.mid(0, c.painted.size()), c.painted) << lines.join('\n').toStdString();
     }
+}
+
+// The applet shows every effect as the stage does. It turns objects
+// clockwise for a turn from 0 to 90 and back for one from 90 to 0; fades in
+// and out and zooms in and out by the stage's steps, starting from the
+// effect's first value in its first frame. Mid-effect frames show the same
+// picture as the animator's own rendering of that frame. (The effects have
+// smoothness 100: the stage ignores smoothness, the applet steps by it.)
+TEST_F(JavaPlayer, EffectsShowAsOnTheStage)
+{
+    const QString folder = TestEnv::scratchDir() + "/effects";
+    QDir(folder).removeRecursively();
+    const auto object = [](const QString& name, int x, int y, int w, int h, const QString& picture, const QString& effect) {
+        return QStringList{QString("%1 3 10").arg(name), "124 " + name, "125 1", "126 12", QString("100 %1").arg(x),
+                           QString("101 %1").arg(y), QString("103 %1").arg(w), QString("104 %1").arg(h), "106 " + picture,
+                           "108 4", effect};
+    };
+    QStringList lines{"QOX 1.1 7 4 0", "121 12", "120 10", "127 0", "132 1",
+                      "Stage 1 4", "103 240", "104 160", "117 255,255,255", "108 1"};
+    lines << object("Right", 20, 46, 40, 8, "blue.png", "4 Clockwise 1 10 100 0 90")
+          << object("Left", 100, 46, 40, 8, "red.png", "4 Back 1 10 100 90 0")
+          << object("In", 10, 100, 40, 40, "green.png", "1 Appear 1 10 100 I")
+          << object("Out", 60, 100, 40, 40, "purple.png", "1 Vanish 1 10 100 O")
+          << object("Grow", 125, 110, 20, 20, "black.png", "6 Larger 3 7 100 100 200")
+          << object("Shrink", 190, 110, 20, 20, "orange.png", "6 Smaller 3 5 100 300 100");
+    ASSERT_TRUE(writeFile(folder + "/Effects.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    ASSERT_TRUE(writePicture(folder + "/graphics/blue.png", QSize(40, 8), kBlue));
+    ASSERT_TRUE(writePicture(folder + "/graphics/red.png", QSize(40, 8), kRed));
+    ASSERT_TRUE(writePicture(folder + "/graphics/green.png", QSize(40, 40), kGreen));
+    ASSERT_TRUE(writePicture(folder + "/graphics/purple.png", QSize(40, 40), kPurple));
+    ASSERT_TRUE(writePicture(folder + "/graphics/black.png", QSize(20, 20), qRgb(0, 0, 0)));
+    ASSERT_TRUE(writePicture(folder + "/graphics/orange.png", QSize(20, 20), qRgb(255, 128, 0)));
+    // Turned 20, 30 and 60 degrees, none a multiple of 90; faded in to 30, 40
+    // and 70 % and out to 70, 60 and 30 %; grown to 100, 125 and 200 % and
+    // shrunk to 300, 200 and 100 %.
+    const QList<int> frames{3, 4, 7};
+    QStringList script{"wait 2000", "call Stop"};
+    for (int f : frames)
+        script << QString("call GotoFrame %1").arg(f) << "wait 300" << QString("capture %1/frame%2.png").arg(folder).arg(f);
+    script << "quit";
+    previewWithScript(folder + "/Effects.pva", script);
+
+    const QRect turns(0, 0, 240, 85), fadesAndZooms(0, 85, 240, 75);
+    for (int f : frames) {
+        SCOPED_TRACE(f);
+        const FrameShots shots = shotsOf(doc(), QString("%1/frame%2.png").arg(folder).arg(f), f, "java_effects");
+        ASSERT_EQ(shots.applet.size(), QSize(240, 160));
+        // Mid-turn, both bars lie askew and slope down to the right (a
+        // clockwise angle below 90), so a mirrored turn cannot pass.
+        for (QRgb colour : {kBlue, kRed}) {
+            const QImage stage = shots.stage.copy(turns);
+            const QRect box = boxOf(stage, colour);
+            EXPECT_GT(box.width(), 12);
+            EXPECT_GT(box.height(), 12);
+            EXPECT_GT(slope(stage, colour), 0.2);
+        }
+        expectAlike(shots, turns, 40);
+        // The stage dithers a fade and the applet blends it: averaged, the
+        // two show as much of each object, within 5 %.
+        expectAlike(shots, fadesAndZooms, 12, true);
+    }
+}
+
+namespace {
+// Object i of the many-pictures animation: its picture's colour.
+QRgb cellColour(int i)
+{
+    return qRgb(20 + (i % 14) * 16, 20 + (i / 14) * 20, 40 + (i * 53) % 200);
+}
+} // namespace
+
+// More pictures than a signed byte can count: every object still draws its
+// own picture, the 129th and later ones too.
+TEST_F(JavaPlayer, EveryObjectOfManyPicturesDraws)
+{
+    const QString folder = TestEnv::scratchDir() + "/many";
+    QDir(folder).removeRecursively();
+    const int count = 140;
+    QStringList lines{QString("QOX 1.1 %1 4 0").arg(count + 1), "121 2", "120 10", "127 0", "132 1",
+                      "Stage 1 4", "103 140", "104 100", "117 255,255,255", "108 1"};
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString("P%1").arg(i);
+        lines << name + " 3 9" << "124 " + name << "125 1" << "126 2" << QString("100 %1").arg(i % 14 * 10)
+              << QString("101 %1").arg(i / 14 * 10) << "103 10" << "104 10" << QString("106 p%1.png").arg(i) << "108 4";
+        ASSERT_TRUE(writePicture(QString("%1/graphics/p%2.png").arg(folder).arg(i), QSize(10, 10), cellColour(i)));
+    }
+    ASSERT_TRUE(writeFile(folder + "/Many.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    previewWithScript(folder + "/Many.pva", {"wait 1500", QString("capture %1/shown.png").arg(folder), "quit"});
+
+    const QImage applet = QImage(folder + "/shown.png").convertToFormat(QImage::Format_RGB32);
+    const QImage stage = CFrameExport::RenderFrame(doc(), 2);
+    ASSERT_EQ(applet.size(), QSize(140, 100));
+    QStringList missing;
+    for (int i = 0; i < count; ++i) {
+        const QPoint centre(i % 14 * 10 + 5, i / 14 * 10 + 5);
+        EXPECT_TRUE(near(stage.pixel(centre), cellColour(i), 4)) << "stage, object " << i;
+        if (!near(applet.pixel(centre), cellColour(i), 4))
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "objects the applet does not show: " << missing.join(' ').toStdString();
+}
+
+// An animation with more pictures than the applet can address is not built:
+// the user is told the limit and the count, and no source or class is made.
+TEST_F(JavaPlayer, MorePicturesThanTheAppletAddressesStopTheBuild)
+{
+    const QString folder = TestEnv::scratchDir() + "/toomany";
+    QDir(folder).removeRecursively();
+    const int count = 256;
+    QStringList lines{QString("QOX 1.1 %1 4 0").arg(count + 1), "121 2", "120 10", "127 0", "132 1",
+                      "Stage 1 3", "103 40", "104 40", "117 255,255,255"};
+    for (int i = 0; i < count; ++i)
+        lines << QString("P%1 3 3").arg(i) << "103 1" << "104 1" << QString("106 p%1.png").arg(i);
+    ASSERT_TRUE(writeFile(folder + "/Crowd.pva", lines.join("\r\n").toLatin1() + "\r\n"));
+    qputenv("DISPLAY", m_display.display().toLocal8Bit());
+    start({folder + "/Crowd.pva"});
+    ASSERT_TRUE(doc().IsOpen());
+    frame().router()->execute(ID_JAVA_PREVIEW);
+    EXPECT_EQ(messages.texts(), QStringList{"This animation uses 256 different picture files, but its applet can show at most "
+                                            "255.  Use fewer different pictures and build again."});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Crowd.java"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/PivraAnimator"));
+}
+
+namespace {
+// The generated player with a first initialisation that takes its time, as
+// on a slow line: meanwhile the applet shows its loading text.
+const char* kSlowStart = R"(package PivraAnimator;
+@SuppressWarnings({"deprecation", "removal"})
+public class SlowStart extends Loads
+{
+	void initOnce()
+	{
+		try { Thread.sleep(3000); } catch (InterruptedException e) { }
+		super.initOnce();
+	}
+}
+)";
+} // namespace
+
+// The loading text is painted in its own colour on the applet's colour.
+TEST_F(JavaPlayer, LoadingTextInItsColour)
+{
+    const QString folder = TestEnv::scratchDir() + "/loads";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString text = "QOX 1.1 1 7 0\r\n121 10\r\n120 5\r\n127 0\r\n129 0,0,128\r\n130 Loading the show\r\n"
+                         "131 255,255,0\r\n132 1\r\nStage 1 3\r\n103 160\r\n104 40\r\n117 255,255,255\r\n";
+    ASSERT_TRUE(CAnimationJava::GenerateJava(text, "Loads", folder + "/Loads.qox", 160, 40));
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = QStandardPaths::findExecutable("javac");
+    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/Loads.java", settings));
+    ASSERT_TRUE(writeFile(folder + "/SlowStart.java", kSlowStart));
+    QProcess javac;
+    javac.setWorkingDirectory(folder);
+    javac.setProcessChannelMode(QProcess::MergedChannels);
+    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", "SlowStart.java"});
+    ASSERT_TRUE(javac.waitForFinished(60000));
+    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+    ASSERT_TRUE(writeFile(folder + "/page.html", "<applet code=\"PivraAnimator.SlowStart.class\" width=160 height=40></applet>"));
+    ASSERT_TRUE(writeFile(folder + "/script.txt", QString("wait 1000\ncapture %1/loading.png\nquit\n").arg(folder).toUtf8()));
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_display.display());
+    env.insert("MORVANE_VIEWER_SCRIPT", folder + "/script.txt");
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(folder);
+    viewer.start(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer", {"page.html"});
+    ASSERT_TRUE(viewer.waitForFinished(60000)) << "the viewer did not end its script";
+
+    const QImage shot = QImage(folder + "/loading.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(160, 40));
+    QFile::remove(TestEnv::artefactDir() + "/java_loading.png");
+    shot.save(TestEnv::artefactDir() + "/java_loading.png");
+    int yellow = 0, dark = 0, other = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (near(p, kYellow, 60))
+                ++yellow;
+            else if (near(p, qRgb(0, 0, 128), 30))
+                continue;
+            else if (qRed(p) + qGreen(p) + qBlue(p) < 60)
+                ++dark;
+            else
+                ++other;
+        }
+    EXPECT_GT(yellow, 40) << "the text in yellow";
+    EXPECT_EQ(dark, 0) << "no text in black";
 }

@@ -104,7 +104,7 @@ struct RuleCase {
 class UpdateRules : public AnimatorTest, public ::testing::WithParamInterface<RuleCase> {};
 
 // Commands whose windows and dialogs come later stay disabled whatever the state.
-const QList<int> kNotYet = {34542, 50300, 34000, 34301, 33128, 57667};
+const QList<int> kNotYet = {34542, 50300, 34000, 34301, 33128};
 
 }
 
@@ -138,12 +138,12 @@ TEST_P(UpdateRules, EnableWhatTheStateAllows)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateRules,
-    ::testing::Values(RuleCase{"NoAnimation", State::Empty, {57600, 57601, 32801, 57664, 59393, 59392, 34553, 33231, 33145, 33195},
+    ::testing::Values(RuleCase{"NoAnimation", State::Empty, {57600, 57601, 32801, 57664, 57667, 59393, 59392, 34553, 33231, 33145, 33195},
                                {57603, 57602, 32774, 32778, 32780, 34536, 57643, 57604, 34552}},
                       RuleCase{"AnimationOpen", State::Open, {57600, 57601, 57602, 32774, 32777, 32778, 34536, 34534, 57604,
-                                                              34552, 33145, 33195},
+                                                              34552, 33145, 33195, 57667},
                                {57603, 32773, 57643, 57644, 57642, 61204}},
-                      RuleCase{"Linked", State::Linked, {32774, 32778, 57665, 32801}, {57600, 57601, 57603}}),
+                      RuleCase{"Linked", State::Linked, {32774, 32778, 57665, 32801, 57667}, {57600, 57601, 57603}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, PaletteToolsFallBackToSelectUnlessCtrlIsHeld)

@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,12 @@ QByteArray fixtureText()
 }
 
 
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 QMenu* procedureMenu(CMainFrame& frame)
 {
@@ -95,6 +104,9 @@ TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
         procedure->m_destinationKind = 1;
         procedure->m_destination = destination;
     }
+    // Packages get the mode every written file gets: what the umask leaves of 0666.
+    const mode_t oldMask = ::umask(027);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
     start({folder + "/Bounce.pva"});
     ASSERT_TRUE(doc().IsOpen());
     m_app->procedures().AddTail(procedure);
@@ -127,7 +139,16 @@ TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
         }();
         EXPECT_TRUE(log.contains("*** Cabinet File List ***")) << log.constData();
         EXPECT_TRUE(log.contains("*** ZIP File List ***"));
+        // Publishing changes nothing the user made: the animation does not ask to be saved.
+        EXPECT_FALSE(doc().IsModified());
+        QStringList packages{folder + "/Bounce.zip", folder + "/Bounce.CAB"};
+        if (!overFtp)
+            packages << destination + "/Bounce.zip" << destination + "/Bounce.CAB";
+        for (const QString& package : packages)
+            EXPECT_EQ(modeOf(package), 0640) << package.toStdString();
     }
+    frame().close();
+    EXPECT_TRUE(messages.shown.isEmpty()) << "closing asks nothing: " << messages.texts().join('|').toStdString();
     if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
         const QStringList cab = listing("cabextract", {"-l", destination + "/Bounce.CAB"});
         EXPECT_TRUE(cab.join('\n').contains("PivraAnimator/Bounce.class")) << cab.join('\n').toStdString();

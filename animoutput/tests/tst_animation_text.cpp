@@ -12,10 +12,14 @@
 #include "platform/KesFile.h"
 #include "platform/MessageService.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -532,4 +536,52 @@ TEST_F(AnimationFile, OpeningAMissingFileFails)
     EXPECT_EQ(text.GetError(), CAnimationText::NoPath);
 }
 
+}
+
+// Run by the test below under strace: one save of an animation file.
+TEST(AnimationFileSync, ChildWritesOneFile)
+{
+    const QString path = qEnvironmentVariable("MORVANE_PVA_CHILD");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run by the sync test";
+    ASSERT_TRUE(CAnimationText::WriteFile(path, QStringLiteral("QOX 1.1\r\n")));
+}
+
+// A power loss right after a save must find the old file or the new one,
+// never an empty name: the bytes are synced before the rename puts them in
+// place, and the folder after it. The system calls of a real save show it.
+TEST(AnimationFileSync, TheFileIsSyncedBeforeItsRenameAndTheFolderAfter)
+{
+    const QString strace = QStringLiteral("/usr/bin/strace");
+    if (!QFileInfo::exists(strace))
+        GTEST_SKIP() << "strace is not installed";
+    const QString dir = TestEnv::scratchDir() + "/sync";
+    QDir().mkpath(dir);
+    const QString path = dir + "/Walk.pva";
+    const QString log = dir + "/calls.txt";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MORVANE_PVA_CHILD", path);
+    p.setProcessEnvironment(env);
+    p.start(strace, {"-f", "-qq", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                     QCoreApplication::applicationFilePath(), "--gtest_filter=AnimationFileSync.ChildWritesOneFile"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    if (p.exitCode() != 0 && !QFileInfo::exists(path))
+        GTEST_SKIP() << "strace cannot trace here: " << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    QStringList calls;
+    for (const QString& line : QString::fromUtf8(TestEnv::readFile(log)).split('\n'))
+        if (line.contains(dir))
+            calls << line.section(' ', 1).trimmed();
+    const qsizetype rename = calls.indexOf(QRegularExpression(QStringLiteral("^rename.*\"%1\".*").arg(QRegularExpression::escape(path))));
+    ASSERT_GE(rename, 0) << calls.join('\n').toStdString();
+    const QString temporary = calls[rename].section('"', 1, 1);
+    const auto synced = [&](const QString& name, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (calls[i].startsWith("fsync(") && calls[i].contains("<" + name + ">"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(synced(temporary, 0, rename)) << calls.join('\n').toStdString();
+    EXPECT_TRUE(synced(dir, rename + 1, calls.size())) << calls.join('\n').toStdString();
 }

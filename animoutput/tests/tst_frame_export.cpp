@@ -7,6 +7,8 @@
 #include "animoutput/CGifWriter.h"
 #include "platform/MessageService.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallDisk.h"
+#include "testsupport/TestEnv.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -426,6 +428,48 @@ TEST_F(FrameExport, UnwritableOutputFailsAndLeavesNothing)
     EXPECT_EQ(r.framesFailed, 4) << "failed frames are counted, not reported as written";
     EXPECT_EQ(r.framesWritten, 0);
     EXPECT_FALSE(QDir(folder + "/missing").exists());
+}
+
+// On a disk that fills up part-way every kind of export fails, says why and
+// leaves the file it would have replaced as it was.
+TEST_F(FrameExport, FullDiskFailsAndKeepsTheOldExport)
+{
+    const QString full = folder + "/full";
+    TestEnv::SmallDisk disk(full, 512 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const struct {
+        int type;
+        const char* name;
+    } cases[] = {{ExportParams::AnimatedGif, "old.gif"}, {ExportParams::Video, "old.avi"}, {ExportParams::Bitmaps, "f.bmp"}};
+    for (const auto& c : cases) {
+        params.outputType = c.type;
+        params.filePath = full + "/" + c.name;
+        params.chooseCodec = [](const VideoCodecRequest&, VideoCodecChoice& choice) {
+            choice.key = "full";
+            return true;
+        };
+        const QString kept = c.type == ExportParams::Bitmaps ? CFrameExport::NumberedBitmapName(params.filePath, 1) : params.filePath;
+        ASSERT_TRUE(TestEnv::writeFile(kept, "a complete earlier export"));
+        ASSERT_TRUE(disk.fill());
+        messages.answers = {IDYES, IDYES, IDYES, IDYES, IDYES};
+        const ExportResult r = run();
+        if (c.type == ExportParams::Bitmaps) {
+            EXPECT_EQ(r.framesWritten, 0) << c.name;
+            EXPECT_EQ(r.framesFailed, 4) << c.name;
+        } else {
+            EXPECT_EQ(r.status, ExportResult::Failed) << c.name;
+            EXPECT_TRUE(r.message.contains("No space left on device")) << c.name << ": " << r.message.toStdString();
+        }
+        if (c.type == ExportParams::Video) {
+            EXPECT_EQ(messages.texts().value(messages.texts().size() - 1), "Could not create avi file");
+        }
+        EXPECT_EQ(readBytes(kept), "a complete earlier export") << c.name;
+        disk.release();
+        EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(kept).fileName()}))
+            << c.name << ": no temporary file stays behind";
+        QFile::remove(kept);
+    }
 }
 
 struct AviCase {

@@ -191,12 +191,15 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     const QString data = g.GetOutput();
     // Fade in over frames 1-5 rises evenly to full, then holds.
     EXPECT_EQ(table(data, QStringLiteral("byte fd1[]")), QStringLiteral("20,40,60,80,(byte)255,6,100"));
-    // 90 to 90 degrees is one whole turn from 270 to 630 (stored halved,
-    // modulo a turn); run markers above 127 are cast.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("45,(byte)255,9,(byte)135"));
-    EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("37,(byte)255,9,50"));
-    // A step longer than the effect never carries the value past its target.
-    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("(byte)255,10,50"));
+    // A whole turn over two frames shows 90 and then 450 degrees, both
+    // stored as a turn less the angle, halved (270 / 2); run markers above
+    // 127 are cast.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt1[]")), QStringLiteral("(byte)255,10,(byte)135"));
+    // A zoom shows its start percentage in its first frame (quarters of it:
+    // 25 is full size). Smoothness 5 holds the start for the whole zoom but
+    // its last frame, which shows the end.
+    EXPECT_EQ(table(data, QStringLiteral("byte zm1[]")), QStringLiteral("25,(byte)255,9,50"));
+    EXPECT_EQ(table(data, QStringLiteral("byte zm2[]")), QStringLiteral("25,25,25,(byte)255,7,50"));
     // Visible for frames 1-8 of 10: the list ends invisible.
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("(byte)255,8,1,0,0"));
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("(short)255,10,5"));
@@ -205,6 +208,85 @@ TEST(JavaGenerator, EffectTablesFollowTheirRecords)
     EXPECT_TRUE(data.contains(QLatin1String("\tString tlE[] = null;\r\n")));
     EXPECT_TRUE(data.contains(QLatin1String("\tshort dOrdr[] = null;\r\n")));
 }
+
+namespace {
+// A byte table's entries expanded to one per frame, as the player reads them.
+QList<int> expanded(const QString& entries)
+{
+    QList<int> values;
+    for (QString e : entries.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << e.remove(QStringLiteral("(byte)")).toInt();
+    QList<int> frames;
+    for (int k = 0; k < values.size(); ++k) {
+        if (values[k] == 255 && k + 2 < values.size()) {
+            frames << QList<int>(values[k + 1], values[k + 2]);
+            k += 2;
+        } else {
+            frames << values[k];
+        }
+    }
+    return frames;
+}
+
+struct FrameTableCase {
+    const char* name;
+    QStringList effects; // records of one graphic in a 12-frame animation
+    const char* declaration;
+    QList<int> frames; // the entry of every frame
+};
+} // namespace
+
+class FrameTableTest : public ::testing::TestWithParam<FrameTableCase> {};
+
+// Rotate tables (a turn less the clockwise angle, halved), fade tables (in
+// percent) and zoom tables (a quarter of the percentage) hold in every frame
+// what the stage shows in it at smoothness 100: its angle, its fade level (of
+// 20) and its zoom percentage. A lower smoothness holds each value for
+// 100 / smoothness frames, and the last frame still shows the end value.
+TEST_P(FrameTableTest, ShowsWhatTheStageShows)
+{
+    const QStringList lines = animation(12, {}, {stage(), graphic(QStringLiteral("A"), GetParam().effects)});
+    CJavaGenerator g(QStringLiteral("/tmp/T.java"), lines);
+    ASSERT_TRUE(g.Generate({}));
+    EXPECT_EQ(expanded(table(g.GetOutput(), QString::fromLatin1(GetParam().declaration))), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameTableTest,
+    ::testing::Values(
+        // A tenth more each frame from the first.
+        FrameTableCase{"FadeIn", {"1 In 1 10 100 I"}, "byte fd1[]", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100}},
+        // Smoothness 20: steps of five frames, each showing its first frame's level.
+        FrameTableCase{"FadeInInStepsOfFive", {"1 In 1 10 20 I"}, "byte fd1[]",
+                       {10, 10, 10, 10, 10, 60, 60, 60, 60, 100, 100, 100}},
+        // Smoothness 50 holds each value for two frames; the eighth frame of
+        // each effect is the end value, not the held one.
+        FrameTableCase{"FadeOutHeldForTwoFrames", {"1 Out 3 10 50 O"}, "byte fd1[]",
+                       {100, 100, 90, 90, 65, 65, 40, 40, 15, 0, 0, 0}},
+        FrameTableCase{"TurnHeldForTwoFrames", {"4 Quarter 2 9 50 0 90"}, "byte rt1[]",
+                       {0, 0, 0, 167, 167, 154, 154, 141, 135, 135, 135, 135}},
+        FrameTableCase{"ZoomHeldForTwoFrames", {"6 Grow 3 8 50 100 200"}, "byte zm1[]",
+                       {25, 25, 25, 25, 35, 35, 45, 50, 50, 50, 50, 50}},
+        // Between equal angles one whole turn clockwise, 45 degrees a frame
+        // from 90 round to 450, then 90 holds.
+        FrameTableCase{"EqualAnglesTurnOnceAround", {"4 Round 1 9 100 90 90"}, "byte rt1[]",
+                       {135, 112, 90, 67, 45, 22, 0, 157, 135, 135, 135, 135}},
+        // Opaque before; 20 levels over 7 frames, whole levels; gone after.
+        FrameTableCase{"FadeOutOverSevenFrames", {"1 Out 3 9 100 O"}, "byte fd1[]",
+                       {100, 100, 90, 75, 60, 45, 30, 15, 0, 0, 0, 0}},
+        FrameTableCase{"OneFrameFadeOut", {"1 Blink 4 4 100 O"}, "byte fd1[]", {100, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Gone between a fade out and a later fade in.
+        FrameTableCase{"OutThenIn", {"1 Out 1 2 100 O", "1 In 6 8 100 I"}, "byte fd1[]",
+                       {50, 0, 0, 0, 0, 30, 65, 100, 100, 100, 100, 100}},
+        // Full size before; the start percentage in the first frame, the end
+        // one in the last (a quarter of each, to the nearest).
+        FrameTableCase{"ZoomIn", {"6 Grow 3 7 100 100 200"}, "byte zm1[]",
+                       {25, 25, 25, 31, 38, 44, 50, 50, 50, 50, 50, 50}},
+        FrameTableCase{"ZoomOut", {"6 Shrink 2 4 100 300 100"}, "byte zm1[]", {25, 75, 50, 25, 25, 25, 25, 25, 25, 25, 25, 25}},
+        // Between two zooms the first one's end percentage holds.
+        FrameTableCase{"TwoZooms", {"6 Big 1 2 100 100 200", "6 Half 5 6 100 50 100"}, "byte zm1[]",
+                       {25, 50, 50, 50, 13, 25, 25, 25, 25, 25, 25, 25}}),
+    [](const ::testing::TestParamInfo<FrameTableCase>& info) { return std::string(info.param.name); });
 
 TEST(JavaGenerator, VisibilityTableOnlyWhenNeeded)
 {
@@ -218,8 +300,9 @@ TEST(JavaGenerator, VisibilityTableOnlyWhenNeeded)
     EXPECT_EQ(table(data, QStringLiteral("byte v1[]")), QStringLiteral("<none>"));
     EXPECT_EQ(table(data, QStringLiteral("byte v2[]")), QStringLiteral("1,0,0,1,0,1"));
     EXPECT_EQ(table(data, QStringLiteral("byte v3[]")), QStringLiteral("0,(byte)255,5,1"));
-    // Rotation values above 127 are cast in a byte table.
-    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("(byte)255,6,(byte)135"));
+    // A one-frame turn shows its start angle in its frame and its end angle
+    // after it, as on the stage; values above 127 are cast in a byte table.
+    EXPECT_EQ(table(data, QStringLiteral("byte rt3[]")), QStringLiteral("0,(byte)255,5,(byte)135"));
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tnull)"))) << "an object always visible has no v table";
     EXPECT_TRUE(data.contains(QLatin1String("\t\t\t\tv2)")));
 }
@@ -230,7 +313,7 @@ TEST(JavaGenerator, PathsAndLayerChanges)
         12, {},
         {stage(),
          graphic(QStringLiteral("Mover"), {QStringLiteral("7 P1 2 3 10,20 11,21 +0"), QStringLiteral("8 P2 6 6 -5,300 +0"),
-                                           QStringLiteral("2 Up 10 10 3 Top")}),
+                                           QStringLiteral("2 Up 10 10 3 Top"), QStringLiteral("2 Lost 5 5 3 Gone")}),
          graphic(QStringLiteral("Top"), {QStringLiteral("2 Nowhere 1 2 3 Missing"), QStringLiteral("2 Self 3 3 3 Top")})});
     CJavaGenerator g(QStringLiteral("/tmp/P.java"), lines);
     ASSERT_TRUE(g.Generate({}));
@@ -238,9 +321,12 @@ TEST(JavaGenerator, PathsAndLayerChanges)
     // Before the first path the object's own place; between paths the last point.
     EXPECT_EQ(table(data, QStringLiteral("short x1[]")), QStringLiteral("5,10,11,11,11,255,7,-5"));
     EXPECT_EQ(table(data, QStringLiteral("short y1[]")), QStringLiteral("6,20,21,21,21,255,7,300"));
-    // Active only at frame index 9: a record there and one back at index 10;
-    // unknown and self targets change nothing.
-    EXPECT_EQ(table(data, QStringLiteral("short dOrdr[]")), QStringLiteral("9, 0, 2, 1, 10, 0, 1, 2, 12"));
+    // Active only at frame index 9: a record there and one back at index 10.
+    // A target no object is named (renamed or deleted) or the object itself
+    // puts the object on top, as on the stage: Mover at index 4, and Top
+    // stays where it is.
+    EXPECT_EQ(table(data, QStringLiteral("short dOrdr[]")),
+              QStringLiteral("4, 0, 2, 1, 5, 0, 1, 2, 9, 0, 2, 1, 10, 0, 1, 2, 12"));
     EXPECT_TRUE(g.GetFlags().layerChange);
 }
 
@@ -289,6 +375,35 @@ TEST(JavaGenerator, ObjectListArgumentsAndSharedFiles)
     EXPECT_TRUE(f.clipStyle && f.centreStyle && f.tileStyle && f.sizeToGraphicStyle && f.imageStrip && f.text && f.audio &&
                 f.events);
     EXPECT_TRUE(data.endsWith(QLatin1String("\t\t\t\tnull)\r\n\r\n\t};\t\t// end of object list\r\n")));
+}
+
+// File indices are written as bytes that the player reads unsigned, -1
+// meaning none: 255 files of a kind are written, one more is refused with
+// words that name the count and the limit.
+TEST(JavaGenerator, FileIndicesUpToTheLimitTheAppletReads)
+{
+    CAnimationJava::LoadResources();
+    struct Case {
+        int classId;
+        int files;
+        const char* refusal; // empty: generated
+    };
+    for (const Case& c : {Case{3, 255, ""}, Case{3, 256, "This animation uses 256 different picture files, but its applet "
+                                                         "can show at most 255.  Use fewer different pictures and build again."},
+                          Case{5, 255, ""}, Case{5, 256, "This animation uses 256 different sound files, but its applet "
+                                                         "can play at most 255.  Use fewer different sounds and build again."}}) {
+        SCOPED_TRACE(c.files);
+        QList<QStringList> objects{stage()};
+        for (int i = 0; i < c.files; ++i)
+            objects << QStringList{QStringLiteral("O%1 %2 1").arg(i).arg(c.classId), QStringLiteral("106 f%1").arg(i)};
+        CJavaGenerator g(QStringLiteral("/tmp/Many.java"), animation(2, {}, objects));
+        EXPECT_EQ(g.Generate({}), !*c.refusal);
+        EXPECT_EQ(g.GetError(), QString::fromLatin1(c.refusal));
+        if (!*c.refusal) {
+            // The last file's index is 254, written as a byte the player reads back unsigned.
+            EXPECT_TRUE(g.GetOutput().contains(QLatin1String(", \r\n\t\t\t\t(byte)254,\r\n")));
+        }
+    }
 }
 
 // Values from the file can never leave their string literal, comment or
@@ -434,6 +549,34 @@ TEST_F(GeneratedFiles, CompileWithJavac)
                                                            QStringLiteral("Obj.class"))));
     }
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A build that fails leaves none of the animation's classes of an earlier
+// build behind, inner classes included, where a package would pick them up;
+// classes of other animations in the folder stay.
+TEST_F(GeneratedFiles, FailedBuildLeavesNoEarlierClassOfTheAnimation)
+{
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    if (javac.isEmpty())
+        GTEST_SKIP() << "javac is not installed";
+    RecordingMessageService messages;
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = javac;
+    const QDir package(QDir(m_dir).filePath(QStringLiteral("PivraAnimator")));
+    const QString source = QDir(m_dir).filePath(QStringLiteral("Show.java"));
+    ASSERT_TRUE(generate(readText(dataDir() + QStringLiteral("/golden.pva")), QStringLiteral("Show")));
+    ASSERT_TRUE(CAnimationJava::CompileJava(source, settings));
+    ASSERT_TRUE(package.exists(QStringLiteral("ShowObj$Filter.class"))) << package.entryList().join(' ').toStdString();
+    for (const QString& other : {QStringLiteral("Other.class"), QStringLiteral("Showcase.class"), QStringLiteral("show.class")})
+        writeText(package.filePath(other), QStringLiteral("another animation's"));
+
+    // The next build is refused by the compiler itself.
+    ASSERT_TRUE(generate(animation(3, {}, {stage()}).join(QStringLiteral("\r\n")), QStringLiteral("Show")));
+    settings.arguments = QStringLiteral("-Xno-such-option");
+    EXPECT_FALSE(CAnimationJava::CompileJava(source, settings));
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(package.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Other.class"), QStringLiteral("Showcase.class"), QStringLiteral("show.class")}));
 }
 
 // From the document: its text is built for Java output, so the files match

@@ -6,6 +6,7 @@
 #include "animoutput/ui/CDlgExportProgress.h"
 #include "animoutput/ui/CDlgVideoSettings.h"
 #include "platform/MessageService.h"
+#include "platform/ui/KesModal.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ std::optional<CDlgExport::Settings>& CExportCommand::remembered()
 
 CExportCommand::CExportCommand(CDocAnimator& document, QWidget* mainWindow) : m_doc(document), m_main(mainWindow)
 {
-    runDialog = [](CDlgExport& dialog) { return dialog.exec() == QDialog::Accepted; };
+    runDialog = [](CDlgExport& dialog) { return KesModal::run(dialog) == QDialog::Accepted; };
     chooseCodec = [this](const VideoCodecRequest& request, VideoCodecChoice& choice) {
         return CDlgVideoSettings::Choose(m_main, request, choice);
     };

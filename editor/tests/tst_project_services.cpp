@@ -163,10 +163,6 @@ TEST_F(Services, PlayerClassesAreCopiedWhenMissingOrOlder)
 {
     const QString project = fresh("player/project");
     const QString installed = fresh("player/installed");
-    // No class library recorded: nothing is copied from wherever the program runs.
-    EXPECT_FALSE(app->CopyPlayerClasses(project));
-    EXPECT_FALSE(QFileInfo::exists(project + "/Pivra"));
-
     RegistryStore::instance().writeString(kClassesKey, "Morvane Classes", installed);
     // Recorded but without the classes: a failed copy is no copy.
     EXPECT_FALSE(app->CopyPlayerClasses(project));

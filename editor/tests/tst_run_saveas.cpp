@@ -277,6 +277,9 @@ TEST_F(ProjectCommands, SaveAsUnderANewNameOpensAgainWithTheSamePages)
 {
     touch(folder + "/notes.txt", "notes");
     touch(folder + "/walk.pva", "anim");
+    QDir().mkpath(folder + "/images/icons");
+    touch(folder + "/images/sun.gif", "sun");
+    touch(folder + "/images/icons/.hidden.gif", "icon");
     const QString target = folder + "/copy/Shop.plv";
     QDir().mkpath(folder + "/copy");
     answerSaveAs(folder + "/copy/Shop", true);
@@ -290,8 +293,27 @@ TEST_F(ProjectCommands, SaveAsUnderANewNameOpensAgainWithTheSamePages)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(QFile::exists(folder + "/copy/notes.txt"));
     EXPECT_TRUE(QFile::exists(folder + "/copy/walk.pva"));
+    // Sub-folders come along, but the new folder is not copied into itself.
+    EXPECT_EQ(TestEnv::readFile(folder + "/copy/images/sun.gif"), "sun");
+    EXPECT_EQ(TestEnv::readFile(folder + "/copy/images/icons/.hidden.gif"), "icon");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/copy/copy"));
     EXPECT_TRUE(QFile::exists(project)) << "the old project stays";
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+// A file standing where a sub-folder must go: the rest is copied and the
+// user is told that not everything was.
+TEST_F(ProjectCommands, SaveAsThatCannotCopyEverythingSaysSo)
+{
+    touch(folder + "/images/sun.gif", "sun");
+    touch(folder + "/notes.txt", "notes");
+    touch(folder + "/copy/images", "in the way");
+    answerSaveAs(folder + "/copy/Shop", true);
+    router().execute(ID_FILE_SAVE_AS);
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), folder + "/copy/Shop.plv");
+    EXPECT_EQ(TestEnv::readFile(folder + "/copy/notes.txt"), "notes");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Some files of %1/ could not be copied to %1/copy/.").arg(folder)});
 }
 
 TEST_F(ProjectCommands, SaveAsWithCopiedFilesKeepsTheNewlySavedProject)

@@ -94,9 +94,7 @@ TEST_F(EditorTest, CustomizeDialogOffersTheOtherButtonsAndASeparator)
         EXPECT_EQ(dlg.availableList()->item(1)->text(), "Show Objects") << "the tip part of the command's prompt";
         EXPECT_FALSE(dlg.moveButton(0, -1));
         EXPECT_FALSE(dlg.removeButton(99));
-        dlg.help();
     });
-    EXPECT_EQ(messages.texts(), QStringList{"Help not implemented yet!"});
 }
 
 struct DamagedCase {

@@ -21,6 +21,7 @@
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
+#include "platform/StringTable.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "platform/ui/CommandIds.h"
 #include "publishing/CDistributionProfile.h"
@@ -53,10 +54,15 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -709,15 +715,22 @@ TEST_F(UserJourney, StoredProcedurePublishesTheProjectToItsFolder)
 
 // Answers the wizard library's own window (it is not one of the editor's
 // dialogs) once it is up.
-void answerWizard(const QString& name, const QString& folder)
+void answerWizard(const QString& name, const QString& folder, QSize size = QSize())
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name, folder] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, folder, size] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != "PivraWizard")
             return;
         modal->findChild<QLineEdit*>("name")->setText(name);
         modal->findChild<QLineEdit*>("folder")->setText(folder);
+        if (size.isValid()) {
+            for (auto [box, value] : {std::pair{"width", size.width()}, std::pair{"height", size.height()}}) {
+                auto* spin = modal->findChild<QSpinBox*>(box);
+                spin->selectAll();
+                QTest::keyClicks(spin, QString::number(value));
+            }
+        }
         static_cast<QDialog*>(modal)->accept();
         timer->stop();
         timer->deleteLater();
@@ -766,16 +779,138 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
     RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
 
-    // With no project open the wizard's project is made and named as it said.
+    // With no project open the wizard's project is made and named as it
+    // said, with the applet size its page chose.
     messages->shown.clear();
-    answerWizard("Fair", base + "/Fair");
+    answerWizard("Fair", base + "/Fair", QSize(480, 360));
     ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
     CDocProject* project = CDocProject::GetCurrent();
     EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->GetPathName(), base + "/Fair/Fair.PLV");
-    EXPECT_EQ(program->app().projectSettings().m_nWidth, 10);
     EXPECT_EQ(RegistryStore::instance().readString(kProfile + "\\Base Directory", "File New"), base);
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    QFile page(base + "/Fair/Fair.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("width=480 height=360"));
+    EXPECT_TRUE(QFile::exists(base + "/Fair/Pivra/player/PivraPlayer.class")) << "the player its page names";
+
+    // The next New Project offers that size.
+    QSize offered;
+    EditorModal::setRunner([&offered](QDialog& d) {
+        if (auto* dlg = dynamic_cast<CDlgNewProject*>(&d))
+            offered = QSize(int(dlg->m_nWidth), int(dlg->m_nHeight));
+        d.reject();
+        return d.result();
+    });
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    EXPECT_EQ(offered, QSize(480, 360));
+}
+
+// A project made with File/New can be run at once: its folder holds the
+// player class its page names.
+TEST_F(UserJourney, NewProjectFolderHoldsThePlayerItsPageNames)
+{
+    start({});
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    CDocProject* project = CDocProject::GetCurrent();
+    ASSERT_NE(project, nullptr) << asked.join(" | ").toStdString();
+    ASSERT_EQ(project->GetPathName(), QDir(folder).filePath("Journey.PLV"));
+    // Back in the main window once the page and the Object Editor are up.
+    QTest::qWait(100);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+
+    QFile page(QDir(folder).filePath("Journey.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << "written by the save";
+    const QString html = QString::fromUtf8(page.readAll());
+    const QRegularExpressionMatch code = QRegularExpression(R"re(<applet[^>]*\bcode="([^"]+)\.class")re").match(html);
+    ASSERT_TRUE(code.hasMatch()) << html.toStdString();
+    const QRegularExpressionMatch base = QRegularExpression(R"re(<applet[^>]*\bcodebase="([^"]*)")re").match(html);
+    const QString classFile = QString(code.captured(1)).replace('.', '/') + ".class";
+    const QString player = QDir(QDir(folder).filePath(base.captured(1))).filePath(classFile);
+    QFile classes(player);
+    ASSERT_TRUE(classes.open(QIODevice::ReadOnly)) << player.toStdString();
+    EXPECT_EQ(classes.read(4), QByteArray("\xCA\xFE\xBA\xBE")) << "a compiled class";
+}
+
+// An opener standing in for the desktop's xdg-open, found first on PATH: it
+// notes the address it was given and ends with `exitCode` (3: no program
+// for it, as xdg-open says when there is no browser).
+class FakeOpener
+{
+public:
+    explicit FakeOpener(int exitCode) : m_path(qgetenv("PATH"))
+    {
+        m_folder = TestEnv::scratchDir() + QStringLiteral("/opener%1").arg(exitCode);
+        QDir().mkpath(m_folder);
+        QFile script(m_folder + "/xdg-open");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1/opened'\nexit %2\n").arg(m_folder).arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (m_folder + ":").toUtf8() + m_path);
+    }
+    ~FakeOpener() { qputenv("PATH", m_path); }
+    QByteArray opened() const { return TestEnv::readFile(m_folder + "/opened", QByteArray()); }
+
+private:
+    QByteArray m_path;
+    QString m_folder;
+};
+
+QAction* actionNamed(QWidget* w, const QString& text)
+{
+    for (QAction* a : w->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Help > Pivra on the Web opens its page with the desktop's browser, and says
+// so when no browser could be started.
+TEST_F(UserJourney, WebLinksSayWhenNoBrowserCouldBeStarted)
+{
+    start({});
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    // Through the menus: a click on Help, then the keys of Pivra on the
+    // Web and of its first item, Free Stuff.
+    auto choose = [this] {
+        QMenuBar* bar = frame->menuBar();
+        QAction* help = actionNamed(bar, "&Help");
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+        QMenu* helpMenu = help->menu();
+        ASSERT_TRUE(QTest::qWaitFor([helpMenu] { return helpMenu->isVisible(); }));
+        QAction* web = actionNamed(helpMenu, "Pivra on the &Web");
+        ASSERT_NE(web, nullptr);
+        QTest::keyClick(helpMenu, Qt::Key_W);
+        QMenu* webMenu = web->menu();
+        ASSERT_TRUE(QTest::qWaitFor([webMenu] { return webMenu->isVisible(); }));
+        ASSERT_NE(webMenu->activeAction(), nullptr);
+        ASSERT_EQ(webMenu->activeAction()->text(), "Free Stuff");
+        QTest::keyClick(webMenu, Qt::Key_Return);
+        QTest::qWait(50);
+    };
+    const QString address = StringTable::text(263);
+    {
+        FakeOpener opener(0);
+        choose();
+        EXPECT_EQ(opener.opened(), address.toUtf8());
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join("|").toStdString();
+    }
+    {
+        FakeOpener none(3);
+        choose();
+        EXPECT_EQ(none.opened(), address.toUtf8());
+        EXPECT_EQ(messages->texts(), QStringList{"No web browser could be started to show " + address + "."});
+    }
 }
 
 } // namespace

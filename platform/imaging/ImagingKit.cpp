@@ -1,12 +1,13 @@
 #include "platform/imaging/ImagingKit.h"
 
+#include "platform/KesSafeFile.h"
+
 #include <gif_lib.h>
 
 #include <QBuffer>
 #include <QColor>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTransform>
 #include <QtEndian>
 
@@ -162,7 +163,7 @@ bool saveBmp(const QImage& image, const QString& path)
     const QByteArray bytes = encodeBmp(image);
     if (bytes.isEmpty())
         return false;
-    QSaveFile f(path);
+    KesSafeFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 

@@ -1,12 +1,14 @@
 #include "platform/imaging/KesAccusoft.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/imaging/ImagingKit.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,7 +21,7 @@ bool fail(QString* error, const QString& text)
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    KesSafeFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
@@ -69,36 +71,77 @@ bool KesAccusoft::ConvertImg(const QString& path, QString* error) const
         return ImagingKit::saveBmp(m_image, path) || fail(error, QStringLiteral("cannot write %1").arg(path));
     if (ext.isEmpty())
         return fail(error, QStringLiteral("no picture format for %1").arg(path));
-    return m_image.save(path, ext.toLatin1().constData()) || fail(error, QStringLiteral("cannot write %1").arg(path));
+    // Encoded in memory first: QImage::save would truncate the target before the first byte is known good.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_image.save(&buffer, ext.toLatin1().constData()))
+        return fail(error, QStringLiteral("no picture format for %1").arg(path));
+    return writeBytes(path, bytes) || fail(error, QStringLiteral("cannot write %1").arg(path));
+}
+
+bool KesAccusoft::ReadAniGifStripSize(const QString& path, StripSize& size)
+{
+    size = StripSize();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // "GIF87a" or "GIF89a", then the logical screen's width and height (little-endian).
+    const QByteArray head = file.read(10);
+    if (head.size() < 10 || !head.startsWith("GIF"))
+        return false;
+    const auto u16 = [&head](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    size.cellWidth = u16(6);
+    size.cellHeight = u16(8);
+    file.close();
+    // Counting walks the blocks without decoding them.
+    QImageReader reader(path, "gif");
+    size.frames = reader.imageCount();
+    return size.cellWidth > 0 && size.cellHeight > 0 && size.frames > 0;
+}
+
+bool KesAccusoft::IsStripSizeAllowed(const StripSize& size)
+{
+    if (size.cellWidth <= 0 || size.cellHeight <= 0 || size.frames <= 0)
+        return false;
+    const qint64 height = qint64(size.cellHeight) * size.frames;
+    return height <= kMaxStripHeight && qint64(size.cellWidth) * height * 4 <= kMaxStripBytes;
 }
 
 bool KesAccusoft::ConvertAniGifToImageStrip(QString& path, const QString& outFolder, int& frames, QString* error)
 {
-    QImageReader reader(path);
-    QList<QImage> pictures;
-    while (pictures.size() < 10000) {
-        QImage image = reader.read();
-        if (image.isNull())
-            break;
-        pictures.append(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    if (pictures.isEmpty())
-        return fail(error, QStringLiteral("%1: %2").arg(path, reader.errorString()));
-    int width = 0;
-    int height = 0;
-    for (const QImage& p : pictures) {
-        width = std::max(width, p.width());
-        height = std::max(height, p.height());
-    }
-    if (qint64(height) * pictures.size() > 65535)
-        return fail(error, QStringLiteral("the strip of %1 pictures would be too tall").arg(pictures.size()));
-    QImage strip(width, height * int(pictures.size()), QImage::Format_ARGB32);
+    StripSize size;
+    if (!ReadAniGifStripSize(path, size))
+        return fail(error, QStringLiteral("%1: not a readable animated GIF").arg(path));
+    if (!IsStripSizeAllowed(size))
+        return fail(error, QStringLiteral("the strip of %1 pictures of %2 x %3 would be too large")
+                               .arg(size.frames)
+                               .arg(size.cellWidth)
+                               .arg(size.cellHeight));
+    const int width = size.cellWidth;
+    const int height = size.cellHeight;
+    QImage strip(width, height * size.frames, QImage::Format_ARGB32);
+    if (strip.isNull())
+        return fail(error, QStringLiteral("no memory for the strip of %1").arg(path));
     strip.fill(Qt::white);
+    // One picture at a time, each into its own cell.
+    QImageReader reader(path, "gif");
+    int decoded = 0;
     {
         QPainter painter(&strip);
-        for (int i = 0; i < pictures.size(); ++i)
-            painter.drawImage(0, i * height, pictures[i]);
+        while (decoded < size.frames) {
+            const QImage image = reader.read();
+            if (image.isNull())
+                break;
+            const QRect cell(0, decoded * height, width, height);
+            painter.setClipRect(cell);
+            painter.drawImage(cell.topLeft(), image);
+            ++decoded;
+        }
     }
+    if (decoded == 0)
+        return fail(error, QStringLiteral("%1: %2").arg(path, reader.errorString()));
+    if (decoded < size.frames)
+        strip = strip.copy(0, 0, width, height * decoded);
     const QByteArray gif = ImagingKit::encodeGif(strip, -1, 0, error);
     if (gif.isEmpty())
         return false;
@@ -106,6 +149,6 @@ bool KesAccusoft::ConvertAniGifToImageStrip(QString& path, const QString& outFol
     if (!writeBytes(target, gif))
         return fail(error, QStringLiteral("cannot write %1").arg(target));
     path = target;
-    frames = int(pictures.size());
+    frames = decoded;
     return true;
 }

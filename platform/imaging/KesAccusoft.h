@@ -31,6 +31,21 @@ public:
     static bool ConvertAniGifToImageStrip(QString& path, const QString& outFolder, int& frames,
                                           QString* error = nullptr);
 
+    // The strip an animated GIF would make, read from its header and picture
+    // count without decoding a picture: every picture is decoded at the
+    // logical screen size, so a tiny file can ask for gigabytes.
+    struct StripSize {
+        int cellWidth = 0;
+        int cellHeight = 0;
+        int frames = 0;
+    };
+    static bool ReadAniGifStripSize(const QString& path, StripSize& size);
+    // Whether a strip of that size may be made: no taller than a GIF can be
+    // and within kMaxStripBytes of memory.
+    static bool IsStripSizeAllowed(const StripSize& size);
+    static constexpr qint64 kMaxStripBytes = qint64(256) << 20;
+    static constexpr int kMaxStripHeight = 65535;
+
 private:
     QImage m_image;
 };

@@ -93,7 +93,7 @@ bool AviWriter::Open(const QString& path)
 {
     Abandon();
     m_error.clear();
-    m_file = std::make_unique<QSaveFile>(path);
+    m_file = std::make_unique<KesSafeFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString why = m_file->errorString();
         m_file.reset();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/KesSafeFile.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -60,7 +61,7 @@ private:
     bool fail(const QString& message);
     bool put(const QByteArray& bytes);
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<KesSafeFile> m_file;
     AviVideoStream m_stream;
     bool m_streamWritten = false;
     qint64 m_moviListPos = 0;

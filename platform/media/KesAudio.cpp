@@ -1,11 +1,11 @@
 #include "platform/media/KesAudio.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/media/KesWave.h"
 #include "platform/media/SunAudio.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace KesAudio {
 
@@ -43,7 +43,7 @@ bool Convert(QString& path, const QString& outFolder, QString* error)
     }
     au.data = data;
     const QString target = QDir(outFolder).filePath(KesString(path).GetFileBase() + QStringLiteral(".au"));
-    QSaveFile f(target);
+    KesSafeFile f(target);
     const QByteArray bytes = SunAudio::write(au);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)

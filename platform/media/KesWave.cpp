@@ -1,7 +1,8 @@
 #include "platform/media/KesWave.h"
 
+#include "platform/KesSafeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -78,7 +79,7 @@ bool KesWave::Save(const QString& path) const
 {
     if (!m_valid)
         return false;
-    QSaveFile f(path);
+    KesSafeFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = ToBytes();

@@ -309,8 +309,12 @@ bool CurlFtpClient::getFile(const QString& remotePath, const QString& localPath)
     Request r;
     r.url = urlFor(absolute, false);
     r.download = [&file](const char* data, qint64 n) { return file.write(data, n) == n; };
-    const bool ok = perform(r, QStringLiteral("fetch the file %1").arg(absolute));
+    bool ok = perform(r, QStringLiteral("fetch the file %1").arg(absolute));
+    // A fetched file that did not reach the disk whole is no copy of the remote one.
+    const bool stored = file.flush();
     file.close();
+    if (ok && (!stored || file.error() != QFileDevice::NoError))
+        ok = fail(QStringLiteral("Could not write the local file %1: %2").arg(localPath, file.errorString()));
     if (!ok)
         file.remove();
     return ok;

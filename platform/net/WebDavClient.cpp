@@ -1,10 +1,11 @@
 #include "platform/net/WebDavClient.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/FtpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -14,6 +15,23 @@
 namespace {
 
 QString decoded(const QByteArray& path) { return QUrl::fromPercentEncoding(path); }
+
+// Keeps the last status line's code and reason ("409 Conflict"); a request
+// that is answered with a log-on challenge first has several.
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const qsizetype blank = line.indexOf(' ');
+        // Printable text only: the reason goes into messages.
+        QString reason = blank < 0 ? QString() : QString::fromLatin1(line.mid(blank + 1)).left(200);
+        for (QChar& c : reason)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = QLatin1Char(' ');
+        *static_cast<QString*>(user) = reason;
+    }
+    return size * count;
+}
 
 }
 
@@ -66,6 +84,11 @@ bool WebDavClient::EncodePath(const QString& path, QByteArray& encoded)
     return true;
 }
 
+QString WebDavClient::statusText() const
+{
+    return m_statusText.startsWith(QString::number(m_status)) ? m_statusText : QString::number(m_status);
+}
+
 QByteArray WebDavClient::urlFor(const QByteArray& encodedPath) const { return m_base + m_basePath + encodedPath; }
 
 bool WebDavClient::open(const LogOn& logOn)
@@ -97,7 +120,7 @@ bool WebDavClient::open(const LogOn& logOn)
         const QString why = m_status == 401 ? QStringLiteral("The server %1 refused the log-on.")
                                             : QStringLiteral("The server %1 did not answer as a web folder (%2).")
                                                   .arg(DisplayAddress(logOn.address))
-                                                  .arg(m_error.isEmpty() ? QString::number(m_status) : m_error);
+                                                  .arg(m_error.isEmpty() ? statusText() : m_error);
         close();
         return fail(m_status == 401 ? why.arg(DisplayAddress(logOn.address)) : why);
     }
@@ -153,6 +176,9 @@ bool WebDavClient::perform(Request& r)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(r.body.size()));
     }
+    m_statusText.clear();
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_statusText);
     CurlTransfer::Sink discard = [](const char*, qint64) { return true; };
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r.download ? &r.download : &discard);
@@ -194,7 +220,7 @@ bool WebDavClient::makeFolder(const QString& path)
         return false;
     if (m_status == 201)
         return true;
-    return fail(QStringLiteral("The server did not create the folder %1 (%2).").arg(path).arg(m_status));
+    return fail(QStringLiteral("The server did not create the folder %1 (%2).").arg(path, statusText()));
 }
 
 bool WebDavClient::move(const QString& from, const QString& to)
@@ -210,7 +236,7 @@ bool WebDavClient::move(const QString& from, const QString& to)
         return false;
     if (m_status == 201 || m_status == 204)
         return true;
-    return fail(QStringLiteral("The server did not move %1 to %2 (%3).").arg(from, to).arg(m_status));
+    return fail(QStringLiteral("The server did not move %1 to %2 (%3).").arg(from, to, statusText()));
 }
 
 bool WebDavClient::remove(const QString& path)
@@ -245,7 +271,7 @@ bool WebDavClient::put(const QString& localFile, const QString& path)
         return false;
     if (m_status != 201 && m_status != 204 && m_status != 200) {
         remove(temporary);
-        return fail(QStringLiteral("The server did not store %1 (%2).").arg(path).arg(m_status));
+        return fail(QStringLiteral("The server did not store %1 (%2).").arg(path, statusText()));
     }
     if (!move(temporary, normal)) {
         const QString why = m_error;
@@ -262,7 +288,7 @@ bool WebDavClient::get(const QString& path, const QString& localFile)
         return fail(QStringLiteral("\"%1\" is not a path below the web.").arg(path));
     if (QFileInfo::exists(localFile) && QFileInfo(localFile).size() > 0)
         return fail(QStringLiteral("%1 exists already.").arg(localFile));
-    QSaveFile out(localFile);
+    KesSafeFile out(localFile);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Could not write %1: %2").arg(localFile, out.errorString()));
     Request r;
@@ -271,7 +297,7 @@ bool WebDavClient::get(const QString& path, const QString& localFile)
     r.download = [&out](const char* data, qint64 n) { return out.write(data, n) == n; };
     if (!perform(r) || m_status != 200) {
         out.cancelWriting();
-        return m_error.isEmpty() ? fail(QStringLiteral("The server has no %1 (%2).").arg(path).arg(m_status)) : false;
+        return m_error.isEmpty() ? fail(QStringLiteral("The server has no %1 (%2).").arg(path, statusText())) : false;
     }
     return out.commit() || fail(out.errorString());
 }
@@ -298,7 +324,7 @@ bool WebDavClient::list(const QString& folder, QStringList& folders, QStringList
     if (!perform(r))
         return false;
     if (m_status != 207)
-        return fail(QStringLiteral("The server did not list %1 (%2).").arg(folder).arg(m_status));
+        return fail(QStringLiteral("The server did not list %1 (%2).").arg(folder, statusText()));
     // Only direct children of the folder count: any other name the server
     // gives (outside the web, deeper, or elsewhere) is dropped.
     const QString self = decoded(m_basePath + encoded) + QLatin1Char('/');
@@ -323,7 +349,9 @@ bool WebDavClient::list(const QString& folder, QStringList& folders, QStringList
             QString name = path.mid(self.size());
             if (name.endsWith(QLatin1Char('/')))
                 name.chop(1);
-            if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+            // A control character (a line feed, a NUL from "%00") would split
+            // or cut the name in the callers' line-feed separated lists.
+            if (!IsPlainEntryName(name))
                 continue;
             (collection ? folders : files).append(name);
         }

@@ -39,10 +39,12 @@ public:
     bool move(const QString& from, const QString& to);
     bool remove(const QString& path);
     // The folder's direct children, one level; entries the server names
-    // outside the folder are dropped.
+    // outside the folder, and names with control characters, are dropped.
     bool list(const QString& folder, QStringList& folders, QStringList& files);
 
     int lastStatus() const { return m_status; }
+    // The last answer's code with the server's reason for it ("409 Conflict").
+    QString statusText() const;
     QString lastError() const { return m_error; }
 
     // The address without any "user:password@" part, for messages.
@@ -62,6 +64,7 @@ private:
     QByteArray m_basePath; // the base's own path, encoded, without trailing "/"
     bool m_open = false;
     int m_status = 0;
+    QString m_statusText;
     QString m_error;
     void* m_curl = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/packaging/CabDirectives.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 
 #include <QDir>
@@ -94,6 +95,25 @@ bool below(const QString& file, const QStringList& roots)
     return false;
 }
 
+// The folder itself or below it, links in the way resolved.
+bool insideFolder(const QString& path, const QString& folder)
+{
+    const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (path != f && !path.startsWith(f + QLatin1Char('/')))
+        return false;
+    return path == f || !KesFile::LinkLeavesFolder(path, folder);
+}
+
+// A packed file that is a link (or lies in a linked folder) leading out of
+// every root would pack a file from outside.
+bool leavesRoots(const QString& source, const QStringList& roots)
+{
+    for (const QString& root : roots)
+        if (!root.isEmpty() && below(source, {root}) && !KesFile::LinkLeavesFolder(source, root))
+            return false;
+    return true;
+}
+
 }
 
 namespace CabDirectiveReader {
@@ -185,6 +205,9 @@ bool Read(const QString& text, const QMap<QString, QString>& defines, const QStr
             if (key == QLatin1String("cabinetnametemplate")) {
                 out.cabinetName = QString(expanded).replace(QLatin1Char('*'), QLatin1Char('1'));
             } else if (key == QLatin1String("diskdirectorytemplate")) {
+                // The cabinet is written where this says: never outside the folder it is built for.
+                if (!baseFolder.isEmpty() && !insideFolder(cleanAbsolute(expanded, baseFolder), baseFolder))
+                    return fail(lineNo, QStringLiteral("the cabinet folder \"%1\" is outside %2").arg(expanded, baseFolder));
                 out.diskDirectory = expanded;
             } else if (key == QLatin1String("cabinet")) {
                 if (!onOff(expanded, flag) || !flag)
@@ -237,6 +260,8 @@ bool Read(const QString& text, const QMap<QString, QString>& defines, const QStr
             QStringList nameParts;
             if (fileName.isEmpty() || !plainStoredPath(fileName, nameParts) || nameParts.size() != 1)
                 return fail(lineNo, QStringLiteral("\"%1\" is not a file name a cabinet can hold").arg(fileName));
+            if (leavesRoots(source, roots))
+                return fail(lineNo, QStringLiteral("\"%1\" is a link that leads out of its folder").arg(source));
             const QString stored = destinationDir.isEmpty() ? fileName : destinationDir + QLatin1Char('\\') + fileName;
             const QString folded = stored.toCaseFolded();
             if (storedAt.contains(folded)) {

@@ -1,11 +1,11 @@
 #include "platform/packaging/PackageWriters.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // GLib's headers use "signals" as a field name, which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -71,7 +71,7 @@ bool WriteCabinet(const QString& path, const QList<PackedFile>& files, bool comp
     auto* stream = G_MEMORY_OUTPUT_STREAM(memory.p);
     const QByteArray bytes(static_cast<const char*>(g_memory_output_stream_get_data(stream)),
                            qsizetype(g_memory_output_stream_get_data_size(stream)));
-    QSaveFile out(path);
+    KesSafeFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
         return setError(error, out.errorString());
     if (!out.commit())
@@ -135,12 +135,20 @@ bool WriteZip(const QString& path, const QList<PackedFile>& files, bool keepGoin
     }
     if (files.isEmpty() || !QFileInfo::exists(temp)) {
         // libzip writes no file for an empty archive: an empty zip is 22 bytes.
-        QFile empty(temp);
-        if (!empty.open(QIODevice::WriteOnly) ||
-            empty.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')) != 22)
-            return setError(error, empty.errorString());
+        QFile::remove(temp);
+        QString why;
+        if (!KesFile::WriteFileSafely(path, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), &why))
+            return setError(error, why);
+        return ok || setError(error, firstError);
     }
-    if (!KesFile::RenameFile(temp, path)) {
+    // libzip's close does not sync; the archive must be on the disk before
+    // its name replaces a good one.
+    QString why;
+    if (!KesFile::SyncFile(temp, &why)) {
+        QFile::remove(temp);
+        return setError(error, why);
+    }
+    if (!KesFile::ReplaceWithTemporary(temp, path)) {
         QFile::remove(temp);
         return setError(error, QStringLiteral("cannot rename %1 to %2").arg(temp, path));
     }

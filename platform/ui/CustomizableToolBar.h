@@ -65,7 +65,6 @@ public:
     virtual bool queryDelete(int) const { return true; }
     virtual void onReset() { setButtonLayout(m_defaultLayout); }
     virtual void onToolBarChange() {}
-    virtual void onCustomizeHelp() {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

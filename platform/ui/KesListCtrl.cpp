@@ -313,6 +313,10 @@ void KesListCtrl::ShowHelperForItem(int row, int column)
     m_edit->setVisible(kind != Password);
     m_password->setVisible(kind == Password);
     m_button->setVisible(helperHasButton(kind));
+    // A click on the button (which takes no focus) would otherwise hand the
+    // focus to the list behind it, and the edit's losing it would close the
+    // helper before the click arrives.
+    m_editBox->setFocusProxy(kind == Password ? m_password : m_edit);
     QWidget* w = shownHelperWindow();
     placeHelper();
     w->show();

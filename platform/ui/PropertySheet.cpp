@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -42,7 +43,9 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int startP
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // OK, Cancel and Help; the sheets have no Apply.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Help)->setText(tr("&Help"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &PropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PropertySheet::reject);

@@ -9,7 +9,7 @@ int QtMessageService::show(const QString& text, unsigned style, const QString& c
 {
     QWidget* parent = KesWinApp::instance() ? KesWinApp::instance()->mainWindow() : nullptr;
     QMessageBox box(parent);
-    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    box.setWindowTitle(!caption.isEmpty() ? caption : !m_defaultCaption.isEmpty() ? m_defaultCaption : QApplication::applicationDisplayName());
     box.setText(text);
     switch (style & MB_ICONMASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

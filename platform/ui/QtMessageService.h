@@ -2,6 +2,8 @@
 
 #include "platform/MessageService.h"
 
+#include <QString>
+
 class QWidget;
 
 // Message boxes on screen, parented to the program's main window.
@@ -9,4 +11,9 @@ class QtMessageService : public MessageService
 {
 public:
     int show(const QString& text, unsigned style, const QString& caption) override;
+    // The caption of a box that names none (by default the program's display name).
+    void setDefaultCaption(const QString& caption) { m_defaultCaption = caption; }
+
+private:
+    QString m_defaultCaption;
 };

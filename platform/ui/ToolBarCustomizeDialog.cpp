@@ -51,7 +51,6 @@ ToolBarCustomizeDialog::ToolBarCustomizeDialog(CustomizableToolBar* bar, QWidget
     connect(up, &QPushButton::clicked, this, [this] { moveButton(m_current->currentRow(), -1); });
     connect(down, &QPushButton::clicked, this, [this] { moveButton(m_current->currentRow(), 1); });
     connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
-    connect(helpButton, &QPushButton::clicked, this, [this] { help(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_bar->onBeginAdjust();
@@ -157,4 +156,3 @@ void ToolBarCustomizeDialog::reset()
     refill();
 }
 
-void ToolBarCustomizeDialog::help() { m_bar->onCustomizeHelp(); }

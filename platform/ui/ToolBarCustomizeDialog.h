@@ -21,7 +21,6 @@ public:
     bool removeButton(int layoutPosition);
     bool moveButton(int layoutPosition, int delta);
     void reset();
-    void help();
 
     QList<int> availableIds() const;
     QListWidget* availableList() const { return m_available; }

@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include "platform/KesFile.h"
+#include "platform/MessageService.h"
 #include "platform/KesString.h"
 #include "platform/ui/CommandIds.h"
 #include "project/CPageSummary.h"
@@ -528,6 +529,23 @@ TEST_F(PageTransfer, ContentFilesAreNeverWrittenThroughALinkOutOfTheProjectOrWit
     ASSERT_TRUE(project->OnSaveDocument(project1 + QStringLiteral("/p.pvp")));
     EXPECT_FALSE(project->storage().CopyContentFile(picture, nullptr, &placed, QString()));
     EXPECT_TRUE(QDir(outside).isEmpty());
+
+    // The file's own name planted as a link out, dangling or live: refused by name.
+    RecordingMessageService messages;
+    ASSERT_TRUE(KesFile::CreateTextFile(outside + QStringLiteral("/live.png"), QStringLiteral("outside file")));
+    for (const QString& to : {outside + QStringLiteral("/made.png"), outside + QStringLiteral("/live.png")}) {
+        const QString project2 = file(QStringLiteral("p2"));
+        QDir(project2).removeRecursively();
+        QDir().mkpath(project2 + QStringLiteral("/graphics"));
+        ASSERT_TRUE(QFile::link(to, project2 + QStringLiteral("/graphics/pic.png")));
+        ASSERT_TRUE(project->OnSaveDocument(project2 + QStringLiteral("/p.pvp")));
+        messages.shown.clear();
+        EXPECT_FALSE(project->storage().CopyContentFile(picture, nullptr, &placed, QString())) << to.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList({"\"" + project2 + "/graphics/pic.png\" is a link that leads out of the "
+                                                                    "project folder; nothing was copied to it."}));
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"live.png"}));
+        EXPECT_EQ(bytesOf(outside + QStringLiteral("/live.png")), QByteArray("outside file"));
+    }
 }
 
 class RecordingHooks : public PageCommandHooks

@@ -362,7 +362,9 @@ TEST_P(FailedSave, LeavesThePreviousFileIntactAndPublishesNothing)
     EXPECT_EQ(bytesOf(path), original);
     EXPECT_TRUE(publishCalls.isEmpty());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Failed to save document.")));
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("Failed to save document.\n\n") + path))
+        << "the message names the file: " << messages.texts().last().toStdString();
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("keep.plv")}) << "no temporary file is left";
 
     // Once the fault is gone the same document saves.

@@ -6,7 +6,9 @@
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -405,4 +407,53 @@ TEST(SettingsSession, NothingIsWrittenWithoutALoadOrAChange)
     EXPECT_FALSE(damaged.Load(truncated));
     EXPECT_TRUE(damaged.Save());
     EXPECT_EQ(readAll(truncated), QByteArray("DSD 1.0 2 0\r\n\r\nOnly\r\n"));
+}
+
+// One of the two programs of the test below: adds servers one at a time,
+// saving after each, as a user adding servers in one program does.
+TEST(SettingsWriter, AddsServersOneByOne)
+{
+    const QString path = qEnvironmentVariable("MORVANE_DSD_WRITER");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run by the two-program test";
+    const QString who = qEnvironmentVariable("MORVANE_DSD_WHO");
+    Lists lists;
+    CDistribSettings file(lists.procedures, lists.servers);
+    file.Load(path);
+    for (int i = 0; i < 200; ++i) {
+        lists.servers.AddTail(server(QStringLiteral("%1-%2").arg(who).arg(i), 0, "u", "pw", "ftp.example", "/"));
+        ASSERT_TRUE(file.Save());
+    }
+}
+
+TEST(SettingsSession, TwoProgramsSavingAtOnceKeepEveryRecord)
+{
+    const QString path = scratchFile("two/Distrib.dsd");
+    QDir(scratchFile("two")).removeRecursively();
+    QList<QProcess*> writers;
+    for (const char* who : {"editor", "animator"}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MORVANE_DSD_WRITER", path);
+        env.insert("MORVANE_DSD_WHO", who);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsWriter.*"});
+        writers << p;
+    }
+    for (QProcess* p : writers) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    Lists back;
+    ASSERT_TRUE(back.load(path));
+    QStringList names;
+    for (auto* s : back.servers.records())
+        names << s->m_name;
+    EXPECT_EQ(names.size(), 400);
+    for (const char* who : {"editor", "animator"})
+        for (int i = 0; i < 200; ++i)
+            EXPECT_TRUE(names.contains(QStringLiteral("%1-%2").arg(who).arg(i))) << who << i;
+    EXPECT_FALSE(QFile::exists(path + ".lock"));
 }

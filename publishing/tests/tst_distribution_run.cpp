@@ -6,9 +6,11 @@
 #include "publishing/CDistributionProfile.h"
 #include "publishing/CDistributionRun.h"
 #include "publishing/CPackageBuilder.h"
+#include "publishing/FtpLoginPrompt.h"
 #include "publishing/YesToAll.h"
 #include "publishing/tests/ServerRecords.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDateTime>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,7 +79,7 @@ public:
 };
 
 enum class Kind { Folder, Ftp, Web };
-enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel };
+enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel, DiskFull };
 
 struct RunCase {
     Kind kind;
@@ -86,7 +89,7 @@ struct RunCase {
 std::string caseName(const ::testing::TestParamInfo<RunCase>& info)
 {
     const char* kinds[] = {"Folder", "Ftp", "Web"};
-    const char* cases[] = {"First", "Unchanged", "OneChanged", "OneRefused", "ServerStopped", "Cancel"};
+    const char* cases[] = {"First", "Unchanged", "OneChanged", "OneRefused", "ServerStopped", "Cancel", "DiskFull"};
     return std::string(kinds[int(info.param.kind)]) + cases[int(info.param.what)];
 }
 
@@ -121,6 +124,11 @@ protected:
         QDir().mkpath(serverRoot);
         if (GetParam().kind == Kind::Folder) {
             job.folder = destination = base + "/site";
+            if (GetParam().what == Case::DiskFull) {
+                disk = std::make_unique<TestEnv::SmallDisk>(destination, 4 << 20);
+                if (!disk->mounted())
+                    GTEST_SKIP() << disk->why().toStdString();
+            }
         } else if (GetParam().kind == Kind::Ftp) {
             const QString why = LoopbackFtpServer::unavailableReason();
             if (!why.isEmpty())
@@ -161,6 +169,7 @@ protected:
     LoopbackWebDavServer dav;
     RecordingMessageService messages;
     ScriptedPrompt prompt;
+    std::unique_ptr<TestEnv::SmallDisk> disk;
 };
 
 const QStringList kExpected = {"Filelist.lst", "Tour.CAB", "Tour.VQS", "Tour.html", "Tour.zip", "clip.au", "graphics/sun.gif"};
@@ -220,7 +229,10 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_TRUE(again.completed);
         EXPECT_EQ(again.failed, 1);
         ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
-        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        // A web server's reason comes with the question (an FTP server's is shown when it answers).
+        const QString reason = GetParam().kind == Kind::Web ? "\nThe server did not store graphics/sun.gif (403 Forbidden)." : "";
+        EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif" + reason + "\n\nWould you like to ignore"))
+            << prompt.asked[0].toStdString();
         // The file is left out of the list, so the next run tries it again.
         const QByteArray list = readFile(destination + "/Filelist.lst");
         EXPECT_FALSE(list.contains("sun.gif")) << list.constData();
@@ -242,6 +254,26 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary upload is left";
         break;
     }
+    case Case::DiskFull: {
+        // The destination has no room left: the changed file cannot be
+        // copied, and neither can the new list.
+        ASSERT_TRUE(disk->fill());
+        prompt.answers = {YesToAll::Yes, YesToAll::Yes}; // replace it; then go on after the failure
+        const DistributionSummary again = run();
+        EXPECT_FALSE(again.succeeded());
+        EXPECT_FALSE(again.completed);
+        EXPECT_EQ(again.copied, 0);
+        EXPECT_EQ(again.failed, 1) << again.text().toStdString();
+        EXPECT_TRUE(again.text().contains("1 failed")) << again.text().toStdString();
+        ASSERT_EQ(prompt.asked.size(), 2) << prompt.asked.join("|").toStdString();
+        EXPECT_TRUE(prompt.asked[1].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun") << "the good copy stays";
+        EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
+        disk->release();
+        EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary file is left";
+        EXPECT_TRUE(readFile(base + "/Tour/Distrib.log").contains("1 failed"));
+        break;
+    }
     case Case::Cancel: {
         Steps steps;
         steps.cancelAt = 2;
@@ -261,7 +293,7 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
 INSTANTIATE_TEST_SUITE_P(Table, Distribution,
                          ::testing::Values(RunCase{Kind::Folder, Case::First}, RunCase{Kind::Folder, Case::Unchanged},
                                            RunCase{Kind::Folder, Case::OneChanged}, RunCase{Kind::Folder, Case::OneRefused},
-                                           RunCase{Kind::Folder, Case::Cancel}, RunCase{Kind::Ftp, Case::First},
+                                           RunCase{Kind::Folder, Case::Cancel}, RunCase{Kind::Folder, Case::DiskFull}, RunCase{Kind::Ftp, Case::First},
                                            RunCase{Kind::Ftp, Case::Unchanged}, RunCase{Kind::Ftp, Case::OneChanged},
                                            RunCase{Kind::Ftp, Case::OneRefused}, RunCase{Kind::Ftp, Case::ServerStopped},
                                            RunCase{Kind::Ftp, Case::Cancel}, RunCase{Kind::Web, Case::First},
@@ -302,6 +334,47 @@ TEST(DistributionRules, ADestinationInsideTheProjectAndUnlistableNamesAreRefused
     EXPECT_TRUE(messages.texts().last().contains("\"Gone\""));
 }
 
+// A cabinet maker that ran out of room leaves an empty cabinet: it counts as
+// missing, and a page that cannot be rewritten stays as it was.
+TEST(DistributionRules, OnAFullProjectDiskAnEmptyCabinetIsMissingAndThePageStaysWhole)
+{
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+    const QString base = TestEnv::scratchDir() + "/full-project";
+    TestEnv::SmallDisk disk(base + "/Tour", 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray page = "<!-- Pivra Begin -->\r\n<applet  code=\"Pivra.player.PivraPlayer.class\" width=40 height=30>\r\n"
+                            "<param name=\"filename\" value=\"Tour.VQS\">\r\n</applet>\r\n<!-- Pivra End -->\r\n";
+    writeFile(base + "/Tour/Tour.plv", "project");
+    writeFile(base + "/Tour/Tour.html", page);
+    writeFile(base + "/Tour/Tour.VQS", "data");
+    writeFile(base + "/Tour/Tour.zip", "PK an earlier, complete package");
+    writeFile(base + "/Tour/Tour.CAB", "");
+    CDdfGenerator gen;
+    QString distrib;
+    ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+    writeFile(base + "/Tour/Tour.DDF", gen.EmitDdf(readFile(distrib + "pivracab.ddt")));
+    ASSERT_TRUE(disk.fill());
+
+    DistributionJob job;
+    job.folder = base + "/site";
+    job.zip = job.cabinet = true;
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS"};
+    CServerList servers;
+    Steps steps;
+    CDistributionRun run(job, base + "/Tour/Tour.plv", servers, steps);
+    run.Prepare();
+    const QString shown = messages.texts().join(" | ");
+    EXPECT_TRUE(shown.contains("Could not create CAB file.") || shown.contains("CAB  file is missing.")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(base + "/Tour/Tour.html could not be rewritten")) << shown.toStdString();
+    EXPECT_EQ(readFile(base + "/Tour/Tour.html"), page);
+    disk.release();
+    EXPECT_TRUE(run.Run()) << run.Summary().text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base + "/site/Tour.CAB"));
+    EXPECT_EQ(readFile(base + "/site/Tour.zip"), "PK an earlier, complete package");
+}
+
 TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
 {
     const QString why = LoopbackFtpServer::unavailableReason();
@@ -331,6 +404,159 @@ TEST(DistributionRules, ALogOnFailureShowsTheAddressWithoutItsPassword)
     EXPECT_TRUE(all.contains(QStringLiteral("Error logging onto server\nftp://127.0.0.1:%1").arg(ftp.port()))) << all.toStdString();
     EXPECT_FALSE(all.contains("hunter2")) << all.toStdString();
     EXPECT_FALSE(all.contains("wrong"));
+}
+
+// The server's folder is reached once: below the log-on folder when it is
+// relative, below the address's own path when there is one.
+TEST(DistributionRules, FtpFilesLandInTheServersFolderOnce)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const struct {
+        const char* addressPath;
+        const char* directory;
+        const char* landsIn;
+    } cases[] = {{"", "site/pub dir", "site/pub dir"}, {"/pub", "web", "pub/web"}, {"", "/top", "top"}, {"/pub", "", "pub"},
+                 {"", "", ""}};
+    const QString base = TestEnv::scratchDir() + "/ftp-folders";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    for (const auto& c : cases) {
+        const QString root = base + "/server-" + QString::number(&c - cases);
+        QDir().mkpath(root);
+        LoopbackFtpServer ftp;
+        ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+        RecordingMessageService messages;
+        messages.fallbackAnswer = IDYES; // create the missing folder
+        CServerList servers;
+        CServerInfo* s = AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", c.directory);
+        s->m_address += QString::fromLatin1(c.addressPath);
+        DistributionJob job;
+        job.kind = DistributionJob::FtpServer;
+        job.serverName = "Site";
+        job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+        Steps steps;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << c.directory << ": " << r.Summary().text().toStdString() << " "
+                             << messages.texts().join('|').toStdString();
+        const QString folder = QString::fromLatin1(c.landsIn);
+        const QString prefix = folder.isEmpty() ? QString() : folder + "/";
+        EXPECT_EQ(filesBelow(root), (QStringList{prefix + "Filelist.lst", prefix + "Tour.html", prefix + "graphics/sun.gif"}))
+            << c.addressPath << " + " << c.directory;
+        EXPECT_EQ(readFile(root + "/" + prefix + "graphics/sun.gif"), "sun");
+    }
+}
+
+// A server folder that climbs with ".." is refused once, at the log-on,
+// naming the folder; nothing reaches the server.
+TEST(DistributionRules, AClimbingFtpFolderIsRefusedOnceAtTheLogOn)
+{
+    const QString why = LoopbackFtpServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/ftp-climb";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/Tour.VQS", "data");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/x");
+    LoopbackFtpServer ftp;
+    ASSERT_TRUE(ftp.start(root, "anna", "pw"));
+    RecordingMessageService messages;
+    messages.fallbackAnswer = IDYES;
+    ScriptedPrompt prompt;
+    CServerList servers;
+    AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/../../x");
+    DistributionJob job;
+    job.kind = DistributionJob::FtpServer;
+    job.serverName = "Site";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/Tour.VQS"};
+    Steps steps;
+    CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+    EXPECT_FALSE(r.Run());
+    const QStringList shown = messages.texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "The server folder \"/../../x\" climbs out of the server's folders with \"..\"; choose a folder "
+                        "without \"..\".");
+    EXPECT_TRUE(shown[1].startsWith("Error logging onto server"));
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_TRUE(filesBelow(root).isEmpty());
+}
+
+// Answers the log-on prompt from a list: a user name and password each, or
+// a cancel once the list is used up.
+class ScriptedLogOn : public FtpLoginPrompt
+{
+public:
+    ScriptedLogOn() { install(this); }
+    ~ScriptedLogOn() override { install(nullptr); }
+    bool ask(QString& user, QString& password) override
+    {
+        asked << user;
+        if (answers.isEmpty())
+            return false;
+        const QPair<QString, QString> a = answers.takeFirst();
+        user = a.first;
+        password = a.second;
+        return true;
+    }
+    QStringList asked;
+    QList<QPair<QString, QString>> answers;
+};
+
+// A web server that asks for a log-on: the user is asked (again after a
+// wrong answer) and the answer serves the whole run; a refusal to the end
+// shows the server's reason, a cancel only the run's log-on message.
+TEST(DistributionRules, AWebServerThatWantsALogOnAsksForItOnceForTheRun)
+{
+    const QString why = LoopbackWebDavServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString base = TestEnv::scratchDir() + "/web-logon";
+    writeFile(base + "/Tour/Tour.plv", "p");
+    writeFile(base + "/Tour/Tour.html", "page");
+    writeFile(base + "/Tour/graphics/sun.gif", "sun");
+    const QString root = base + "/server";
+    QDir().mkpath(root + "/web");
+    LoopbackWebDavServer dav;
+    ASSERT_TRUE(dav.start(root, "anna", "s3cret"));
+    CServerList servers;
+    AddWebServer(servers, "Web", dav.address(), "web");
+    DistributionJob job;
+    job.kind = DistributionJob::WebServer;
+    job.serverName = "Web";
+    job.files = {base + "/Tour/Tour.html", base + "/Tour/graphics/sun.gif"};
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+    Steps steps;
+    {
+        ScriptedLogOn logOn;
+        logOn.answers = {{"anna", "wrong"}, {"anna", "s3cret"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_TRUE(r.Run()) << r.Summary().text().toStdString() << " " << messages.texts().join('|').toStdString();
+        EXPECT_EQ(logOn.asked, (QStringList{"", "anna"}));
+        EXPECT_EQ(filesBelow(root + "/web"), (QStringList{"Filelist.lst", "Tour.html", "graphics/sun.gif"}));
+        EXPECT_EQ(readFile(root + "/web/graphics/sun.gif"), "sun");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+    const QString logOnFailed = "Error logging onto server\n" + dav.address();
+    {
+        ScriptedLogOn cancelled;
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(messages.texts(), QStringList{logOnFailed});
+    }
+    messages.shown.clear();
+    {
+        ScriptedLogOn refused;
+        refused.answers = {{"anna", "a"}, {"anna", "b"}, {"anna", "c"}, {"anna", "d"}};
+        CDistributionRun r(job, base + "/Tour/Tour.plv", servers, steps);
+        EXPECT_FALSE(r.Run());
+        EXPECT_EQ(refused.asked.size(), 3) << "asked again, but not without end";
+        EXPECT_EQ(messages.texts(), (QStringList{"The server " + dav.address() + "/web refused the log-on.", logOnFailed}));
+    }
 }
 
 struct RewriteCase {

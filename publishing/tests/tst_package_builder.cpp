@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,12 @@ QByteArray runBytes(const QString& program, const QStringList& arguments)
 QString run(const QString& program, const QStringList& arguments)
 {
     return QString::fromUtf8(runBytes(program, arguments));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 class PackageBuilder : public ::testing::Test
@@ -67,12 +76,18 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
     writeDirective();
     CPackageBuilder builder;
     QString error;
+    const mode_t oldMask = ::umask(027);
     ASSERT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
     ASSERT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    ::umask(oldMask);
     EXPECT_EQ(CPackageBuilder::CabinetPath(project), dir + "/Tour.CAB");
     EXPECT_EQ(CPackageBuilder::ZipPath(project), dir + "/Tour.zip");
     ASSERT_TRUE(QFile::exists(dir + "/Tour.CAB"));
     ASSERT_TRUE(QFile::exists(dir + "/Tour.zip"));
+    // Both get what the umask leaves of 0666, as every written file does, so
+    // a web server of another user of the group can serve them.
+    EXPECT_EQ(modeOf(dir + "/Tour.CAB"), 0640);
+    EXPECT_EQ(modeOf(dir + "/Tour.zip"), 0640);
 
     if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
         const QString listing = run("cabextract", {"-l", dir + "/Tour.CAB"});
@@ -126,4 +141,55 @@ TEST_F(PackageBuilder, PackagesAreFoundWhateverTheirLetterCase)
     EXPECT_EQ(CPackageBuilder::ZipPath(project), dir + "/TOUR.ZIP");
     CPackageBuilder::DeletePackages(project);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList());
+}
+
+// The cabinet goes where its directive file says, but never outside the
+// project: a template that points elsewhere is refused with its line.
+TEST_F(PackageBuilder, ACabinetFolderOutsideTheProjectIsRefusedByItsLine)
+{
+    const QString outside = dir + "-outside";
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, dir + "/linked"));
+    for (const QString& folder : {QStringLiteral("..\\%1").arg(QFileInfo(outside).fileName()), outside, QStringLiteral("linked"),
+                                  QStringLiteral("%PROJECT_DIR%\\..")}) {
+        writeDirective(".Set DiskDirectoryTemplate=" + folder.toUtf8() + "\r\n");
+        const int line = readFile(CPackageBuilder::DirectivePath(project)).count('\n');
+        CPackageBuilder builder;
+        QString error;
+        EXPECT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 0) << folder.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("line %1: the cabinet folder").arg(line))) << error.toStdString();
+        EXPECT_TRUE(QDir(outside).entryList(QDir::Files).isEmpty()) << folder.toStdString();
+        EXPECT_TRUE(QDir(dir + "/..").entryList({"*.CAB"}, QDir::Files).isEmpty()) << folder.toStdString();
+    }
+    // Below the project is where it may go.
+    writeDirective(".Set DiskDirectoryTemplate=%PROJECT_DIR%\\cab\r\n");
+    QDir().mkpath(dir + "/cab");
+    CPackageBuilder builder;
+    QString error;
+    EXPECT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(dir + "/cab/Tour.CAB"));
+}
+
+// A file of the project that is a link to a file outside it is not packed:
+// both builds refuse it by name and the outside file is in neither package.
+TEST_F(PackageBuilder, ALinkLeadingOutOfTheProjectIsNotPacked)
+{
+    writeDirective();
+    const QString secret = dir + "-secret.txt";
+    writeFile(secret, "outside secret");
+    QFile::remove(dir + "/Clock.class");
+    ASSERT_TRUE(QFile::link(secret, dir + "/Clock.class"));
+    CPackageBuilder builder;
+    QString error;
+    EXPECT_EQ(builder.BuildCabinet(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_TRUE(error.contains(dir + "/Clock.class\" is a link that leads out of its folder")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/Tour.CAB"));
+    EXPECT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_TRUE(readFile(dir + "/Distrib.log").contains("refused: " + dir.toUtf8() + "/Clock.class (a link that leads out of its folder)"))
+        << readFile(dir + "/Distrib.log").constData();
+    if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
+        const QString names = run("zipinfo", {"-1", dir + "/Tour.zip"});
+        EXPECT_FALSE(names.contains("Clock.class")) << names.toStdString();
+        EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.toStdString();
+    }
 }

@@ -122,8 +122,11 @@ void CDlgSelectWeb::OnNewWeb()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool created = m_web.CreateWeb(m_server, prompt.m_strEdit);
     QApplication::restoreOverrideCursor();
-    if (!created)
+    if (!created) {
+        if (!m_web.LogOnCancelled())
+            Messages::boxText(m_web.LastError(), MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     m_list->setCurrentItem(addSorted(m_list, prompt.m_strEdit));
     m_selectedWeb = prompt.m_strEdit;
 }

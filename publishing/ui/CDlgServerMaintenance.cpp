@@ -427,6 +427,13 @@ void CDlgServerMaintenance::OnBrowse()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString webs = web.ListWebs(address, QString(), QString());
     QApplication::restoreOverrideCursor();
+    if (webs.isEmpty()) {
+        // The server's reason, unless the user cancelled its log-on.
+        if (!web.LogOnCancelled())
+            Messages::boxText(web.LastError(), MB_OK | MB_ICONEXCLAMATION);
+        web.EndSession();
+        return;
+    }
     CDlgSelectWeb select(web, this);
     select.m_webs = webs;
     select.m_server = address;

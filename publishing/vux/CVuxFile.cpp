@@ -20,6 +20,7 @@
 #include "project/ProjectHost.h"
 #include "project/UpdateHints.h"
 #include "publishing/DestinationPath.h"
+#include "publishing/PublishingStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +78,9 @@ QString writtenFileName(const QString& value, const QString& projectFolder, cons
 
 int countEnabled(const CToDoList* list) { return list ? list->CountEnabled() : 0; }
 
-// Builds the text of the whole project; the first value the format cannot
-// carry stops it, named by page, object and property.
+// Builds the text of the whole project. An item the format cannot carry (a
+// line break where the text allows none, a line that would read as a tag) is
+// left out, named by page, object and what it is, and the rest is written.
 class TextBuilder : public CPageVisitor
 {
 public:
@@ -94,13 +96,16 @@ public:
             members(objects.first(), 1, false);
         }
         w.line(0, QStringLiteral("#ENDIF"));
-        for (qsizetype i = 1; i < objects.size() && m_refusal.isEmpty(); ++i) {
+        for (qsizetype i = 1; i < objects.size(); ++i) {
             CDrawObj* obj = objects[i];
             m_object = obj->GetName();
             m_subfolder = subfolderOf(obj->GetTypeName());
+            // Without its type and class the object cannot be read back at all.
+            if (!check(QStringLiteral("type"), obj->GetTypeName()) || !check(QStringLiteral("class"), obj->GetClassIdText()))
+                continue;
             w.tag(1, Vux::Object, false);
-            field(2, QStringLiteral("Object"), obj->GetTypeName(), QStringLiteral("Object"));
-            field(2, QStringLiteral("Guid"), obj->GetClassIdText(), QStringLiteral("Guid"));
+            w.field(2, QStringLiteral("Object"), obj->GetTypeName());
+            w.field(2, QStringLiteral("Guid"), obj->GetClassIdText());
             members(obj, 2, true);
             w.tag(1, Vux::Object, true);
             w.line(0, QString());
@@ -109,31 +114,38 @@ public:
         w.tag(0, Vux::Page, true);
         w.line(0, QString());
         w.line(0, QStringLiteral("#ENDIF"));
-        return m_refusal.isEmpty();
+        return true;
     }
 
-    bool refuse(const QString& property, const QString& value)
+    // Notes the item as left out; false.
+    bool leaveOut(const QString& what, const QString& value)
     {
-        if (!m_refusal.isEmpty())
-            return false;
         QString where = QStringLiteral("page \"%1\"").arg(m_page);
         if (!m_object.isEmpty())
             where = QStringLiteral("object \"%1\" on ").arg(m_object) + where;
-        m_refusal = QStringLiteral("The project cannot be written as Vux text: the %1 of %2 holds a line break or a "
-                                   "section tag (%3).")
-                        .arg(property, where, value.left(80));
+        QString shown = value.left(80);
+        shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_leftOut << QStringLiteral("the %1 of %2 (%3)").arg(what, where, shown);
         return false;
     }
-    // A value on one line that cannot read back as a tag.
-    bool check(const QString& property, const QString& value, bool multiLine = false)
+    // A field's value: anything on one line (or on several, for a value the
+    // reader continues).
+    bool check(const QString& what, const QString& value, bool multiLine = false)
     {
-        if (Vux::HoldsTag(value) || (!multiLine && hasLineBreak(value)))
-            return refuse(property, value);
+        if (!multiLine && hasLineBreak(value))
+            return leaveOut(what, value);
         return true;
     }
-    void field(int level, const QString& name, const QString& value, const QString& property)
+    // A line written as it stands: on one line and never read as a tag.
+    bool checkLine(const QString& what, const QString& line)
     {
-        if (check(property, value))
+        if (hasLineBreak(line) || Vux::HoldsTag(line))
+            return leaveOut(what, line);
+        return true;
+    }
+    void field(int level, const QString& name, const QString& value, const QString& what)
+    {
+        if (check(what, value))
             w.field(level, name, value);
     }
 
@@ -144,6 +156,11 @@ public:
         obj->ListPropertyInfos(infos);
         for (CPropInfo* info : std::as_const(infos)) {
             const bool continued = textContinues && info->m_strName.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0;
+            // A name that holds "=" or a tag cannot be read back as this property.
+            if (info->m_strName.contains(QLatin1Char('=')) || Vux::HoldsTag(info->m_strName) || hasLineBreak(info->m_strName)) {
+                leaveOut(QStringLiteral("property name"), info->m_strName);
+                continue;
+            }
             if (continued) {
                 if (check(info->m_strName, info->m_strValue, true))
                     w.continuedField(level, info->m_strName, info->m_strValue);
@@ -165,8 +182,12 @@ public:
             for (QString& l : lines)
                 if (l.endsWith(QLatin1Char('\r')))
                     l.chop(1);
-            if (!check(QStringLiteral("note"), label) || !check(QStringLiteral("note"), noteText(note), true))
-                return;
+            // The lines after the first are read as they stand.
+            bool writable = check(QStringLiteral("note"), label) && check(QStringLiteral("note"), lines.first());
+            for (qsizetype i = 1; writable && i < lines.size(); ++i)
+                writable = checkLine(QStringLiteral("note"), lines[i]);
+            if (!writable)
+                continue;
             w.line(0, QStringLiteral("#IF $$INCLUDE_COMMENTS=True$$"));
             w.tag(level, Vux::Topic, false);
             w.field(level + 1, QStringLiteral("label"), label);
@@ -177,6 +198,22 @@ public:
             w.line(0, QStringLiteral("#ENDIF"));
             w.line(0, QString());
         }
+    }
+
+    // The actions of the list that can be written.
+    QList<const CToDoItem*> writable(const CToDoList* list)
+    {
+        QList<const CToDoItem*> out;
+        if (!list)
+            return out;
+        for (const CToDoItem* item : *list) {
+            if (!item->m_bEnabled)
+                continue;
+            const QString stored = item->GetStoredText();
+            if (checkLine(QStringLiteral("action"), stored) && check(QStringLiteral("action"), item->m_strClassId))
+                out << item;
+        }
+        return out;
     }
 
     void events(CDrawObj* obj, int level)
@@ -192,11 +229,13 @@ public:
             int enabled = 0;
             for (const QString& c : std::as_const(conditions))
                 enabled += countEnabled(obj->GetActionList(event, c, true)) + countEnabled(obj->GetActionList(event, c, false));
-            if (enabled == 0)
+            if (enabled == 0 || !check(QStringLiteral("event name"), event))
                 continue;
             w.tag(level, Vux::Event, false);
-            field(level + 1, QStringLiteral("name"), event, QStringLiteral("event name"));
+            w.field(level + 1, QStringLiteral("name"), event);
             for (const QString& c : std::as_const(conditions)) {
+                if (c != Vux::DoAlwaysText() && !check(QStringLiteral("condition"), c))
+                    continue;
                 bool opened = false;
                 branch(obj, event, c, true, level + 1, opened);
                 branch(obj, event, c, false, level + 1, opened);
@@ -209,36 +248,31 @@ public:
 
     void branch(CDrawObj* obj, const QString& event, const QString& condition, bool thenList, int level, bool& opened)
     {
-        const CToDoList* list = obj->GetActionList(event, condition, thenList);
-        // A list without an enabled action writes nothing, as no list does.
-        if (countEnabled(list) == 0)
+        const QList<const CToDoItem*> items = writable(obj->GetActionList(event, condition, thenList));
+        // A list without an action to write writes nothing, as no list does.
+        if (items.isEmpty())
             return;
         if (condition == Vux::DoAlwaysText()) {
-            actions(*list, level);
+            actions(items, level);
             return;
         }
         int tagLevel = level;
         if (!opened) {
             w.tag(level, Vux::Condition, false);
-            field(level + 1, QStringLiteral("Condition"), condition, QStringLiteral("condition"));
+            w.field(level + 1, QStringLiteral("Condition"), condition);
             opened = true;
             tagLevel = level + 1;
         }
         const int tag = thenList ? Vux::DoIfTrue : Vux::DoIfFalse;
         w.tag(tagLevel, tag, false);
-        actions(*list, tagLevel + 1);
+        actions(items, tagLevel + 1);
         w.tag(tagLevel, tag, true);
     }
 
-    void actions(const CToDoList& list, int level)
+    void actions(const QList<const CToDoItem*>& items, int level)
     {
-        for (const CToDoItem* item : list) {
-            if (!item->m_bEnabled)
-                continue;
-            const QString stored = item->GetStoredText();
-            if (!check(QStringLiteral("action"), stored) || !check(QStringLiteral("action"), item->m_strClassId))
-                return;
-            w.line(level, stored);
+        for (const CToDoItem* item : items) {
+            w.line(level, item->GetStoredText());
             w.line(level, item->m_strClassId);
         }
     }
@@ -246,7 +280,7 @@ public:
     Vux::LineWriter w;
     QString m_projectFolder;
     QString m_subfolder;
-    QString m_refusal;
+    QStringList m_leftOut;
     QString m_page;
     QString m_object;
 };
@@ -327,7 +361,7 @@ CVuxFile::CVuxFile(const QString& path) : m_strPath(path), m_pProject(CDocProjec
         m_strFirstPage = findFirstPage(m_pProject->rootItem());
 }
 
-bool CVuxFile::BuildText(QByteArray& text, QString& refusal)
+bool CVuxFile::BuildText(QByteArray& text, QStringList& leftOut)
 {
     if (!m_pProject)
         return false;
@@ -351,16 +385,14 @@ bool CVuxFile::BuildText(QByteArray& text, QString& refusal)
 
     b.w.tag(0, Vux::Variables, false);
     for (const CVariable* v : std::as_const(m_pProject->m_variables))
-        if (b.check(QStringLiteral("variable \"%1\"").arg(v->m_strName), v->m_strName + v->m_strValue))
+        if (b.checkLine(QStringLiteral("variable \"%1\"").arg(v->m_strName), v->m_strName)
+            && b.check(QStringLiteral("variable \"%1\"").arg(v->m_strName), v->m_strValue))
             b.w.field(1, v->m_strName, v->m_strValue);
     b.w.tag(0, Vux::Variables, true);
     b.w.line(0, QString());
 
-    if (b.m_refusal.isEmpty())
-        m_pProject->VisitPages(b);
-    refusal = b.m_refusal;
-    if (!refusal.isEmpty())
-        return false;
+    m_pProject->VisitPages(b);
+    leftOut = b.m_leftOut;
     text = b.w.bytes();
     return true;
 }
@@ -369,12 +401,9 @@ bool CVuxFile::Write()
 {
     const QString target = KesString(m_strPath).ReplaceExt(QStringLiteral("vux"));
     QByteArray text;
-    QString refusal;
-    if (!BuildText(text, refusal)) {
-        if (!refusal.isEmpty())
-            Messages::boxText(refusal, MB_OK | MB_ICONEXCLAMATION);
+    QStringList leftOut;
+    if (!BuildText(text, leftOut))
         return false;
-    }
     // Written beside the target and renamed over it, so a failed write
     // leaves an older file as it was.
     const QString folder = KesString(target).GetPath();
@@ -384,7 +413,7 @@ bool CVuxFile::Write()
         QFile f(temp);
         ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
         f.close();
-        ok = ok && KesFile::RenameFile(temp, target);
+        ok = ok && KesFile::ReplaceWithTemporary(temp, target);
         if (!ok)
             QFile::remove(temp);
     }
@@ -394,6 +423,9 @@ bool CVuxFile::Write()
         return false;
     }
     m_strPath = target;
+    PublishingStrings::load();
+    if (!leftOut.isEmpty())
+        Messages::box(PublishingStrings::IDS_VUX_ITEMS_LEFT_OUT, MB_OK | MB_ICONEXCLAMATION, target, leftOut.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -14,8 +14,8 @@ class CDrawObj;
 class CProjItemPage;
 
 // Writes the open project as Vux exchange text and reads such text into it.
-// Writing builds the whole text first and refuses a value the format cannot
-// carry; the file is written under a temporary name and renamed. Reading
+// Writing builds the whole text first, leaving out (and naming) any item the
+// format cannot carry; the file is written under a temporary name and renamed. Reading
 // checks the whole text first (Vux::Read) and changes nothing when it is
 // damaged; only then are the steps applied to the project.
 class CVuxFile
@@ -27,11 +27,11 @@ public:
     QString path() const { return m_strPath; }
     QString firstPage() const { return m_strFirstPage; }
 
-    // Writes the file; false after a message when it cannot be written or a
-    // value cannot be carried.
+    // Writes the file; false after a message when it cannot be written. Items
+    // the format cannot carry are named in a message after the writing.
     bool Write();
-    // The text Write would write; false with `refusal` set when a value cannot be carried.
-    bool BuildText(QByteArray& text, QString& refusal);
+    // The text Write would write and the items it leaves out; false without a project.
+    bool BuildText(QByteArray& text, QStringList& leftOut);
 
     // The wizard finished: imports, renames the wizard's provisional names,
     // deletes the temporary files it lists and refreshes the views.

@@ -10,11 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
+// The largest applet side the editor reads from an exchange text.
+constexpr int kMaxAppletExtent = 32767;
+
 QString text(const char* field, std::size_t size) { return QString::fromUtf8(field, int(qstrnlen(field, size))); }
 
 void setText(char* field, std::size_t size, const QString& value)
@@ -44,6 +49,22 @@ extern "C" __attribute__((visibility("default"))) int StartWizard(WizardParams* 
     folder->setObjectName(QStringLiteral("folder"));
     form->addRow(QStringLiteral("Project &name:"), name);
     form->addRow(QStringLiteral("&Folder:"), folder);
+    // A new project's applet size; content for an open project keeps the project's.
+    auto* width = new QSpinBox(&dialog);
+    auto* height = new QSpinBox(&dialog);
+    const bool newProject = params->context == 0;
+    for (auto [box, objectName, value] : {std::tuple{width, "width", 640}, std::tuple{height, "height", 480}}) {
+        box->setObjectName(QString::fromLatin1(objectName));
+        box->setRange(1, kMaxAppletExtent);
+        box->setValue(value);
+    }
+    if (newProject) {
+        form->addRow(QStringLiteral("Applet &width:"), width);
+        form->addRow(QStringLiteral("Applet &height:"), height);
+    } else {
+        width->hide();
+        height->hide();
+    }
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Finish"));
@@ -54,9 +75,17 @@ extern "C" __attribute__((visibility("default"))) int StartWizard(WizardParams* 
         return 0;
 
     // The exchange text for the project; the editor imports it.
+    QByteArray vux("; made by the Pivra Wizard\r\n");
+    if (newProject)
+        vux += QStringLiteral("#IF $$INCLUDE_PROJECT=True$$\r\n<APPLET PARAMETERS>\r\n"
+                              "    Applet Size            = %1 x %2\r\n</APPLET PARAMETERS>\r\n#ENDIF\r\n")
+                   .arg(width->value())
+                   .arg(height->value())
+                   .toUtf8();
     QFile exchange(text(params->exchangeFile, sizeof params->exchangeFile));
-    if (exchange.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        exchange.write(QByteArray("; made by the Pivra Wizard\r\n"));
+    if (!exchange.open(QIODevice::WriteOnly | QIODevice::Truncate) || exchange.write(vux) != vux.size() || !exchange.flush())
+        return 0;
+    exchange.close();
     QString base = folder->text();
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');

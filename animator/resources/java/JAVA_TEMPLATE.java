@@ -342,7 +342,14 @@ $$DATA$$
 #ENDIF
 #IF $$APPTEXT$$
 			if (!initialised)
+			{
+				// The context a paint gets need not carry the foreground
+				// colour, so the text's colour is set here.
+#IF $$APPTEXTCLR$$
+				g.setColor(appTextClr);
+#ENDIF
 				g.drawString(appText, 10, 20);
+			}
 #ENDIF
 		}
 	}
@@ -601,7 +608,7 @@ class $$CLASSNAME$$Obj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.type = QOXDef.QOX_CLS_STAGE;
 		this.back = back;
 		this.click = click;
@@ -620,7 +627,7 @@ class $$CLASSNAME$$Obj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.vis = $$CLASSNAME$$.expand(v, anim.numF, 1);
 		this.type = QOXDef.QOX_CLS_GRAPHIC;
 		this.xs = $$CLASSNAME$$.expand(x, anim.numF, 0);
@@ -678,12 +685,19 @@ class $$CLASSNAME$$Obj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.vis = $$CLASSNAME$$.expand(v, anim.numF, 1);
 		this.type = QOXDef.QOX_CLS_AUDIO;
 		this.loop = loop;
 	}
 #ENDIF
+
+	// A file index comes as a Java byte: -1 for none, otherwise read
+	// unsigned, so that 255 files can be addressed.
+	static int fileIndex(int b)
+	{
+		return b == -1 ? -1 : b & 0xff;
+	}
 
 	boolean visibleIn(int f)
 	{
@@ -818,8 +832,11 @@ class $$CLASSNAME$$Obj
 			}
 #ENDIF
 #IF $$ROTATE$$
-			if (hasRotate && rt[f] != 0 && rt[f] != 180)
-				g.rotate(Math.toRadians(rt[f] * 2), curX + dw / 2.0, curY + dh / 2.0);
+			// The table holds a whole turn less the stage's clockwise angle, in
+			// steps of 2 degrees: turned that far counter-clockwise (negative
+			// in Java's clockwise-positive angles), the object turns as on the stage.
+			if (hasRotate && rt[f] != 0)
+				g.rotate(-Math.toRadians(rt[f] * 2), curX + dw / 2.0, curY + dh / 2.0);
 #ENDIF
 #IF $$FADE$$
 			if (hasFade && fade < 100)

@@ -2,6 +2,7 @@
 #include "platform/net/tests/LoopbackFtpServer.h"
 #include "platform/net/tests/LoopbackWebDavServer.h"
 #include "platform/ui/KesModal.h"
+#include "publishing/FtpLoginPrompt.h"
 #include "publishing/ui/CDlgBrowseServer.h"
 #include "publishing/ui/CDlgSelectWeb.h"
 #include "publishing/ui/CDlgServerMaintenance.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,89 @@ TEST(SelectWeb, AListWithoutAFinalLineFeedLosesItsLastEntry)
 {
     EXPECT_EQ(LineFeedEntries("a\nb\nc"), QStringList({"a", "b"}));
     EXPECT_EQ(LineFeedEntries(""), QStringList());
+}
+
+namespace {
+// Answers the log-on prompt from a list; cancels once it is used up.
+class ScriptedLogOn : public FtpLoginPrompt
+{
+public:
+    ScriptedLogOn() { install(this); }
+    ~ScriptedLogOn() override { install(nullptr); }
+    bool ask(QString& user, QString& password) override
+    {
+        ++asked;
+        if (answers.isEmpty())
+            return false;
+        user = answers.first().first;
+        password = answers.takeFirst().second;
+        return true;
+    }
+    int asked = 0;
+    QList<QPair<QString, QString>> answers;
+};
+
+void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+}
+
+// Browse Server on a web server that wants a log-on asks for one; the answer
+// also serves New Web. A refused log-on is told with the server's reason, a
+// cancelled one ends the browse quietly.
+TEST(SelectWeb, AServerThatWantsALogOnIsAskedForOneAndItsReasonShown)
+{
+    const QString why = LoopbackWebDavServer::unavailableReason();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString root = TestEnv::scratchDir() + "/webs-logon";
+    QDir(root).removeRecursively();
+    TestEnv::writeFile(root + "/alpha/index.html", "x");
+    LoopbackWebDavServer dav;
+    ASSERT_TRUE(dav.start(root, "anna", "s3cret"));
+    CServerList servers;
+    CServerInfo* s = AddWebServer(servers, "Web", dav.address(), QString());
+    RecordingMessageService messages;
+
+    CDlgServerMaintenance dialog(servers, 2);
+    dialog.OnInitDialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList listed;
+    ModalRunner runner([&](QDialog& d) {
+        d.show();
+        if (auto* prompt = dynamic_cast<CDlgNewWebName*>(&d)) {
+            QTest::keyClicks(prompt->edit(), "Gamma");
+            clickOn(prompt->okButton());
+        } else if (auto* select = dynamic_cast<CDlgSelectWeb*>(&d)) {
+            for (int i = 0; i < select->list()->count(); ++i)
+                listed << select->list()->item(i)->text();
+            clickOn(select->newWebButton());
+            clickOn(select->okButton());
+        } else {
+            d.reject();
+        }
+        d.hide();
+        return d.result();
+    });
+    QPushButton* browse = control<QPushButton>(dialog, CDlgServerMaintenance::IDC_BROWSE);
+    {
+        ScriptedLogOn logOn;
+        logOn.answers = {{"anna", "s3cret"}};
+        clickOn(browse);
+        EXPECT_EQ(logOn.asked, 1) << "once, for the list and the new web";
+    }
+    EXPECT_EQ(listed, (QStringList{"<Root Web>", "alpha"}));
+    EXPECT_TRUE(QDir(root + "/Gamma").exists()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    clickOn(browse); // the maintenance dialog keeps no password: asked again, and cancelled
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    {
+        ScriptedLogOn refused;
+        refused.answers = {{"anna", "a"}, {"anna", "b"}, {"anna", "c"}};
+        listed.clear();
+        clickOn(browse);
+    }
+    EXPECT_TRUE(listed.isEmpty()) << "no list to choose from";
+    EXPECT_EQ(messages.texts(), QStringList{"The server " + dav.address() + " refused the log-on."});
+    dialog.OnClose();
+    EXPECT_EQ(s->m_directory, "Gamma");
 }

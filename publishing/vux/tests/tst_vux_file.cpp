@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray bytesOf(const QString& path)
@@ -117,7 +119,13 @@ TEST_F(VuxFile, GoldenProjectIsWrittenByteExactAndReadsBackTheSame)
 {
     buildGolden();
     matchPageSizes();
+    const mode_t oldMask = ::umask(027);
     const QByteArray first = writeVux(QStringLiteral("Tour.plv"));
+    ::umask(oldMask);
+    // The text gets what the umask leaves of 0666, as every written file does.
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(QStringLiteral("Tour.vux"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     writeBytes(TestEnv::artefactDir() + QStringLiteral("/Tour.vux"), first);
     EXPECT_EQ(QString::fromUtf8(first), QString::fromUtf8(bytesOf(golden(QStringLiteral("Tour.vux")))));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -168,38 +176,85 @@ TEST_F(VuxFile, WriteImportWriteIsByteIdenticalForEveryFixtureProject)
     }
 }
 
-// A value that would read back as a tag stops the writing; the old file stays.
-TEST_F(VuxFile, RefusesAValueThatWouldReadAsATagAndKeepsTheOldFile)
+// Values that hold tag texts ("a <> b", "</OBJECT>") are written and read
+// back as they were; an item the text cannot hold is named and left out,
+// and the rest is written.
+TEST_F(VuxFile, TagTextsInValuesReadBackAndWhatCannotBeWrittenIsNamed)
 {
     buildGolden();
-    writeBytes(file(QStringLiteral("Tour.vux")), "the old text");
+    matchPageSizes();
+    project->m_variables.AddVariable(QStringLiteral("Mark"), QStringLiteral("\"<PAGE>\""), QString());
     CDrawObj* go = page1->GetDocument()->FindObject(QStringLiteral("Go"));
     ASSERT_NE(go, nullptr);
     ASSERT_TRUE(setTextProperty(go, QStringLiteral("Text"), QStringLiteral("press </OBJECT> here")));
-    CVuxFile vux(file(QStringLiteral("Tour.plv")));
-    EXPECT_FALSE(vux.Write());
+    go->AddCondition(QStringLiteral("Click"), QStringLiteral("Score <> 3"), true);
+    go->AddAction(QStringLiteral("Click"), QStringLiteral("Score <> 3"), true, QStringLiteral("T;T;F;-9;Score.=Score <> 3"), QString(),
+                  QStringLiteral("{}"));
+    // A note whose second line is an end tag cannot be told from one.
+    QStringList notes = go->GetNotes();
+    notes << QStringLiteral("Tags~first line\n</TOPIC>");
+    go->SetNotes(notes);
+    const QByteArray first = writeVux(QStringLiteral("Tour.plv"));
     ASSERT_EQ(messages.shown.size(), 1);
-    const QString text = messages.shown.first().text;
-    EXPECT_TRUE(text.contains(QStringLiteral("Text")) && text.contains(QStringLiteral("\"Go\"")) && text.contains(QStringLiteral("\"Page1\"")))
-        << text.toStdString();
-    EXPECT_EQ(bytesOf(file(QStringLiteral("Tour.vux"))), QByteArray("the old text"));
-    EXPECT_EQ(QDir(file(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+    const QString told = messages.shown.first().text;
+    EXPECT_TRUE(told.startsWith(file(QStringLiteral("Tour.vux")) + QStringLiteral(" was written without these items")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the note of object \"Go\" on page \"Page1\""))) << told.toStdString();
+    EXPECT_TRUE(first.contains("Condition = Score <> 3")) << first.constData();
+    messages.shown.clear();
+
+    importIntoNewProject(file(QStringLiteral("Tour.vux")));
+    EXPECT_TRUE(messages.shown.isEmpty()) << (messages.shown.isEmpty() ? "" : messages.shown.first().text.toStdString());
+    auto* page = static_cast<CProjItemPage*>(CProjItem::FindByName(QStringLiteral("Page1")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetDocument(), nullptr);
+    CDrawObj* again = page->GetDocument()->FindObject(QStringLiteral("Go"));
+    ASSERT_NE(again, nullptr);
+    QStringList conditions;
+    again->GetConditionNames(QStringLiteral("Click"), conditions);
+    EXPECT_TRUE(conditions.contains(QStringLiteral("Score <> 3"))) << conditions.join(" | ").toStdString();
+    const CToDoList* then = again->GetActionList(QStringLiteral("Click"), QStringLiteral("Score <> 3"), true);
+    ASSERT_NE(then, nullptr);
+    ASSERT_EQ(then->size(), 1);
+    EXPECT_EQ(then->first()->GetStoredText(), QStringLiteral("T;T;F;-9;Score.=Score <> 3"));
+    CPropInfo info;
+    ASSERT_TRUE(again->GetPropertyInfoByName(QStringLiteral("Text"), info));
+    EXPECT_EQ(info.m_strValue, QStringLiteral("press </OBJECT> here"));
+    EXPECT_EQ(again->GetNotes().size(), 2) << "the two notes that could be written";
+    const CVariable* mark = project->m_variables.size() > 2 ? project->m_variables.at(2) : nullptr;
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->m_strValue, QStringLiteral("\"<PAGE>\""));
+    EXPECT_EQ(writeVux(QStringLiteral("Again.plv")), first) << "the same text again";
 }
 
-TEST_F(VuxFile, ADamagedTextChangesNothingAndGetsOneMessage)
+// A text that ends inside its sections brings in what was read, and the one
+// message names every section left open, as it names a wrong end tag.
+TEST_F(VuxFile, ATextLeftOpenImportsWhatWasReadAndNamesTheOpenSections)
 {
     newProject();
     project->SetPathName(file(QStringLiteral("Target.plv")), false);
     const QString vux = file(QStringLiteral("broken.vux"));
-    writeBytes(vux, "<VARIABLES>\nA = 1\n</PAGE>\n<PAGE>\nName = New\n<OBJECT>\nObject = Text\n");
+    writeBytes(vux, QByteArray("<VARIABLES>\nA = 1\n</PAGE>\n<PAGE>\nName = New\n<OBJECT>\nObject = Text\nGuid = ")
+                        + BuiltinClassIds::Text
+                        + "\nName = Cut\nX = 5\nY = 6\nWidth = 40\nHeight = 20\nText = first\\\nsecond\\\n");
     CVuxFile reader(vux);
-    EXPECT_FALSE(reader.ImportAndRefresh(vux));
+    EXPECT_TRUE(reader.ImportAndRefresh(vux));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("Line 3: Malformed end tag found")));
-    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("is not closed")));
-    EXPECT_TRUE(project->m_variables.isEmpty());
-    EXPECT_EQ(project->pagesFolder()->GetPageCount(), 2);
-    EXPECT_TRUE(QFile::exists(vux));
+    const QString text = messages.shown.first().text;
+    for (const char* part : {"Line 3: Malformed end tag found", "Line 4: The section <PAGE> is not closed.",
+                             "Line 6: The section <OBJECT> is not closed."})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
+    ASSERT_EQ(project->m_variables.size(), 1);
+    EXPECT_EQ(project->pagesFolder()->GetPageCount(), 3);
+    auto* item = static_cast<CProjItemPage*>(CProjItem::FindByName(QStringLiteral("New")));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetDocument(), nullptr);
+    CDrawObj* cut = item->GetDocument()->FindObject(QStringLiteral("Cut"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->m_rect, rectOf(5, 6, 40, 20));
+    CPropInfo info;
+    ASSERT_TRUE(cut->GetPropertyInfoByName(QStringLiteral("Text"), info));
+    EXPECT_EQ(info.m_strValue, QStringLiteral("first\nsecond"));
 }
 
 // The wizard's temporary files go, and nothing else does.

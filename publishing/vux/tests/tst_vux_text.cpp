@@ -26,7 +26,7 @@ class TagLines : public ::testing::TestWithParam<TagCase>
 {
 };
 
-TEST_P(TagLines, TheLowestNumberedTagAnywhereInTheLineWins)
+TEST_P(TagLines, TheLowestNumberedTagBeforeAnyEqualsSignWins)
 {
     const TagCase& c = GetParam();
     EXPECT_EQ(FindTag(QString::fromUtf8(c.line), false), c.start) << c.line;
@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TagCase{"<PAGE>", Page, NoTag}, TagCase{"    </OBJECT>", NoTag, Object}, TagCase{"<>", DataContent, NoTag},
                       TagCase{"</>", NoTag, DataContent}, TagCase{"x <EVENT> y <PAGE>", Page, NoTag},
                       TagCase{"<TOPIC></APPLET PARAMETERS>", Topic, AppletParameters}, TagCase{"<page>", NoTag, NoTag},
-                      TagCase{"<DO IF FALSE><DO IF TRUE>", DoIfTrue, NoTag}, TagCase{"Condition = a <> b", DataContent, NoTag},
+                      TagCase{"<DO IF FALSE><DO IF TRUE>", DoIfTrue, NoTag}, TagCase{"Condition = a <> b", NoTag, NoTag},
+                      TagCase{"<PAGE> Name = </OBJECT>", Page, NoTag},
                       TagCase{"#IF $$INCLUDE_PAGE=True$$", NoTag, NoTag}, TagCase{"<DELETE CONTENT>", DeleteContent, NoTag}));
 
 TEST(VuxFields, SplitAtTheFirstEqualsSign)
@@ -115,8 +116,8 @@ class DamagedTexts : public ::testing::TestWithParam<BadCase>
 {
 };
 
-// Damage that leaves the text's meaning open changes nothing; a line that
-// cannot be used is passed over and reported with its number.
+// A text that cannot be read as one changes nothing; a line that cannot be
+// used, or a section the text leaves open, is reported with its number.
 TEST_P(DamagedTexts, AreReportedInOneListWithLineNumbers)
 {
     const BadCase& c = GetParam();
@@ -133,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"binary", QByteArray("<PAGE>\n\0\x01</PAGE>\n", 17), true, "not text"},
         BadCase{"oversized", QByteArray(int(kMaxTextBytes) + 1, 'a'), true, "larger than"},
-        BadCase{"open section", "<VARIABLES>\nA = 1\n<PAGE>\n", true, "Line 1: The section <VARIABLES> is not closed"},
-        BadCase{"open text", "<OBJECT>\nObject = Text\nGuid = {5A6B0010-6D72-11D0-B1A4-00A0C9E6F100}\nText = a\\\nb\\\n", true,
-                "not closed"},
+        BadCase{"open section", "<VARIABLES>\nA = 1\n<PAGE>\n", false, "Line 1: The section <VARIABLES> is not closed"},
+        BadCase{"open text", "<OBJECT>\nObject = Text\nGuid = {5A6B0010-6D72-11D0-B1A4-00A0C9E6F100}\nText = a\\\nb\\\n", false,
+                "Line 1: The section <OBJECT> is not closed"},
         BadCase{"too deep", QByteArray("<PAGE>\n").repeated(kMaxNesting + 1), true, "nested too deeply"},
         BadCase{"wrong end tag", "<VARIABLES>\nA = 1\n</PAGE>\n", false, "Line 3: Malformed end tag found: </PAGE>"},
         BadCase{"no Guid", "<PAGE>\n<OBJECT>\nObject = Text\nName = T\n<EVENT>\nname = Click\n</EVENT>\n</OBJECT>\n</PAGE>\n", false,

@@ -85,13 +85,13 @@ public class golden extends Applet implements Runnable
 	byte fd1[] =
 	{
 		10,20,30,40,50,60,70,80,90,(byte)255,
-		40,100,90,81,72,63,54,45,36,27,
-		18,9,0
+		40,100,95,85,75,65,55,50,40,30,
+		20,10,0
 	};
 
 	byte zm1[] =
 	{
-		(byte)255,10,25,(byte)255,50,
+		(byte)255,19,25,(byte)255,41,
 		50
 	};
 
@@ -493,7 +493,12 @@ public class golden extends Applet implements Runnable
 			if (offImage != null)
 				g.drawImage(offImage, 0, 0, this);
 			if (!initialised)
+			{
+				// The context a paint gets need not carry the foreground
+				// colour, so the text's colour is set here.
+				g.setColor(appTextClr);
 				g.drawString(appText, 10, 20);
+			}
 		}
 	}
 
@@ -729,7 +734,7 @@ class goldenObj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.type = QOXDef.QOX_CLS_STAGE;
 		this.back = back;
 		this.click = click;
@@ -748,7 +753,7 @@ class goldenObj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.vis = golden.expand(v, anim.numF, 1);
 		this.type = QOXDef.QOX_CLS_GRAPHIC;
 		this.xs = golden.expand(x, anim.numF, 0);
@@ -797,10 +802,17 @@ class goldenObj
 	{
 		this.anim = anim;
 		this.num = num;
-		this.file = file;
+		this.file = fileIndex(file);
 		this.vis = golden.expand(v, anim.numF, 1);
 		this.type = QOXDef.QOX_CLS_AUDIO;
 		this.loop = loop;
+	}
+
+	// A file index comes as a Java byte: -1 for none, otherwise read
+	// unsigned, so that 255 files can be addressed.
+	static int fileIndex(int b)
+	{
+		return b == -1 ? -1 : b & 0xff;
 	}
 
 	boolean visibleIn(int f)
@@ -925,8 +937,11 @@ class goldenObj
 				g.scale(zoom / 25.0, zoom / 25.0);
 				g.translate(-curX, -curY);
 			}
-			if (hasRotate && rt[f] != 0 && rt[f] != 180)
-				g.rotate(Math.toRadians(rt[f] * 2), curX + dw / 2.0, curY + dh / 2.0);
+			// The table holds a whole turn less the stage's clockwise angle, in
+			// steps of 2 degrees: turned that far counter-clockwise (negative
+			// in Java's clockwise-positive angles), the object turns as on the stage.
+			if (hasRotate && rt[f] != 0)
+				g.rotate(-Math.toRadians(rt[f] * 2), curX + dw / 2.0, curY + dh / 2.0);
 			if (hasFade && fade < 100)
 				g.setComposite(AlphaComposite.getInstance(AlphaComposite.SRC_OVER, fade / 100.0f));
 			if (!transparent && back != null && type == QOXDef.QOX_CLS_GRAPHIC)

@@ -1,0 +1,270 @@
+// The Object Editor as a user's hands meet it in the running program: cells
+// opened by clicks, dialogs chosen from them, the helper's button, the tabs
+// right after start-up, Undo under the editor's object, the event list and
+// the Notes page. Each test looks at what reached the object.
+#include "HandsFixture.h"
+
+#include "objecteditor/CDlgActionParams.h"
+#include "objecteditor/CPfrEdit.h"
+#include "objecteditor/CPpgEditNotes.h"
+#include "objecteditor/CPpgEditObjToDo.h"
+#include "objecteditor/CPpgEditPropList.h"
+#include "objecteditor/CPshEdit.h"
+#include "editor/CDlgPrompt.h"
+#include "editor/CViewObjectTree.h"
+#include "platform/KesString.h"
+#include "project/CToDoList.h"
+
+#include <QColorDialog>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class ObjectEditorHands : public HandsTest
+{
+protected:
+    CPfrEdit* editor() const { return dynamic_cast<CPfrEdit*>(frame->GetObjectEditor()); }
+    CPshEdit* sheet() const { return editor()->sheet(); }
+    CPpgEditObjToDo* todo() const { return sheet()->toDoPage(); }
+    // A click on a tab of the Object Editor.
+    void clickTab(int index)
+    {
+        QTabBar* bar = sheet()->tabs()->tabBar();
+        click(bar, bar->tabRect(index).center());
+        settle();
+    }
+    // The page with one push button, selected and shown in the Object Editor.
+    CDrawObj* pageWithButton()
+    {
+        window = newProject();
+        if (!window)
+            return nullptr;
+        CDrawObj* button = draw(window, "PushBtn", {40, 40}, {160, 80});
+        CViewPage* view = window->pageView();
+        click(view->viewport(), view->LogicalToClient({100, 60}));
+        settle();
+        EXPECT_EQ(editor()->currentObject(), button);
+        return button;
+    }
+    // The To Do List's Value cell of a row.
+    QPoint valueCell(int row) const { return todo()->list()->cellRect(row, CPpgEditObjToDo::ColValue).center(); }
+    // The branch the To Do List shows, as the object keeps it.
+    const CToDoList* shownActions(CDrawObj* obj) const
+    {
+        return obj->GetActionList(todo()->currentEvent(), todo()->currentCondition(), todo()->thenSelected());
+    }
+    // A new row through the toolbar, walked with Tab to its Value cell with `member` chosen.
+    void newRowTo(const QString& member)
+    {
+        QToolButton* button = nullptr;
+        for (QToolButton* b : todo()->actionBar()->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->toolTip().contains("Object Item"))
+                button = b;
+        ASSERT_NE(button, nullptr);
+        click(button);
+        ASSERT_TRUE(todo()->list()->helperShown()) << "the new row's Object cell opens";
+        key(Qt::Key_Tab);
+        auto* box = qobject_cast<QComboBox*>(todo()->list()->shownHelperWindow());
+        ASSERT_NE(box, nullptr) << "What to do is a list";
+        const int index = box->findText(member);
+        ASSERT_GE(index, 0) << member.toStdString();
+        // The list's keyboard search picks the entry that starts with the typed letters.
+        while (box->currentIndex() != index) {
+            const int before = box->currentIndex();
+            key(box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(box->currentIndex(), before);
+        }
+        key(Qt::Key_Tab);
+    }
+
+    CMDIPage* window = nullptr;
+};
+
+// A value chosen in a dialog opened from a To Do Value cell reaches the
+// object's action list, whether the dialog opens at once (quick helpers on)
+// or from the helper's "..." button (quick helpers off, or Edit Value).
+TEST_F(ObjectEditorHands, DialogValuesReachToDoCells)
+{
+    setOption("Page", "Enable quick selectors", 0);
+    setOption("Page", "Enable quick helpers", 1);
+    int dialogs = 0;
+    answer = [&](QDialog& d) {
+        ++dialogs;
+        if (auto* params = dynamic_cast<CDlgParamsBase*>(&d)) {
+            const char* values[] = {"9", "20", "100", "40"};
+            const int fields = dynamic_cast<CDlgMoveAndSizeParams*>(&d) ? 4 : 2;
+            for (int i = 0; i < fields; ++i)
+                params->field(i).edit->setText(values[i]);
+            params->accept();
+        } else if (auto* colour = dynamic_cast<QColorDialog*>(&d)) {
+            colour->setCurrentColor(QColor(10, 20, 30));
+            colour->accept();
+        } else {
+            --dialogs;
+            d.reject();
+        }
+        return d.result();
+    };
+    start();
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    clickTab(ObjectEditorWindow::ToDoList);
+    ASSERT_EQ(sheet()->activePage(), todo());
+
+    // Quick helpers on: the walk of a new row reaches Value, the dialog opens
+    // at once, and what it gives is the row's value in the object.
+    const struct {
+        const char* member;
+        const char* value;
+    } chosen[] = {{"MoveAndSize()", "9,20,100,40"}, {"SlideTo()", "9,20,\"VerySlow\""}, {"BackColor", "10, 20, 30"}};
+    int row = 0;
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(c.member);
+        newRowTo(c.member);
+        EXPECT_EQ(dialogs, row + 1);
+        const CToDoList* actions = shownActions(button);
+        ASSERT_NE(actions, nullptr);
+        ASSERT_EQ(actions->size(), row + 1);
+        EXPECT_EQ(actions->at(row)->m_strMember, c.member);
+        EXPECT_EQ(KesString(actions->at(row)->m_strValue).Unquote(), c.value);
+        EXPECT_EQ(KesString(todo()->list()->GetItemText(row, CPpgEditObjToDo::ColValue)).Unquote(), c.value);
+        ++row;
+    }
+
+    // Quick helpers off: a click on the cell opens the edit with its button;
+    // a click on the button opens the dialog and its value is kept.
+    setOption("Page", "Enable quick helpers", 0);
+    program->app().options().m_bQuickHelpers = 0;
+    newRowTo("MoveAndSize()");
+    EXPECT_EQ(dialogs, row) << "no dialog opens by itself now";
+    todo()->list()->clearSelection();
+    click(todo()->list()->viewport(), valueCell(row));
+    click(todo()->list()->viewport(), valueCell(row));
+    ASSERT_TRUE(todo()->list()->helperShown());
+    QToolButton* dots = todo()->list()->helperButton();
+    ASSERT_TRUE(dots->isVisible());
+    click(dots);
+    EXPECT_EQ(dialogs, row + 1) << "the button opened its dialog";
+    const CToDoList* actions = shownActions(button);
+    ASSERT_EQ(actions->size(), row + 1);
+    EXPECT_EQ(actions->at(row)->m_strMember, "MoveAndSize()");
+    EXPECT_EQ(actions->at(row)->m_strValue, "9,20,100,40");
+}
+
+// Right after start-up the first page is the editor's page: its list follows
+// its tab's rule (hidden with no project) and its Edit Value command works
+// without a tab having been switched first.
+TEST_F(ObjectEditorHands, FirstPageIsLiveFromStartUp)
+{
+    start();
+    ASSERT_TRUE(editor()->window()->isVisible());
+    CPpgEditPropList* properties = sheet()->propertiesPage();
+    ASSERT_EQ(sheet()->activePage(), properties);
+    EXPECT_FALSE(properties->list()->isVisible()) << "no project: the Properties tab is disabled";
+    bool noSelectionShown = false;
+    for (QLabel* label : properties->findChildren<QLabel*>())
+        noSelectionShown |= label->isVisible() && label->text() == "No items selected";
+    EXPECT_TRUE(noSelectionShown);
+
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(properties->list()->isVisible());
+    ASSERT_GT(properties->list()->GetItemCount(), 0);
+    QWidget* viewport = properties->list()->viewport();
+    const QPoint row = properties->list()->cellRect(0, 0).center();
+    click(viewport, row);
+    click(viewport, row, Qt::RightButton);
+    ASSERT_NE(menuItem("Edit Value"), nullptr) << "the list's menu is up";
+    EXPECT_TRUE(menuItem("Edit Value")->isEnabled());
+    ASSERT_TRUE(clickMenuItem("Edit Value"));
+    EXPECT_TRUE(properties->list()->helperShown()) << "Edit Value opened the value";
+}
+
+// Undo of a paste takes the pasted object away from under the Object Editor:
+// the editor then shows no selection, and nothing of the object stays.
+TEST_F(ObjectEditorHands, UndoOfAPasteLeavesNoSelection)
+{
+    start();
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    CDocPage* doc = window->pageView()->GetDocPage();
+    activate(frame);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(doc->objects().size(), 3) << "the page, the button and its copy";
+    CDrawObj* copy = doc->objects().last();
+    settle();
+    ASSERT_EQ(editor()->currentObject(), copy);
+    EXPECT_EQ(editor()->window()->windowTitle(), copy->GetName());
+    clickTab(ObjectEditorWindow::ToDoList);
+    ASSERT_EQ(sheet()->activePage(), todo());
+
+    activate(frame);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc->objects().size(), 2);
+    settle();
+    EXPECT_EQ(editor()->currentObject(), nullptr);
+    EXPECT_EQ(sheet()->noSelectionText(), "No items selected");
+    EXPECT_EQ(editor()->window()->windowTitle(), "Object Editor");
+    EXPECT_EQ(todo()->list()->GetItemCount(), 0);
+    EXPECT_FALSE(todo()->list()->isVisible());
+    EXPECT_EQ(todo()->eventList()->count(), 0);
+}
+
+// The To Do List's events are sorted, its Value column fills the list, and
+// after New Topic on the Notes page the keys typed reach the new note.
+TEST_F(ObjectEditorHands, EventListValueColumnAndNewTopic)
+{
+    start();
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    clickTab(ObjectEditorWindow::ToDoList);
+    QComboBox* events = todo()->eventList();
+    ASSERT_GT(events->count(), 3);
+    QStringList shown;
+    for (int i = 0; i < events->count(); ++i)
+        shown << events->itemText(i);
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(shown, sorted);
+
+    KesListCtrl* list = todo()->list();
+    const int rest = list->viewport()->width() - list->GetColumnWidth(0) - list->GetColumnWidth(1);
+    EXPECT_GT(rest, 100);
+    EXPECT_EQ(list->GetColumnWidth(2), rest) << "Value takes the rest of the list";
+    EXPECT_EQ(list->header()->sectionViewportPosition(2) + list->GetColumnWidth(2), list->viewport()->width());
+
+    answer = [](QDialog& d) {
+        // The prompt is a window of its own: it takes the keyboard while it is up.
+        d.show();
+        QCoreApplication::processEvents();
+        if (auto* prompt = dynamic_cast<CDlgPrompt*>(&d)) {
+            prompt->edit()->setText("Ideas");
+            prompt->accept();
+        } else {
+            d.reject();
+        }
+        d.hide();
+        QCoreApplication::processEvents();
+        return d.result();
+    };
+    clickTab(ObjectEditorWindow::Notes);
+    CPpgEditNotes* notes = sheet()->notesPage();
+    ASSERT_EQ(sheet()->activePage(), notes);
+    click(notes, QPoint(notes->width() / 2, notes->height() / 2), Qt::RightButton);
+    ASSERT_TRUE(clickMenuItem("New Topic"));
+    settle();
+    ASSERT_EQ(notes->topicBox()->currentText(), "Ideas");
+    type("first thought");
+    EXPECT_EQ(notes->noteEdit()->toPlainText(), "first thought");
+    clickTab(ObjectEditorWindow::Properties);
+    EXPECT_EQ(button->GetNotes(), QStringList{"Ideas~first thought"});
+}
+
+}

@@ -1,0 +1,296 @@
+// The editor's shell as a user's hands meet it in the running program: the
+// New Project dialog's OK, the project's page list, where the floating
+// windows go once the window manager has placed the frame, what a failed
+// save or open says, and what is left shown after Close All.
+#include "HandsFixture.h"
+
+#include "editor/CMDIProject.h"
+#include "objecteditor/CPfrEdit.h"
+#include "platform/ui/PaneStatusBar.h"
+#include "project/CProjItemPage.h"
+#include "project/CProjItemWindow.h"
+#include "testsupport/XvfbServer.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+class ShellHands : public HandsTest
+{
+protected:
+    // A menu of the menu bar, opened with a click, and a click on its item.
+    bool chooseMenu(const QString& menu, const QString& item)
+    {
+        QMenuBar* bar = frame->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->text().remove(QLatin1Char('&')) == menu) {
+                click(bar, bar->actionGeometry(a).center());
+                return clickMenuItem(item);
+            }
+        return false;
+    }
+    static int count(const QString& text, const QString& part)
+    {
+        int n = 0;
+        for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+// OK on a folder the system cannot make (a name too long for it) keeps the
+// dialog up with the message, and the open project stays open as it was.
+TEST_F(ShellHands, NewProjectKeepsItsDialogForAFolderItCannotMake)
+{
+    start();
+    ASSERT_NE(newProject("First"), nullptr);
+    CDocProject* first = CDocProject::GetCurrent();
+    const QString firstPath = first->GetPathName();
+    ASSERT_NE(activePageWindow(), nullptr);
+
+    const QString tooLong = folder + "/" + QString(300, QLatin1Char('x'));
+    const QString second = folder + "/Second";
+    bool stayedUp = false;
+    bool firstKept = false;
+    QStringList said;
+    EditorModal::setRunner([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CDlgNewProject*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        d.show();
+        settle();
+        QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        dlg->nameEdit()->setText("Second");
+        dlg->folderEdit()->setText(tooLong);
+        click(ok);
+        stayedUp = d.isVisible() && d.result() != QDialog::Accepted;
+        firstKept = CDocProject::GetCurrent() == first && first->GetPathName() == firstPath && activePageWindow();
+        said = messages->texts();
+        dlg->folderEdit()->setText(second);
+        click(ok);
+        return d.result();
+    });
+    key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(stayedUp) << "OK with a folder that cannot be made leaves the dialog open";
+    EXPECT_TRUE(firstKept) << "the open project is not closed for it";
+    EXPECT_EQ(said, QStringList{"This is not a valid project directory."});
+    EXPECT_FALSE(QFileInfo::exists(tooLong));
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(QFileInfo(CDocProject::GetCurrent()->GetPathName()).path(), second) << "the corrected folder is taken";
+    EXPECT_TRUE(QFileInfo(second).isDir());
+}
+
+// The page list shows each page's name under its picture, inside the frame.
+TEST_F(ShellHands, ProjectListShowsPageNamesUnderThePictures)
+{
+    start();
+    CMDIPage* page = newProject("Names");
+    ASSERT_NE(page, nullptr);
+    page->showNormal();
+    router().execute(ID_VIEW_PROJECT);
+    settle();
+    auto* window = dynamic_cast<CMDIProject*>(frame->mdiArea()->activeSubWindow());
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<CViewProjectList*>(window->widget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    EXPECT_EQ(window->width(), CMDIProject::kFrameWidth);
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect entry = list->visualItemRect(list->item(0));
+    const QSize frameSize = CViewProjectList::kFrameSize;
+    int inside = 0;
+    int right = 0;
+    for (int y = entry.top(); y <= entry.bottom() && y < shot.height(); ++y)
+        for (int x = entry.left(); x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) > 90)
+                continue;
+            const bool underFrame = y >= entry.top() + 5 + frameSize.height() && x >= entry.left() + 5
+                && x < entry.left() + 5 + frameSize.width();
+            const bool rightOfFrame = x >= entry.left() + 5 + frameSize.width() + 2;
+            inside += underFrame;
+            right += rightOfFrame;
+        }
+    EXPECT_GT(inside, 15) << "the name's letters under the picture";
+    EXPECT_EQ(right, 0) << "nothing right of the frame";
+    EXPECT_LE(entry.width(), window->widget()->width());
+}
+
+// The frame may be placed by the window manager after the program placed
+// the palette and the Object Editor: they follow it until the user acts.
+TEST_F(ShellHands, FloatingWindowsFollowTheFrameTheWindowManagerPlaced)
+{
+    start();
+    auto* editor = dynamic_cast<CPfrEdit*>(frame->GetObjectEditor());
+    CWndObjectPalette* palette = frame->findChild<CWndObjectPalette*>();
+    ASSERT_TRUE(editor && palette);
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_TRUE(palette->isVisible() && palette->isFloating());
+
+    // As the window manager does when it maps the frame.
+    frame->windowHandle()->setFramePosition(QPoint(260, 140));
+    settle();
+    ASSERT_EQ(frame->frameGeometry().topLeft(), QPoint(260, 140));
+    const QRect f = frame->frameGeometry();
+    const QRect g = frame->geometry();
+    EXPECT_EQ(editor->frameGeometry().bottomRight(), f.bottomRight() - QPoint(6, 54));
+    EXPECT_EQ(palette->geometry(), QRect(g.right() - 95, g.top() + 74, 95, 205));
+    EXPECT_TRUE(f.contains(editor->frameGeometry()));
+    const QRect editorTitle(editor->frameGeometry().topLeft(), QSize(editor->frameGeometry().width(), 24));
+    EXPECT_FALSE(palette->frameGeometry().intersects(editorTitle)) << "the palette leaves the editor's title bar free";
+
+    // Once the user has acted, the frame's moves are the user's own.
+    const QPoint editorAt = editor->pos();
+    click(frame->mdiArea(), frame->mdiArea()->rect().center());
+    frame->windowHandle()->setFramePosition(QPoint(300, 160));
+    settle();
+    EXPECT_EQ(editor->pos(), editorAt);
+}
+
+// A failed save names the file and why; a failed open names its file once.
+TEST_F(ShellHands, FailedSaveAndOpenNameTheFileAndWhy)
+{
+    start();
+    ASSERT_NE(newProject("Blocked"), nullptr);
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    // Something that is not a project stands where the file goes.
+    ASSERT_TRUE(QDir().mkpath(path + "/in the way"));
+    activate(frame);
+    messages->shown.clear();
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages->texts().size(), 1);
+    const QString said = messages->texts().first();
+    EXPECT_TRUE(said.startsWith("Failed to save document.\n\n")) << said.toStdString();
+    EXPECT_EQ(count(said, path), 1) << said.toStdString();
+    EXPECT_GT(said.size(), QString("Failed to save document.\n\n").size() + path.size() + 4) << "and why";
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "what stood there is left alone";
+    EXPECT_EQ(QDir(folder).entryList({"*.plv", "*.PLV", "plv*"}, QDir::Files), QStringList()) << "no temporary file is left";
+    EXPECT_TRUE(CDocProject::GetCurrent()->IsModified());
+    messages->fallbackAnswer = IDNO;
+    program.reset();
+    messages.reset();
+
+    const QString broken = folder + "/Broken.plv";
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a project at all");
+    f.close();
+    start({broken});
+    ASSERT_EQ(messages->texts().size(), 1);
+    const QString open = messages->texts().first();
+    EXPECT_TRUE(open.startsWith("Failed to open document.\n\n")) << open.toStdString();
+    EXPECT_EQ(count(open, broken), 1) << open.toStdString();
+}
+
+// Close All leaves no zoom in the status bar and no object's name on the Object Editor.
+TEST_F(ShellHands, CloseAllLeavesNothingStale)
+{
+    start();
+    CMDIPage* window = newProject("Closing");
+    ASSERT_NE(window, nullptr);
+    CDrawObj* button = draw(window, "PushBtn", {40, 40}, {160, 80});
+    ASSERT_NE(button, nullptr);
+    CViewPage* view = window->pageView();
+    click(view->viewport(), view->LogicalToClient({100, 60}));
+    settle();
+    auto* editor = dynamic_cast<CPfrEdit*>(frame->GetObjectEditor());
+    const QString name = button->GetName();
+    ASSERT_EQ(editor->windowTitle(), name);
+    ASSERT_FALSE(frame->statusPanes()->GetPaneText(CMainFrame::PaneZoom).isEmpty());
+
+    messages->fallbackAnswer = IDNO;
+    ASSERT_TRUE(chooseMenu("Window", "Close All"));
+    settle();
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
+    EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty() || !frame->mdiArea()->activeSubWindow());
+    EXPECT_EQ(frame->statusPanes()->GetPaneText(CMainFrame::PaneZoom), "");
+    EXPECT_EQ(editor->windowTitle(), "Object Editor");
+    EXPECT_EQ(editor->currentObject(), nullptr);
+}
+
+
+// The program on an X display: with a child window maximised, the frame's
+// title as the window system shows it names the program once.
+TEST_F(ShellHands, MaximisedChildNamesTheProgramOnceInTheTitle)
+{
+    const QString korvex = TestEnv::binaryDir() + "/editor/korvex";
+    if (!QFile::exists(korvex) || QStandardPaths::findExecutable("xdotool").isEmpty()
+        || QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "the program, xdotool and ImageMagick are needed";
+    XvfbServer x;
+    QString why;
+    if (!x.start(&why, "1280x1024x24"))
+        GTEST_SKIP() << why.toStdString();
+    // A project to open, made here and saved.
+    start();
+    ASSERT_NE(newProject("Titled"), nullptr);
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    activate(frame);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path));
+    program.reset();
+    messages.reset();
+    setOption("Tip", "StartUp", 1); // no Tip of the Day over the window
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    const auto run = [&](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(tool, args);
+        p.waitForFinished(20000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    };
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(korvex, {path});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    QString window;
+    ASSERT_TRUE(pumpUntil([&] {
+        window = run("xdotool", {"search", "--onlyvisible", "--name", "^Pivra"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 20000)) << "the main window comes up";
+    settle(1500);
+    const QString before = run("xdotool", {"getwindowname", window});
+    EXPECT_EQ(before, "Pivra");
+
+    // The project's window is the one child: a double click on its title bar maximises it.
+    const QString shot = folder + "/screen.png";
+    run("import", {"-display", x.display(), "-window", "root", shot});
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    QPoint titleBar(-1, -1);
+    for (int y = 0; y < screen.height() && titleBar.y() < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            run = c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 60 ? run + 1 : 0;
+            if (run == 120) {
+                titleBar = QPoint(x - 60, y + 6);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(titleBar.y(), 0) << "the child window's title bar is on the screen";
+    run("xdotool", {"mousemove", QString::number(titleBar.x()), QString::number(titleBar.y()), "click", "--repeat", "2",
+                    "--delay", "60", "1"});
+    QString after;
+    pumpUntil([&] {
+        after = run("xdotool", {"getwindowname", window});
+        return after != before;
+    }, 5000);
+    EXPECT_TRUE(after.contains("[")) << "the child is maximised: " << after.toStdString();
+    EXPECT_EQ(count(after, "Pivra"), 1) << after.toStdString();
+
+    editor.terminate();
+    if (!editor.waitForFinished(10000))
+        editor.kill();
+}
+
+}

@@ -1,0 +1,138 @@
+#include "testsupport/DialogLooks.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextDocument>
+
+namespace {
+
+QString describe(const QWidget* w)
+{
+    QString what = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        what += QLatin1Char(' ') + w->objectName();
+    return what;
+}
+
+// An "&" before a character, as a mnemonic is written.
+bool looksLikeMnemonic(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("&\\S"));
+    return pattern.match(text).hasMatch();
+}
+
+void modelTexts(const QAbstractItemModel* model, const QModelIndex& parent, int depth, QStringList& out)
+{
+    if (!model || depth > 3)
+        return;
+    const int rows = qMin(model->rowCount(parent), 500);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model->columnCount(parent); ++c) {
+            const QModelIndex index = model->index(r, c, parent);
+            out << index.data(Qt::DisplayRole).toString();
+            if (c == 0 && model->hasChildren(index))
+                modelTexts(model, index, depth + 1, out);
+        }
+}
+
+}
+
+namespace DialogLooks {
+
+QStringList LiteralAmpersands(QWidget* window)
+{
+    QStringList faults;
+    if (window->windowTitle().contains(QLatin1Char('&')))
+        faults << QStringLiteral("window title \"%1\"").arg(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const QString text = label->text();
+            const bool rich = label->textFormat() == Qt::RichText
+                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            if (!rich && !label->buddy() && text.contains(QLatin1Char('&')))
+                faults << QStringLiteral("%1 \"%2\" has no buddy").arg(describe(label), text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                if (looksLikeMnemonic(combo->itemText(i)))
+                    faults << QStringLiteral("%1 item \"%2\"").arg(describe(combo), combo->itemText(i));
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            if (qobject_cast<QHeaderView*>(view))
+                continue;
+            QStringList texts;
+            modelTexts(view->model(), view->rootIndex(), 0, texts);
+            if (const QAbstractItemModel* model = view->model())
+                for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+                    texts << model->headerData(c, Qt::Horizontal).toString();
+            for (const QString& text : texts)
+                if (looksLikeMnemonic(text))
+                    faults << QStringLiteral("%1 item \"%2\"").arg(describe(view), text);
+        }
+    }
+    return faults;
+}
+
+QStringList OffScreen(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    if (!screen)
+        return {QStringLiteral("on no screen")};
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return {};
+    return {QStringLiteral("at %1,%2 %3x%4 outside the screen's %5,%6 %7x%8")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height())};
+}
+
+QStringList OffOwner(QWidget* window, QWidget* owner, int tolerance)
+{
+    if (!owner || !window->screen())
+        return {};
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint centre = owner->frameGeometry().center();
+    const QPoint offset = frame.center() - centre;
+    // Kept on the screen, a dialog may sit against its edge instead of over the owner's centre.
+    const bool heldX = frame.left() <= area.left() || frame.right() >= area.right();
+    const bool heldY = frame.top() <= area.top() || frame.bottom() >= area.bottom();
+    if ((std::abs(offset.x()) <= tolerance || heldX) && (std::abs(offset.y()) <= tolerance || heldY))
+        return {};
+    return {QStringLiteral("centre %1 px across and %2 px down from its owner's (%3)")
+                .arg(offset.x())
+                .arg(offset.y())
+                .arg(describe(owner))};
+}
+
+QStringList UnnamedButtons(QWidget* window)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z0-9_]{4,}$"));
+    QStringList faults;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
+        const QString name = face ? face->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed() : QString();
+        if (name.isEmpty())
+            faults << QStringLiteral("%1 has no name").arg(describe(b));
+        else if (identifier.match(name).hasMatch())
+            faults << QStringLiteral("%1 is named \"%2\"").arg(describe(b), name);
+    }
+    return faults;
+}
+
+}
