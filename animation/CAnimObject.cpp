@@ -537,10 +537,12 @@ void CAnimObject::DrawTracker(QPainter& painter, bool showSelection, bool lastSe
     // Objects that cannot be resized still show their handles; they only
     // offer none to the mouse.
     m_tracker.SetHandlesForced(true);
-    painter.save();
-    painter.resetTransform();
-    m_tracker.Draw(painter);
-    painter.restore();
+    if (!m_tracker.DrawDirectInDevicePixels(painter)) {
+        painter.save();
+        painter.resetTransform();
+        m_tracker.Draw(painter);
+        painter.restore();
+    }
     m_tracker.SetHandlesForced(false);
     m_tracker.m_nStyle = style;
     m_tracker.m_rect = rest;

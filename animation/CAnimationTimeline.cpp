@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -229,12 +230,14 @@ void CAnimationTimeline::GoToFrame(int frame)
             --i;
     }
     layers.RenumberLayers();
+    m_changingFrame = true;
     for (CAnimObject* object : layers) {
         object->ApplyPathAtFrame(frame, true);
         object->ApplyRotateAtFrame(frame);
         object->ApplyZoomAtFrame(frame);
         m_document->UpdateAllViews(UpdateHint::ObjectChanged, object);
     }
+    m_changingFrame = false;
     m_document->UpdateAllViews(UpdateHint::FrameChanged, nullptr);
 }
 
@@ -242,6 +245,7 @@ void CAnimationTimeline::Stop()
 {
     m_stopRequest = true;
     m_playing = false;
+    MessagePump::breakWait();
 }
 
 void CAnimationTimeline::Play()
@@ -299,8 +303,10 @@ void CAnimationTimeline::Play()
                     mustShow = m;
             next = mustShow != 0 ? mustShow : target + 1;
         } else {
+            // Commands and paints are served while waiting; between them
+            // the wait sleeps until the frame is due.
             while (elapsed < due && !m_stopRequest) {
-                MessagePump::current()->processMessages();
+                MessagePump::current()->wait(int(std::min<qint64>(due - elapsed, INT_MAX)));
                 elapsed = since(base);
             }
         }

@@ -64,6 +64,9 @@ public:
     bool IsWysiwyg() const { return m_wysiwyg; }
     void SetWysiwyg(bool wysiwyg);
     bool IsPlaying() const { return m_playing; }
+    // True while GoToFrame moves the objects, before its FrameChanged hint:
+    // views may leave what depends on all objects to that hint.
+    bool IsChangingFrame() const { return m_changingFrame; }
     void SetPlaying(bool playing) { m_playing = playing; }
     bool IsStopRequested() const { return m_stopRequest; }
     bool IsResting() const { return m_rest; }
@@ -138,6 +141,7 @@ private:
     bool m_stopRequest = false;
     bool m_rest = true;
     bool m_playing = false;
+    bool m_changingFrame = false;
     bool m_wysiwyg = true;
     bool m_jumped = false;
     bool m_exporting = false;

@@ -1,9 +1,12 @@
 #include "animation/CRectTracker.h"
 
+#include "platform/gdi/RasterOps.h"
+
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -208,9 +211,53 @@ void CRectTracker::AdjustRect(int, CRect&) {}
 
 void CRectTracker::OnChangedRect(const CRect&) {}
 
+bool CRectTracker::DrawOutlineDirect(QPainter& painter, const CRect& r, bool devicePixels) const
+{
+    // Only the plain outline of a rectangle at least two pixels each way is
+    // written by hand; dotted lines and handles go through the painter.
+    if ((m_nStyle & (DottedLine | ResizeInside | ResizeOutside)) || !(m_nStyle & SolidLine) || r.Width() < 2
+        || r.Height() < 2)
+        return false;
+    QPoint offset;
+    QImage* target = RasterOps::DirectTarget(painter, offset);
+    if (!target)
+        return false;
+    if (devicePixels) {
+        // Without the world transformation, as after resetTransform().
+        const QTransform world = painter.transform();
+        if (world.type() > QTransform::TxTranslate || world.dx() != std::floor(world.dx())
+            || world.dy() != std::floor(world.dy()))
+            return false;
+        offset -= QPoint(int(world.dx()), int(world.dy()));
+    }
+    // Lines the painter clips at the picture's edge lose pixels of their own
+    // choosing, so only an outline wholly inside is written.
+    const qint64 left = qint64(r.left) + offset.x();
+    const qint64 top = qint64(r.top) + offset.y();
+    if (left < 0 || top < 0 || left + r.Width() > target->width() || top + r.Height() > target->height())
+        return false;
+    const QRect outline(int(left), int(top), r.Width(), r.Height());
+    constexpr QRgb kBlack = 0xFF000000;
+    std::fill_n(reinterpret_cast<QRgb*>(target->scanLine(outline.top())) + outline.left(), outline.width(), kBlack);
+    std::fill_n(reinterpret_cast<QRgb*>(target->scanLine(outline.bottom())) + outline.left(), outline.width(), kBlack);
+    for (int y = outline.top() + 1; y < outline.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(target->scanLine(y));
+        line[outline.left()] = kBlack;
+        line[outline.right()] = kBlack;
+    }
+    return true;
+}
+
+bool CRectTracker::DrawDirectInDevicePixels(QPainter& painter) const
+{
+    return DrawOutlineDirect(painter, normalized(m_rect), true);
+}
+
 void CRectTracker::Draw(QPainter& painter) const
 {
     const CRect r = normalized(m_rect);
+    if (DrawOutlineDirect(painter, r, false))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -85,6 +85,10 @@ public:
 
     // The outline by style and the handles of the mask, in device pixels.
     void Draw(QPainter& painter) const;
+    // Draws as Draw does with the rectangle in device pixels, whatever the
+    // painter's whole-pixel move, where the pixels can be written directly;
+    // false, with nothing drawn, where the painter must draw.
+    bool DrawDirectInDevicePixels(QPainter& painter) const;
 
 protected:
     // Called for every mouse position with the rectangle the handle gives.
@@ -98,6 +102,9 @@ protected:
 
 private:
     void StartDrag(int handle, const CPoint& point, bool allowInvert);
+    // Writes a plain solid outline straight into the painter's picture;
+    // false where the painter must draw it.
+    bool DrawOutlineDirect(QPainter& painter, const CRect& r, bool devicePixels) const;
     void Run(const EventSource& next);
 
     bool m_tracking = false;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ constexpr quint8 kFadePatterns[19][8] = {
     {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
 };
 
+// Turns of at most this many pixels are left until they are needed; a
+// larger one is made at once, where its memory is asked for.
+constexpr qint64 kLaterTurnLimit = 16 * 1024 * 1024;
+
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
 {
     QImage out = part == image.rect() ? image : image.copy(part);
@@ -44,6 +49,8 @@ void CTransparentBitmap::Create(int width, int height, COLORREF fill)
 void CTransparentBitmap::SetPicture(const QImage& picture)
 {
     DeleteMask();
+    m_turnPending = false;
+    m_pendingPart = QImage();
     m_picture = picture.isNull() || picture.format() == QImage::Format_RGB32
                     ? picture
                     : picture.convertToFormat(QImage::Format_RGB32);
@@ -54,6 +61,8 @@ void CTransparentBitmap::SetPicture(const QImage& picture)
 void CTransparentBitmap::Delete()
 {
     DeleteMask();
+    m_turnPending = false;
+    m_pendingPart = QImage();
     m_picture = QImage();
     m_width = m_height = 0;
 }
@@ -71,6 +80,8 @@ void CTransparentBitmap::CopyFromBitmap(const QImage& source, int x, int y, int 
 
 int CTransparentBitmap::GetWidth() const
 {
+    if (m_turnPending)
+        return m_width;
     if (m_width == 0 || m_height == 0) {
         m_width = m_picture.width();
         m_height = m_picture.height();
@@ -80,6 +91,8 @@ int CTransparentBitmap::GetWidth() const
 
 int CTransparentBitmap::GetHeight() const
 {
+    if (m_turnPending)
+        return m_height;
     if (m_width == 0 || m_height == 0) {
         m_width = m_picture.width();
         m_height = m_picture.height();
@@ -89,22 +102,63 @@ int CTransparentBitmap::GetHeight() const
 
 void CTransparentBitmap::CreateMask(int width, int height, int sourceWidth, int sourceHeight)
 {
+    Realize();
     DeleteMask();
     if (m_picture.isNull() || width <= 0 || height <= 0)
         return;
-    const QImage source = (width != sourceWidth || height != sourceHeight)
-                              ? scaledPart(m_picture, m_picture.rect(), QSize(width, height))
-                              : m_picture;
-    const COLORREF key = m_keySet ? m_key : QColorToColorRef(QColor(source.pixel(0, 0)));
-    m_mask = RasterOps::CreateMask(source, key);
+    const bool stretched = width != sourceWidth || height != sourceHeight;
+    QPoint corner(0, 0);
+    if (stretched) {
+        QVarLengthArray<int, 512> first(width);
+        QVarLengthArray<int, 512> firstRow(height);
+        if (!RasterOps::NearestIndices(m_picture.width(), width, first.data())
+            || !RasterOps::NearestIndices(m_picture.height(), height, firstRow.data())) {
+            // A stretch the scan-line code does not follow: the mask is made now.
+            const QImage source = scaledPart(m_picture, m_picture.rect(), QSize(width, height));
+            const COLORREF key = m_keySet ? m_key : QColorToColorRef(QColor(source.pixel(0, 0)));
+            m_mask = RasterOps::CreateMask(source, key);
+            m_hasMask = true;
+            m_maskKey = key;
+            m_maskWidth = width;
+            m_maskHeight = height;
+            return;
+        }
+        corner = QPoint(first[0], firstRow[0]);
+    }
+    m_hasMask = true;
+    m_maskStretched = stretched;
+    m_maskSource = m_picture;
+    m_maskKey = m_keySet ? m_key : QColorToColorRef(QColor(m_picture.pixel(corner)));
     m_maskWidth = width;
     m_maskHeight = height;
 }
 
 void CTransparentBitmap::DeleteMask()
 {
+    m_hasMask = false;
+    m_maskStretched = false;
+    m_maskSource = QImage();
     m_mask = QImage();
     m_maskWidth = m_maskHeight = 0;
+}
+
+const QImage& CTransparentBitmap::GetMask() const
+{
+    Realize();
+    if (m_hasMask && m_mask.isNull() && !m_maskSource.isNull())
+        m_mask = RasterOps::CreateMask(m_maskStretched ? scaledPart(m_maskSource, m_maskSource.rect(),
+                                                                    QSize(m_maskWidth, m_maskHeight))
+                                                       : m_maskSource,
+                                       m_maskKey);
+    return m_mask;
+}
+
+QSize CTransparentBitmap::MaskPictureSize() const
+{
+    Realize();
+    if (!m_mask.isNull() || m_maskSource.isNull())
+        return m_mask.size();
+    return m_maskStretched ? QSize(m_maskWidth, m_maskHeight) : m_maskSource.size();
 }
 
 void CTransparentBitmap::SetKeyColor(COLORREF key)
@@ -129,6 +183,14 @@ QImage CTransparentBitmap::FadedMask(const QImage& mask, int level)
     return faded;
 }
 
+struct CTransparentBitmap::MaskRead {
+    enum Kind { Solid, Picture, Keyed } kind = Solid;
+    const QImage* picture = nullptr; // the mask, or the picture it keys
+    QRgb key = 0;
+    bool stretched = false; // Keyed: the keyed picture stretched to `size`
+    QSize size;             // the mask's own size
+};
+
 void CTransparentBitmap::Compose(QPainter& painter, const QRect& dst, const QRect& src, const QImage& mask,
                                  const QRect& maskRect) const
 {
@@ -149,14 +211,164 @@ void CTransparentBitmap::Compose(QPainter& painter, const QRect& dst, const QRec
     painter.restore();
 }
 
+bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, const QRect& src, const MaskRead& mask,
+                                       const QRect& maskRect, int level) const
+{
+    QPoint offset;
+    QImage* target = RasterOps::DirectTarget(painter, offset);
+    if (!target || m_picture.format() != QImage::Format_RGB32 || !m_picture.rect().contains(src))
+        return false;
+    if (mask.kind != MaskRead::Solid
+        && (!mask.picture || mask.picture->format() != QImage::Format_RGB32 || !QRect(QPoint(0, 0), mask.size).contains(maskRect)))
+        return false;
+    const int w = dst.width();
+    const int h = dst.height();
+    // Which picture and mask pixel every drawn pixel takes, exactly as the
+    // stretched copies the painter path makes would have it.
+    QVarLengthArray<int, 512> columns(w);
+    QVarLengthArray<int, 512> rows(h);
+    QVarLengthArray<int, 512> maskColumns(w);
+    QVarLengthArray<int, 512> maskRows(h);
+    if (!RasterOps::NearestIndices(src.width(), w, columns.data())
+        || !RasterOps::NearestIndices(src.height(), h, rows.data())
+        || !RasterOps::NearestIndices(maskRect.width(), w, maskColumns.data())
+        || !RasterOps::NearestIndices(maskRect.height(), h, maskRows.data()))
+        return false;
+    for (int& c : columns)
+        c += src.left();
+    for (int& r : rows)
+        r += src.top();
+    for (int& c : maskColumns)
+        c += maskRect.left();
+    for (int& r : maskRows)
+        r += maskRect.top();
+    // A keyed mask at a stretched size reads the keyed picture where its own
+    // pixels were stretched from.
+    QVarLengthArray<int, 512> keyColumns;
+    QVarLengthArray<int, 512> keyRows;
+    if (mask.kind == MaskRead::Keyed) {
+        keyColumns.resize(w);
+        keyRows.resize(h);
+        if (mask.stretched) {
+            QVarLengthArray<int, 512> across(mask.size.width());
+            QVarLengthArray<int, 512> down(mask.size.height());
+            if (!RasterOps::NearestIndices(mask.picture->width(), mask.size.width(), across.data())
+                || !RasterOps::NearestIndices(mask.picture->height(), mask.size.height(), down.data()))
+                return false;
+            for (int x = 0; x < w; ++x)
+                keyColumns[x] = across[maskColumns[x]];
+            for (int y = 0; y < h; ++y)
+                keyRows[y] = down[maskRows[y]];
+        } else {
+            std::copy(maskColumns.begin(), maskColumns.end(), keyColumns.begin());
+            std::copy(maskRows.begin(), maskRows.end(), keyRows.begin());
+        }
+    }
+    if (level <= 0)
+        return true; // every pixel transparent
+    const quint8* pattern = level < kOpaque ? kFadePatterns[level - 1] : nullptr;
+
+    const int left = dst.left() + offset.x();
+    const int top = dst.top() + offset.y();
+    const int x0 = std::max(0, -left);
+    const int x1 = std::min(w, target->width() - left);
+    const int y0 = std::max(0, -top);
+    const int y1 = std::min(h, target->height() - top);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    const QRgb key = mask.key;
+    // A mask keyed from the drawn picture itself, read where the picture is
+    // read: each pixel is keyed by its own colour.
+    const bool selfKeyed = mask.kind == MaskRead::Keyed && mask.picture->constBits() == m_picture.constBits()
+                           && std::equal(keyColumns.begin(), keyColumns.end(), columns.begin())
+                           && std::equal(keyRows.begin(), keyRows.end(), rows.begin());
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(rows[y]));
+        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        const quint8 bits = pattern ? pattern[maskRows[y] & 7] : 0;
+        switch (mask.kind) {
+        case MaskRead::Solid:
+            for (int x = x0; x < x1; ++x)
+                if (!(bits & (0x80 >> (maskColumns[x] & 7))))
+                    out[x] = in[columns[x]] | 0xFF000000;
+            break;
+        case MaskRead::Picture: {
+            const QRgb* m = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(maskRows[y]));
+            for (int x = x0; x < x1; ++x)
+                if ((m[maskColumns[x]] & 0xFFFFFF) == 0 && !(bits & (0x80 >> (maskColumns[x] & 7))))
+                    out[x] = in[columns[x]] | 0xFF000000;
+            break;
+        }
+        case MaskRead::Keyed: {
+            if (selfKeyed && !bits) {
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb p = in[columns[x]];
+                    if ((p & 0xFFFFFF) != key)
+                        out[x] = p | 0xFF000000;
+                }
+                break;
+            }
+            const QRgb* k = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(keyRows[y]));
+            for (int x = x0; x < x1; ++x)
+                if ((k[keyColumns[x]] & 0xFFFFFF) != key && !(bits & (0x80 >> (maskColumns[x] & 7))))
+                    out[x] = in[columns[x]] | 0xFF000000;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const QRect& src) const
+{
+    QPoint offset;
+    QImage* target = RasterOps::DirectTarget(painter, offset);
+    if (!target || m_picture.format() != QImage::Format_RGB32 || !m_picture.rect().contains(src))
+        return false;
+    const int w = dst.width();
+    const int h = dst.height();
+    QVarLengthArray<int, 512> columns(w);
+    QVarLengthArray<int, 512> rows(h);
+    if (!RasterOps::NearestIndices(src.width(), w, columns.data())
+        || !RasterOps::NearestIndices(src.height(), h, rows.data()))
+        return false;
+    const int left = dst.left() + offset.x();
+    const int top = dst.top() + offset.y();
+    const int x0 = std::max(0, -left);
+    const int x1 = std::min(w, target->width() - left);
+    const int y0 = std::max(0, -top);
+    const int y1 = std::min(h, target->height() - top);
+    const bool unstretched = w == src.width();
+    const QRgb* previous = nullptr;
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(src.top() + rows[y])) + src.left();
+        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        // A row stretched from the same source row as the one above is that row.
+        if (previous && rows[y] == rows[y - 1]) {
+            std::copy(previous + x0, previous + x1, out + x0);
+        } else if (unstretched) {
+            for (int x = x0; x < x1; ++x)
+                out[x] = in[x] | 0xFF000000;
+        } else {
+            for (int x = x0; x < x1; ++x)
+                out[x] = in[columns[x]] | 0xFF000000;
+        }
+        previous = out;
+    }
+    return true;
+}
+
 void CTransparentBitmap::Draw(QPainter& painter, int x, int y, int width, int height, int sx, int sy, int sw,
                               int sh) const
 {
+    Realize();
     const QRect dst(x, y, width, height);
     const QRect src(sx, sy, sw, sh);
     if (m_picture.isNull() || dst.isEmpty() || src.isEmpty())
         return;
     if (m_fadeLevel >= kOpaque) {
+        if (CopyDirect(painter, dst, src))
+            return;
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(dst.topLeft(), scaledPart(m_picture, src, dst.size()));
@@ -165,15 +377,20 @@ void CTransparentBitmap::Draw(QPainter& painter, int x, int y, int width, int he
     }
     // Every pixel opaque, then dithered by the level. The all-opaque mask is
     // made for this drawing only, so a key colour set later still masks.
-    QImage solid(dst.size(), QImage::Format_RGB32);
-    solid.fill(Qt::black);
-    const QImage faded = FadedMask(solid, m_fadeLevel);
+    MaskRead solid;
+    solid.size = dst.size();
+    if (ComposeDirect(painter, dst, src, solid, QRect(QPoint(0, 0), dst.size()), m_fadeLevel))
+        return;
+    QImage black(dst.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const QImage faded = FadedMask(black, m_fadeLevel);
     Compose(painter, dst, src, faded, faded.rect());
 }
 
 void CTransparentBitmap::DrawTransparent(QPainter& painter, int x, int y, int width, int height, int sx, int sy,
                                          int sw, int sh)
 {
+    Realize();
     const QRect dst(x, y, width, height);
     const QRect src(sx, sy, sw, sh);
     if (m_picture.isNull() || dst.isEmpty() || src.isEmpty())
@@ -182,7 +399,23 @@ void CTransparentBitmap::DrawTransparent(QPainter& painter, int x, int y, int wi
         PrepareMask();
     if (!HasMask())
         return;
-    const QImage mask = m_fadeLevel >= kOpaque ? m_mask : FadedMask(m_mask, m_fadeLevel);
+    const QSize maskSize = MaskPictureSize();
+    const QRect maskRect = m_maskFromSource ? src : QRect(QPoint(0, 0), maskSize);
+    MaskRead read;
+    read.size = maskSize;
+    if (!m_mask.isNull()) {
+        read.kind = MaskRead::Picture;
+        read.picture = &m_mask;
+    } else {
+        read.kind = MaskRead::Keyed;
+        read.picture = &m_maskSource;
+        read.key = ColorRefToQColor(m_maskKey).rgb() & 0xFFFFFF;
+        read.stretched = m_maskStretched;
+    }
+    if (ComposeDirect(painter, dst, src, read, maskRect, m_fadeLevel))
+        return;
+    const QImage& own = GetMask();
+    const QImage mask = m_fadeLevel >= kOpaque ? own : FadedMask(own, m_fadeLevel);
     Compose(painter, dst, src, mask, m_maskFromSource ? src : mask.rect());
 }
 
@@ -193,6 +426,7 @@ void CTransparentBitmap::DrawAt(QPainter& painter, int x, int y)
 
 void CTransparentBitmap::Rotate(int degrees, COLORREF fill)
 {
+    Realize();
     if (m_picture.isNull())
         return;
     const QImage turned = ImagingKit::rotateWithFill(m_picture, degrees, ColorRefToQColor(fill));
@@ -206,17 +440,62 @@ CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, cons
 {
     // Playback asks for the turn at every frame; while neither the source
     // nor the angle has changed, the turn made last time is still right.
-    const Turn wanted{source.m_picture.cacheKey(), part, degrees, fill, 0};
-    const bool current = !m_picture.isNull() && m_turn.resultKey == m_picture.cacheKey() && HasMask() &&
-                         m_maskWidth == GetWidth() && m_maskHeight == GetHeight() && m_turn.sourceKey == wanted.sourceKey &&
-                         m_turn.part == part && m_turn.degrees == degrees && m_turn.fill == wanted.fill;
-    if (!current) {
-        CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
+    const QImage& from = source.GetPicture();
+    const Turn wanted{from.cacheKey(), part, degrees, fill, 0};
+    const bool same = m_turn.sourceKey == wanted.sourceKey && m_turn.part == part && m_turn.degrees == degrees &&
+                      m_turn.fill == wanted.fill;
+    if (m_turnPending && same)
+        return CRect(left, top, left + m_width, top + m_height);
+    const bool turned = same && !m_picture.isNull() && m_turn.resultKey == m_picture.cacheKey();
+    if (turned && HasMask() && m_maskWidth == GetWidth() && m_maskHeight == GetHeight())
+        return CRect(left, top, left + GetWidth(), top + GetHeight());
+    if (!turned) {
+        const QRect wantedPart = part.toQRect();
+        if (from.format() == QImage::Format_RGB32 && !wantedPart.isEmpty() && from.rect().contains(wantedPart)) {
+            const QImage piece = wantedPart == from.rect() ? from : from.copy(wantedPart);
+            const QSize size = ImagingKit::rotatedSize(piece.size(), degrees);
+            if (!piece.isNull() && !size.isEmpty() && qint64(size.width()) * size.height() <= kLaterTurnLimit) {
+                // The size, key and mask are what the turn will give; the
+                // pixels follow on first use.
+                SetPicture(QImage());
+                m_turnPending = true;
+                m_pendingPart = piece;
+                m_width = size.width();
+                m_height = size.height();
+                SetKeyColor(fill);
+                m_hasMask = true;
+                m_maskKey = m_key;
+                m_maskWidth = m_width;
+                m_maskHeight = m_height;
+                m_turn = wanted;
+                return CRect(left, top, left + m_width, top + m_height);
+            }
+            SetPicture(piece);
+        } else {
+            CopyFromBitmap(source, part.left, part.top, part.Width(), part.Height());
+        }
         Rotate(degrees, fill);
-        SetKeyColor(fill);
-        PrepareMask();
-        m_turn = wanted;
-        m_turn.resultKey = m_picture.cacheKey();
     }
+    // A drawing at another size may have dropped the mask the turn made;
+    // the same picture keyed the same way gives it again.
+    SetKeyColor(fill);
+    PrepareMask();
+    m_turn = wanted;
+    m_turn.resultKey = m_picture.cacheKey();
     return CRect(left, top, left + GetWidth(), top + GetHeight());
+}
+
+void CTransparentBitmap::Realize() const
+{
+    if (!m_turnPending)
+        return;
+    m_turnPending = false;
+    const QImage turned = ImagingKit::rotateWithFill(m_pendingPart, m_turn.degrees, ColorRefToQColor(m_turn.fill));
+    m_picture = turned.isNull() ? m_pendingPart : turned;
+    m_pendingPart = QImage();
+    m_width = m_picture.width();
+    m_height = m_picture.height();
+    if (m_hasMask && m_mask.isNull() && m_maskSource.isNull())
+        m_maskSource = m_picture;
+    m_turn.resultKey = m_picture.cacheKey();
 }

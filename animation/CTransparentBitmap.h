@@ -18,20 +18,28 @@ public:
 
     CTransparentBitmap() = default;
 
-    bool IsNull() const { return m_picture.isNull(); }
+    bool IsNull() const { return m_picture.isNull() && !m_turnPending; }
     // A picture of the size filled with the colour; the old mask goes.
     void Create(int width, int height, COLORREF fill);
     // Takes the picture (converted to 32-bit RGB); the old mask goes.
     void SetPicture(const QImage& picture);
-    const QImage& GetPicture() const { return m_picture; }
-    QImage& GetPicture() { return m_picture; }
+    const QImage& GetPicture() const
+    {
+        Realize();
+        return m_picture;
+    }
+    QImage& GetPicture()
+    {
+        Realize();
+        return m_picture;
+    }
     void Delete();
 
     // Replaces the picture with the rectangle (x, y, cx, cy) of the source.
     void CopyFromBitmap(const QImage& source, int x, int y, int cx, int cy);
     void CopyFromBitmap(const CTransparentBitmap& source, int x, int y, int cx, int cy)
     {
-        CopyFromBitmap(source.m_picture, x, y, cx, cy);
+        CopyFromBitmap(source.GetPicture(), x, y, cx, cy);
     }
 
     int GetWidth() const;
@@ -42,8 +50,8 @@ public:
     void CreateMask(int width, int height, int sourceWidth, int sourceHeight);
     void PrepareMask() { CreateMask(GetWidth(), GetHeight(), GetWidth(), GetHeight()); }
     void DeleteMask();
-    bool HasMask() const { return !m_mask.isNull(); }
-    const QImage& GetMask() const { return m_mask; }
+    bool HasMask() const { return m_hasMask; }
+    const QImage& GetMask() const;
     int GetMaskWidth() const { return m_maskWidth; }
     int GetMaskHeight() const { return m_maskHeight; }
 
@@ -72,7 +80,9 @@ public:
     void Rotate(int degrees, COLORREF fill);
     // Makes this bitmap the `part` of `source` turned by `degrees`, its
     // uncovered corners filled with `fill` and keyed out; returns the turned
-    // picture's rectangle with its top left corner at (left, top).
+    // picture's rectangle with its top left corner at (left, top). The
+    // pixels are turned when they are first needed: a frame change only
+    // places the object.
     CRect MakeRotatedCopy(const CTransparentBitmap& source, const CRect& part, int degrees, COLORREF fill, int left,
                           int top);
 
@@ -81,8 +91,21 @@ public:
     static QImage FadedMask(const QImage& mask, int level);
 
 private:
+    // What a drawing reads as its mask: all opaque, a mask picture, or the
+    // picture the mask keys (read where the mask's own pixels would be).
+    struct MaskRead;
+
     void Compose(QPainter& painter, const QRect& dst, const QRect& src, const QImage& mask,
                  const QRect& maskRect) const;
+    // Writes the drawing straight into the painter's picture, scan line by
+    // scan line; false, with nothing drawn, where that would not give what
+    // the painter gives.
+    bool ComposeDirect(QPainter& painter, const QRect& dst, const QRect& src, const MaskRead& mask,
+                       const QRect& maskRect, int level) const;
+    bool CopyDirect(QPainter& painter, const QRect& dst, const QRect& src) const;
+    QSize MaskPictureSize() const;
+    // Makes the turned picture a MakeRotatedCopy left to be made.
+    void Realize() const;
 
     // What the last MakeRotatedCopy turned, and the picture it made.
     struct Turn {
@@ -93,9 +116,21 @@ private:
         qint64 resultKey = 0;
     };
 
-    QImage m_picture;
-    QImage m_mask;
-    Turn m_turn;
+    mutable QImage m_picture;
+    // A turn asked for and not made yet: the part to turn, with the
+    // parameters in m_turn; its size, key and mask are already set.
+    mutable bool m_turnPending = false;
+    mutable QImage m_pendingPart;
+    // The mask is kept as what makes it: the picture as it was when the mask
+    // was made (shared, so a later change to the picture leaves it alone),
+    // stretched or not to the mask's size, and the key colour. Its own
+    // picture is only made when it is asked for.
+    bool m_hasMask = false;
+    bool m_maskStretched = false;
+    mutable QImage m_maskSource;
+    COLORREF m_maskKey = 0;
+    mutable QImage m_mask;
+    mutable Turn m_turn;
     mutable int m_width = 0;
     mutable int m_height = 0;
     int m_maskWidth = 0;

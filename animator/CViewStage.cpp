@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -246,7 +247,14 @@ void CViewStage::InvalidateObject(CAnimObject* object)
 {
     if (!object)
         return;
-    CRect r = StageRectToView(object->GetRect());
+    // The border as it is now, even when it is due to be computed again: if
+    // it then changes, the whole view is repainted anyway, and if it does
+    // not, this is the right place. Computing it here would walk every
+    // object for every object a frame change moves.
+    const CPoint topLeft = StageToViewAt(CPoint(object->GetRect().left, object->GetRect().top));
+    const CPoint bottomRight = StageToViewAt(CPoint(object->GetRect().right, object->GetRect().bottom));
+    CRect r(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    r.NormalizeRect();
     if (r.IsRectEmpty())
         return;
     const int reach = object->GetTracker().m_nHandleSize + 1;
@@ -326,6 +334,11 @@ CPoint CViewStage::ViewToStage(const CPoint& p) const
 CPoint CViewStage::StageToView(const CPoint& p) const
 {
     EnsureBorder();
+    return StageToViewAt(p);
+}
+
+CPoint CViewStage::StageToViewAt(const CPoint& p) const
+{
     const qint64 x = (qint64(p.x) + m_border[0]) * m_zoom / 100 - horizontalScrollBar()->value();
     const qint64 y = (qint64(p.y) + m_border[1]) * m_zoom / 100 - verticalScrollBar()->value();
     return CPoint(clampInt(x), clampInt(y));
@@ -485,6 +498,10 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
     case UpdateHint::BorderAdjust:
         if (Settings().showBorder && m_pDocument->IsBorderAdjustEnabled()) {
             m_borderStale = true;
+            // A single change shows in the border at once; a frame change,
+            // which moves every object, has it computed once at its end.
+            if (!m_pDocument->GetTimeline().IsChangingFrame())
+                EnsureBorder();
             if (!m_borderQueued) {
                 m_borderQueued = true;
                 QTimer::singleShot(0, this, [this] {
@@ -543,6 +560,7 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
                     dlg->BeginEffectEdit(first, effect);
         break;
     case UpdateHint::FrameChanged:
+        EnsureBorder();
         InvalidateAll();
         break;
     default:
@@ -565,10 +583,11 @@ void CViewStage::OnUpdate(CAnimationView*, int hint, CAnimObject* object, CEffec
 QImage CViewStage::Render(const QRect& viewRect)
 {
     EnsureBorder();
-    QImage image(viewRect.size(), QImage::Format_RGB32);
-    image.fill(buttonFace());
-    if (!m_pDocument || !m_pDocument->GetStage() || viewRect.isEmpty())
+    if (!m_pDocument || !m_pDocument->GetStage() || viewRect.isEmpty()) {
+        QImage image(viewRect.size(), QImage::Format_RGB32);
+        image.fill(buttonFace());
         return image;
+    }
     CAnimStage* stage = m_pDocument->GetStage();
     const StageSettings& s = Settings();
     const int w = stage->GetWidth();
@@ -588,44 +607,36 @@ QImage CViewStage::Render(const QRect& viewRect)
     const CPoint origin = StageToView(CPoint(0, 0));
     const QPoint shift(origin.x - viewRect.left(), origin.y - viewRect.top());
     const qreal scale = m_zoom / 100.0;
-
-    QPainter painter(&image);
-    painter.translate(shift);
-    painter.scale(scale, scale);
-    // The hatching lines up with the stage however little is repainted.
-    painter.setBrushOrigin(QPointF(shift.x() % 8, shift.y() % 8) / scale);
     const CRect borderRect(-m_border[0], -m_border[1], clampInt(qint64(w) + m_border[2]),
                            clampInt(qint64(h) + m_border[3]));
-    if (s.showBorder) {
-        QRect area = borderRect.toQRect().intersected(clip.toQRect());
-        painter.fillRect(area, buttonFace());
-        painter.fillRect(area, QBrush(buttonShadow(), Qt::BDiagPattern));
-    }
-    stage->Draw(painter, false, false);
-    painter.end();
 
-    if (s.showGrid && s.gridX > 0 && s.gridY > 0) {
-        // Only the grid points inside the freshly drawn area are visited, and
-        // each is inverted once in this image, so repaints never cancel out.
-        const int x0 = std::max(0, clip.left);
-        const int y0 = std::max(0, clip.top);
-        const int x1 = std::min(w, clip.right);
-        const int y1 = std::min(h, clip.bottom);
-        const int firstX = ((x0 + s.gridX - 1) / s.gridX) * s.gridX;
-        const int firstY = ((y0 + s.gridY - 1) / s.gridY) * s.gridY;
-        for (int y = firstY; y < y1; y += s.gridY) {
-            const int iy = shift.y() + int(y * scale);
-            if (iy < 0 || iy >= image.height())
-                continue;
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
-            for (int x = firstX; x < x1; x += s.gridX) {
-                const int ix = shift.x() + int(x * scale);
-                if (ix >= 0 && ix < image.width())
-                    line[ix] ^= 0x00FFFFFF;
-            }
-        }
+    // What lies under the objects (border, stage, grid) changes only with
+    // the view, the stage and the settings; during playback it is copied
+    // from the last frame's instead of being painted again.
+    const BackgroundLook look{viewRect,
+                              shift,
+                              m_zoom,
+                              borderRect,
+                              clip,
+                              s.showBorder,
+                              s.showGrid,
+                              s.gridX,
+                              s.gridY,
+                              w,
+                              h,
+                              stage->IsAnimationOpen(),
+                              stage->GetBackgroundColor(),
+                              stage->GetStageBitmap().GetPicture().cacheKey()};
+    if (m_background.isNull() || !(look == m_backgroundLook)) {
+        m_background = RenderBackground(viewRect, clip, shift, borderRect);
+        m_backgroundLook = look;
     }
+    QImage& image = m_frameImage;
+    if (image.size() != m_background.size() || !image.isDetached())
+        image = QImage(m_background.size(), QImage::Format_RGB32);
+    std::memcpy(image.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
 
+    QPainter painter;
     painter.begin(&image);
     painter.translate(shift);
     painter.scale(scale, scale);
@@ -655,6 +666,55 @@ QImage CViewStage::Render(const QRect& viewRect)
     if (m_tracker && m_tracker->DrawTrackerRect()) {
         const CRect r = m_tracker->GetTrackingOutline();
         painter.drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+    }
+    // A picture still being painted would be copied, not shared, on return.
+    painter.end();
+    return image;
+}
+
+QImage CViewStage::RenderBackground(const QRect& viewRect, const CRect& clip, const QPoint& shift,
+                                    const CRect& borderRect) const
+{
+    CAnimStage* stage = m_pDocument->GetStage();
+    const StageSettings& s = Settings();
+    const int w = stage->GetWidth();
+    const int h = stage->GetHeight();
+    const qreal scale = m_zoom / 100.0;
+    QImage image(viewRect.size(), QImage::Format_RGB32);
+    image.fill(buttonFace());
+    QPainter painter(&image);
+    painter.translate(shift);
+    painter.scale(scale, scale);
+    // The hatching lines up with the stage however little is repainted.
+    painter.setBrushOrigin(QPointF(shift.x() % 8, shift.y() % 8) / scale);
+    if (s.showBorder) {
+        QRect area = borderRect.toQRect().intersected(clip.toQRect());
+        painter.fillRect(area, buttonFace());
+        painter.fillRect(area, QBrush(buttonShadow(), Qt::BDiagPattern));
+    }
+    stage->Draw(painter, false, false);
+    painter.end();
+
+    if (s.showGrid && s.gridX > 0 && s.gridY > 0) {
+        // Only the grid points inside the freshly drawn area are visited, and
+        // each is inverted once in this image, so repaints never cancel out.
+        const int x0 = std::max(0, clip.left);
+        const int y0 = std::max(0, clip.top);
+        const int x1 = std::min(w, clip.right);
+        const int y1 = std::min(h, clip.bottom);
+        const int firstX = ((x0 + s.gridX - 1) / s.gridX) * s.gridX;
+        const int firstY = ((y0 + s.gridY - 1) / s.gridY) * s.gridY;
+        for (int y = firstY; y < y1; y += s.gridY) {
+            const int iy = shift.y() + int(y * scale);
+            if (iy < 0 || iy >= image.height())
+                continue;
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(iy));
+            for (int x = firstX; x < x1; x += s.gridX) {
+                const int ix = shift.x() + int(x * scale);
+                if (ix >= 0 && ix < image.width())
+                    line[ix] ^= 0x00FFFFFF;
+            }
+        }
     }
     return image;
 }

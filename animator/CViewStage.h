@@ -137,12 +137,41 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Everything the picture under the objects is drawn from.
+    struct BackgroundLook {
+        QRect viewRect;
+        QPoint shift;
+        int zoom = 0;
+        CRect border;
+        CRect clip;
+        bool showBorder = false;
+        bool showGrid = false;
+        int gridX = 0;
+        int gridY = 0;
+        int stageWidth = 0;
+        int stageHeight = 0;
+        bool open = false;
+        COLORREF colour = 0;
+        qint64 picture = 0;
+        bool operator==(const BackgroundLook& o) const
+        {
+            return viewRect == o.viewRect && shift == o.shift && zoom == o.zoom && border == o.border && clip == o.clip
+                   && showBorder == o.showBorder && showGrid == o.showGrid && gridX == o.gridX && gridY == o.gridY
+                   && stageWidth == o.stageWidth && stageHeight == o.stageHeight && open == o.open
+                   && colour == o.colour && picture == o.picture;
+        }
+    };
+    // The hatched border, the stage and the grid points for a view rectangle.
+    QImage RenderBackground(const QRect& viewRect, const CRect& clip, const QPoint& shift, const CRect& borderRect) const;
+
     unsigned keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     void OnSetCursor(const CPoint& viewPoint);
     void OnContextMenu(const QPoint& viewPoint, const QPoint& globalPos);
     void ShowMenu(int menuId, const QPoint& globalPos);
     void AfterButtonUp();
     CRect StageRectToView(const CRect& rect) const;
+    // The view point of a stage point with the border as it stands.
+    CPoint StageToViewAt(const CPoint& point) const;
 
     CDocAnimator* m_pDocument;
     CMainFrame* m_frame;
@@ -162,4 +191,8 @@ private:
     Qt::KeyboardModifiers m_modifiers;
     QRegion m_dirty;
     int m_paints = 0;
+    BackgroundLook m_backgroundLook;
+    QImage m_background;
+    // The picture of the last frame, drawn into again when nobody holds it.
+    QImage m_frameImage;
 };

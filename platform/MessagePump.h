@@ -11,8 +11,12 @@ public:
     virtual ~MessagePump() = default;
     // Runs the events that are waiting, then returns.
     virtual void processMessages();
-    // Keeps running events for about `milliseconds`.
+    // Runs events as they come for about `milliseconds`, sleeping while
+    // there are none; returns early when breakWait() is called.
     virtual void wait(int milliseconds);
+    // Ends the waits that are running, once the event being served returns,
+    // so that a loop waiting for its next step notices a stop at once.
+    static void breakWait();
     // True while processMessages runs, so loops can refuse to nest.
     static bool isPumping();
 

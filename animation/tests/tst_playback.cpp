@@ -161,6 +161,18 @@ TEST_F(Playback, FramesFollowThePeriodOfTheRate)
     }
 }
 
+TEST_F(Playback, BetweenFramesTheLoopWaitsInsteadOfPolling)
+{
+    setUp(10, 10, false);
+    doc.GetTimeline().GoToFrame(1);
+    shown.clear();
+    doc.GetTimeline().Play();
+    ASSERT_EQ(shown, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // One pass of events per frame; the rest of each period is one wait
+    // (the fake pump's wait moves the clock by all of it).
+    EXPECT_LE(pump.calls, shown.size() + 1);
+}
+
 TEST_F(Playback, NoticesSoundsAndSelection)
 {
     setUp(3, 10, true);

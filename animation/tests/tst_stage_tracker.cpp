@@ -290,4 +290,29 @@ TEST(ObjectTracker, FixedSizeObjectsShowHandlesButOfferNone)
     EXPECT_EQ(tracker.HitTest(CPoint(11, 11)), CRectTracker::HitMiddle);
 }
 
+TEST(ObjectTracker, OutlineWrittenDirectlyEqualsThePaintersOutline)
+{
+    // A plain picture takes the outline pixel by pixel, a clipped painter
+    // draws it itself; rectangles inside, across every edge and outside.
+    const QList<QRect> rects = {{5, 5, 10, 8},  {0, 0, 40, 30}, {-6, 3, 20, 10}, {30, 25, 25, 12},
+                                {-50, -50, 10, 10}, {3, -4, 2, 9}, {10, 10, 2, 2}, {-3, -3, 46, 36}};
+    for (const QRect& r : rects) {
+        const auto draw = [&](bool clipped) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(1, 2);
+            if (clipped)
+                painter.setClipRect(-10, -10, 100, 100);
+            CRectTracker tracker;
+            tracker.m_rect = CRect::fromQRect(r);
+            tracker.m_nStyle = CRectTracker::SolidLine;
+            tracker.Draw(painter);
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(draw(false), draw(true)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+}
+
 }

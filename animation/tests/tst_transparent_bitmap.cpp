@@ -171,6 +171,75 @@ TEST(TransparentBitmap, RotationGrowsToTheTurnedBoundsAndFillsTheCorners)
     EXPECT_EQ(untouched.pixel(1, 1), kGrey);
 }
 
+// Drawing writes straight into a plain target; a clipped painter takes the
+// painter's own way. Both must give the same pixels for every kind of
+// drawing: opaque, faded, keyed, stretched, a mask at another size, a strip
+// cell, and pictures hanging over the target's edges.
+struct WayCase {
+    const char* what;
+    QRect dst;
+    QRect src;
+    int level;
+    bool keyed;
+    bool maskFromSource;
+    QSize maskSize; // a mask made at this size first; empty: the picture's own
+};
+
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.what; }
+
+class BothWays : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(BothWays, DirectDrawingEqualsThePaintersDrawing)
+{
+    const WayCase& c = GetParam();
+    QImage picture(24, 14, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x * y) % 5 == 0 ? kGreen : qRgb(x * 10, y * 17, (x ^ y) * 9));
+    const auto draw = [&](bool clipped) {
+        CTransparentBitmap bitmap;
+        bitmap.SetPicture(picture);
+        if (c.keyed)
+            bitmap.SetKeyColor(RGB(0, 255, 0));
+        bitmap.SetMaskFromSourceRect(c.maskFromSource);
+        bitmap.SetFadeLevel(c.level);
+        if (!c.maskSize.isEmpty())
+            bitmap.CreateMask(c.maskSize.width(), c.maskSize.height(), picture.width(), picture.height());
+        QImage target = filled(40, 30, kGrey);
+        QPainter p(&target);
+        p.translate(3, 2);
+        if (clipped)
+            p.setClipRect(QRect(-100, -100, 400, 400));
+        const QRect& d = c.dst;
+        const QRect& s = c.src;
+        if (c.keyed || !c.maskSize.isEmpty())
+            bitmap.DrawTransparent(p, d.x(), d.y(), d.width(), d.height(), s.x(), s.y(), s.width(), s.height());
+        else
+            bitmap.Draw(p, d.x(), d.y(), d.width(), d.height(), s.x(), s.y(), s.width(), s.height());
+        p.end();
+        return target;
+    };
+    const QImage direct = draw(false);
+    const QImage painted = draw(true);
+    EXPECT_EQ(pixelsOf(direct), pixelsOf(painted)) << c.what;
+    EXPECT_NE(pixelsOf(direct), pixelsOf(filled(40, 30, kGrey))) << c.what << ": something was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BothWays, ::testing::Values(
+    WayCase{"opaque", {1, 1, 24, 14}, {0, 0, 24, 14}, 20, false, false, {}},
+    WayCase{"opaque stretched", {0, 0, 37, 9}, {0, 0, 24, 14}, 20, false, false, {}},
+    WayCase{"opaque part over the edges", {-7, 20, 30, 20}, {3, 2, 11, 9}, 20, false, false, {}},
+    WayCase{"faded", {2, 3, 24, 14}, {0, 0, 24, 14}, 7, false, false, {}},
+    WayCase{"faded and shrunk", {5, 1, 13, 6}, {0, 0, 24, 14}, 13, false, false, {}},
+    WayCase{"keyed", {0, 0, 24, 14}, {0, 0, 24, 14}, 20, true, false, {}},
+    WayCase{"keyed, faded, stretched", {-4, -3, 50, 31}, {0, 0, 24, 14}, 11, true, false, {}},
+    WayCase{"top-left colour as key", {1, 1, 24, 14}, {0, 0, 24, 14}, 20, false, false, {24, 14}},
+    WayCase{"mask at the drawn size", {0, 2, 41, 23}, {0, 0, 24, 14}, 20, true, false, {41, 23}},
+    WayCase{"mask at the drawn size, faded", {0, 2, 17, 9}, {0, 0, 24, 14}, 4, true, false, {17, 9}},
+    WayCase{"strip cell", {6, 4, 12, 14}, {12, 0, 12, 14}, 20, true, true, {}},
+    WayCase{"strip cell stretched and faded", {6, 4, 30, 20}, {12, 7, 12, 7}, 16, true, true, {}}),
+    [](const ::testing::TestParamInfo<WayCase>& info) { return "case" + std::to_string(info.index); });
+
 TEST(PictureDisplay, TransparentPixelsGetAColourThePictureDoesNotShow)
 {
     QImage picture(3, 1, QImage::Format_ARGB32);

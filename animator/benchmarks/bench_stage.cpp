@@ -1,12 +1,19 @@
 #include "animation/CAnimObject.h"
+#include "animation/CAnimationTimeline.h"
 #include "animation/CDocAnimator.h"
 #include "animation/PropIds.h"
+#include "animation/UpdateHint.h"
 #include "animator/CViewStage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +77,92 @@ void BM_FrameAndPaint(benchmark::State& state)
 }
 // 0: moving and fading objects; 1: rotating and zooming as well.
 BENCHMARK(BM_FrameAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A light animation (ten texts moving over a 640 x 480 stage) played for
+// five seconds at 15 frames per second in a shown stage view, with the real
+// message pump and clock: the processor time of the whole process (user and
+// system, from getrusage) over the time it played, and how late each frame
+// came after the time it was due.
+void BM_PlaybackProcessorShare(benchmark::State& state)
+{
+    constexpr int kRate = 15;
+    constexpr int kPlayMs = 5000;
+    for (auto _ : state) {
+        CDocAnimator doc;
+        doc.NewAnimation("/anim", "Light", 640, 480);
+        CAnimationTimeline& timeline = doc.GetTimeline();
+        timeline.SetFrameCount(kRate * kPlayMs / 1000 + 30);
+        timeline.SetFrameRate(kRate);
+        timeline.SetLoop(false);
+        doc.SetLoading(true);
+        for (int i = 0; i < 10; ++i) {
+            CAnimObject* o = doc.NewObject(CAnimObject::ClassText, CRect(10, 10 + i * 40, 90, 30 + i * 40));
+            o->SetFirstFrame(1);
+            o->SetLastFrame(timeline.GetFrameCount());
+            o->SetName(QStringLiteral("T%1").arg(i));
+            doc.AddObject(o);
+            o->PlaceAt(CRect(10, 10 + i * 40, 90, 30 + i * 40));
+            o->SetPropRecord(CPropRecord(PropId::Text, QStringLiteral("Text %1").arg(i)));
+            o->SetPropRecord(CPropRecord(PropId::PolylinePath, QStringLiteral("P 1 %1 +2 80 20+0,0 500,%2 +0")
+                                                                   .arg(timeline.GetFrameCount())
+                                                                   .arg(20 * i)));
+        }
+        doc.SetLoading(false);
+        CViewStage view(doc, nullptr);
+        view.resize(700, 540);
+        view.show();
+        view.RecalcBorder();
+        QCoreApplication::processEvents();
+        timeline.GoToFrame(1);
+        QCoreApplication::processEvents();
+
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> shownAt;
+        doc.SetViewListener([&](int hint, CAnimObject*) {
+            if (hint == UpdateHint::FrameChanged && timeline.IsPlaying())
+                shownAt << clock.nsecsElapsed();
+        });
+        QTimer::singleShot(kPlayMs, [&timeline] { timeline.Stop(); });
+        const int paintsBefore = view.paintCount();
+        const double cpuBefore = processorSeconds();
+        const qint64 start = clock.nsecsElapsed();
+        timeline.Play();
+        const double wall = double(clock.nsecsElapsed() - start) / 1e9;
+        const double cpu = processorSeconds() - cpuBefore;
+        doc.SetViewListener({});
+
+        // The first frame shows at once, frame q (from 2 on) is due q - 2
+        // periods after the second.
+        const double period = double(timeline.GetPeriod()) * 1e6;
+        double worstLate = 0;
+        double lateSum = 0;
+        int overTwo = 0;
+        for (int q = 2; q < shownAt.size(); ++q) {
+            const double late = (double(shownAt[q] - shownAt[1]) - (q - 1) * period) / 1e6;
+            worstLate = std::max(worstLate, late);
+            lateSum += late;
+            overTwo += late > 2.0;
+        }
+        state.counters["processor_share"] = wall > 0 ? cpu / wall : 0;
+        state.counters["frames"] = double(shownAt.size());
+        state.counters["paints"] = double(view.paintCount() - paintsBefore);
+        state.counters["worst_late_ms"] = worstLate;
+        state.counters["late_over_2ms"] = overTwo;
+        state.counters["mean_late_ms"] = shownAt.size() > 2 ? lateSum / double(shownAt.size() - 2) : 0;
+        view.Detach();
+    }
+}
+BENCHMARK(BM_PlaybackProcessorShare)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 

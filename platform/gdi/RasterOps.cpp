@@ -1,6 +1,9 @@
 #include "platform/gdi/RasterOps.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <cmath>
 
 namespace RasterOps {
 
@@ -88,4 +91,52 @@ void DrawTransparent(QImage& dst, const QRect& dstRect, const QImage& picture, c
     StretchBlt(dst, dstRect, picture, srcRect, SrcInvert);
 }
 
+bool NearestIndices(int source, int target, int* indices)
+{
+    if (source <= 0 || target <= 0 || source > 0x7FFF || target > 0x7FFF)
+        return false;
+    // The raster engine's stretch: the target edge is where the scale
+    // factor takes the source edge, the step is source over that length in
+    // 16.16 fixed point, and sampling starts half a step in. Far larger
+    // factors leave that path for one of other precision.
+    const double scale = double(target) / double(source);
+    if (scale >= 256)
+        return false;
+    const double step = double(source) / (double(source) * scale);
+    const quint32 increment = quint32(int(0x00010000 * step));
+    quint32 at = quint32(int(std::ceil(0.5 * step * 65536)) - 1);
+    for (int i = 0; i < target; ++i, at += increment) {
+        const int index = int(at >> 16);
+        if (index >= source)
+            return false;
+        indices[i] = index;
+    }
+    return true;
 }
+
+QImage* DirectTarget(QPainter& painter, QPoint& offset)
+{
+    if (!painter.isActive() || painter.hasClipping() || painter.opacity() != 1.0)
+        return nullptr;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine()
+        || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    // A shared picture would be copied on the first write, away from the
+    // buffer the painter holds.
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return nullptr;
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return nullptr;
+    const qreal dx = t.dx();
+    const qreal dy = t.dy();
+    if (dx != std::floor(dx) || dy != std::floor(dy) || std::abs(dx) > 1e9 || std::abs(dy) > 1e9)
+        return nullptr;
+    offset = QPoint(int(dx), int(dy));
+    return image;
+}
+
+}
+

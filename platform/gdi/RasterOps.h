@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+class QPainter;
+
 // Block transfers between pictures with the raster operations the drawing
 // code combines (copy, and, xor, or), on 32-bit RGB pictures through QPainter's
 // raster-op composition. Stretching is nearest neighbour; masks are pictures
@@ -36,5 +38,18 @@ void OrPattern(QImage& mask, const quint8 rows[8]);
 // from `maskRect`) is black, leaving the destination where it is white.
 void DrawTransparent(QImage& dst, const QRect& dstRect, const QImage& picture, const QRect& srcRect,
                      const QImage& mask, const QRect& maskRect);
+
+// For each of `target` pixels, the one of `source` pixels it takes when a
+// 32-bit picture is stretched nearest-neighbour (QImage::scaled with fast
+// transformation, which is what every stretch here goes through), so that
+// code walking scan lines stretches exactly alike. False, with `indices`
+// unusable, when some pixel would take none.
+bool NearestIndices(int source, int target, int* indices);
+
+// The 32-bit RGB picture the painter draws on, when its pixels may be
+// written directly with the same result as drawing through it: an
+// unshared QImage, no clipping, full opacity and a transformation that
+// only moves by whole pixels, returned in `offset`. Null otherwise.
+QImage* DirectTarget(QPainter& painter, QPoint& offset);
 
 }

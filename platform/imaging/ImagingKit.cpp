@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ImagingKit {
@@ -213,6 +214,70 @@ QByteArray encodeGif(const QImage& image, int transparentIndex, int delay, QStri
     return out;
 }
 
+namespace {
+
+// One stretch of a row whose every pixel takes a source pixel: the walk
+// from `px`, `py` by `stepX`, `stepY` in 32.32 fixed point, the point mapped
+// exactly (`exact`) where it lies within `kNearEdge` of a pixel edge.
+constexpr quint32 kNearEdge = 1u << 16;
+
+inline bool nearEdge(qint64 v)
+{
+    return quint32(quint32(v) + kNearEdge) < 2 * kNearEdge;
+}
+
+template <typename Exact>
+void turnRun(QRgb* line, int from, int to, qint64 px, qint64 py, qint64 stepX, qint64 stepY, const QRgb* pixels,
+             qsizetype stride, const Exact& exact)
+{
+    for (int x = from; x < to; ++x, px += stepX, py += stepY) {
+        qint64 sx = px >> 32; // an arithmetic shift floors
+        qint64 sy = py >> 32;
+        if (Q_UNLIKELY(nearEdge(px) || nearEdge(py)))
+            exact(x, sx, sy);
+        line[x] = pixels[sy * stride + sx];
+    }
+}
+
+
+qint64 ceilOf(double t)
+{
+    const qint64 c = qint64(t);
+    return double(c) < t ? c + 1 : c;
+}
+
+// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last):
+// with `widen` a span that holds them all, otherwise one that holds only
+// such x. Estimated in floating point (with the step's reciprocal
+// `inverse`), one pixel to the safe side.
+void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, bool widen, int& first,
+              int& last)
+{
+    qint64 a = 0;
+    qint64 b = n;
+    if (step == 0) {
+        if (v0 < lo || v0 >= hi)
+            b = 0;
+    } else {
+        const double t1 = double(lo - v0) * inverse;
+        const double t2 = double(hi - v0) * inverse;
+        const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
+        const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
+        a = widen ? low - 1 : low + 1;
+        b = widen ? high + 1 : high - 1;
+    }
+    first = int(std::clamp<qint64>(a, 0, n));
+    last = int(std::clamp<qint64>(b, first, n));
+}
+}
+
+QSize rotatedSize(const QSize& size, int degrees)
+{
+    QTransform turn;
+    turn.rotate(degrees);
+    return turn.mapRect(QRectF(0, 0, size.width(), size.height())).toAlignedRect().size();
+}
+
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
 {
     if (image.isNull())
@@ -239,7 +304,8 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     const double one = 4294967296.0;
     const qint64 stepX = std::llround(back.m11() * one);
     const qint64 stepY = std::llround(back.m12() * one);
-    constexpr quint32 kNearEdge = 1u << 16;
+    const double inverseX = stepX != 0 ? 1.0 / double(stepX) : 0.0;
+    const double inverseY = stepY != 0 ? 1.0 / double(stepY) : 0.0;
     const qint64 width = src.width();
     const qint64 height = src.height();
     const qsizetype stride = src.bytesPerLine() / qsizetype(sizeof(QRgb));
@@ -250,19 +316,43 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const double cx = bounds.left() + 0.5;
         const double cy = bounds.top() + y + 0.5;
-        qint64 px = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
-        qint64 py = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
-        for (int x = 0; x < outWidth; ++x, px += stepX, py += stepY) {
-            qint64 sx = px >> 32; // an arithmetic shift floors
-            qint64 sy = py >> 32;
-            if (quint32(quint32(px) + kNearEdge) < 2 * kNearEdge || quint32(quint32(py) + kNearEdge) < 2 * kNearEdge) {
-                const double fx = cx + x;
-                sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
-                sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
+        const qint64 px0 = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
+        const qint64 py0 = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
+        // Outside `maybe` no pixel can take a source pixel, not even where an
+        // exact mapping replaces the walk; inside `sure` every one does.
+        int maybeX0, maybeX1, maybeY0, maybeY1, sureX0, sureX1, sureY0, sureY1;
+        walkSpan(px0, stepX, inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, true, maybeX0,
+                 maybeX1);
+        walkSpan(py0, stepY, inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, true, maybeY0,
+                 maybeY1);
+        walkSpan(px0, stepX, inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, false, sureX0, sureX1);
+        walkSpan(py0, stepY, inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, false, sureY0, sureY1);
+        const int first = std::max(maybeX0, maybeY0);
+        const int last = std::min(maybeX1, maybeY1);
+        const int sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
+        const int sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
+        const auto exact = [&](int x, qint64& sx, qint64& sy) {
+            const double fx = cx + x;
+            sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
+            sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
+        };
+        const auto checked = [&](int from, int to) {
+            qint64 px = px0 + from * stepX;
+            qint64 py = py0 + from * stepY;
+            for (int x = from; x < to; ++x, px += stepX, py += stepY) {
+                qint64 sx = px >> 32; // an arithmetic shift floors
+                qint64 sy = py >> 32;
+                if (nearEdge(px) || nearEdge(py))
+                    exact(x, sx, sy);
+                if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                    line[x] = pixels[sy * stride + sx];
             }
-            if (sx >= 0 && sy >= 0 && sx < width && sy < height)
-                line[x] = pixels[sy * stride + sx];
-        }
+        };
+        checked(first, sureFirst);
+        const qint64 px = px0 + sureFirst * stepX;
+        const qint64 py = py0 + sureFirst * stepY;
+        turnRun(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
+        checked(sureLast, last);
     }
     return out;
 }

@@ -41,5 +41,7 @@ QByteArray encodeGif(const QImage& image, int transparentIndex = -1, int delay =
 // sampling, the canvas grown to the turned bounding box and the uncovered
 // corners filled with `fill`.
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill);
+// The size of the picture rotateWithFill makes of a picture of `size`.
+QSize rotatedSize(const QSize& size, int degrees);
 
 }

@@ -1,3 +1,4 @@
+#include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StringTable.h"
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 TEST(StringTable, LoadsEscapesAndFillsPlaceholders)
 {
@@ -66,4 +71,40 @@ TEST(ProcessLauncher, MissingProgramFailsWithReason)
     EXPECT_NE(ProcessLauncher::current()->start(spec), nullptr);
     ASSERT_EQ(fake.started.size(), 1);
     EXPECT_EQ(fake.started[0].arguments, QStringList{"x"});
+}
+
+namespace {
+
+double threadProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}
+
+TEST(MessagePump, WaitServesEventsAsTheyComeAndSleepsInBetween)
+{
+    MessagePump& pump = *MessagePump::current();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 servedAt = -1;
+    QTimer::singleShot(60, [&] { servedAt = clock.elapsed(); });
+    const double before = threadProcessorSeconds();
+    pump.wait(400);
+    const qint64 waited = clock.elapsed();
+    const double used = threadProcessorSeconds() - before;
+    EXPECT_GE(servedAt, 55) << "the timer ran while waiting";
+    EXPECT_LT(servedAt, 400);
+    EXPECT_GE(waited, 400) << "the wait lasts until its end";
+    // Sleeping costs next to nothing; a wait that kept polling would use
+    // about the whole time, however busy the machine.
+    EXPECT_LT(used, 0.25 * double(waited) / 1000) << used << " s of processor time in " << waited << " ms";
+
+    clock.restart();
+    QTimer::singleShot(50, [] { MessagePump::breakWait(); });
+    pump.wait(5000);
+    EXPECT_LT(clock.elapsed(), 2500) << "a break from an event ends the wait";
 }

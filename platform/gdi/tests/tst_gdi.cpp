@@ -104,3 +104,64 @@ TEST(RasterOps, PatternsMakeTheirWhitePixelsTransparent)
     EXPECT_EQ(mask.pixel(1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(mask.pixel(0, 0), 0xFF000000u);
 }
+
+#include <QPainter>
+
+TEST(RasterOps, NearestIndicesStretchExactlyAsQtDoes)
+{
+    // Every length pair up to these sizes, shrinking and growing: a row of
+    // numbered pixels stretched by Qt says which pixel each one took.
+    std::vector<int> indices(1200);
+    int compared = 0;
+    for (int source = 1; source <= 140; ++source) {
+        QImage row(source, 1, QImage::Format_RGB32);
+        QImage column(1, source, QImage::Format_RGB32);
+        for (int x = 0; x < source; ++x) {
+            row.setPixel(x, 0, 0xFF000000u | quint32(x));
+            column.setPixel(0, x, 0xFF000000u | quint32(x));
+        }
+        for (int target : {1, 2, 3, 7, 64, 99, 100, 101, 255, 256, 257, 333, 480, 511, 1024, 1199}) {
+            for (int t = target; t <= target + (target < 300 ? 40 : 0); ++t) {
+                if (t >= 256 * source)
+                    continue;
+                const QImage wide = row.scaled(t, 1, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                const QImage tall = column.scaled(1, t, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                ASSERT_TRUE(RasterOps::NearestIndices(source, t, indices.data())) << source << " to " << t;
+                for (int i = 0; i < t; ++i) {
+                    ASSERT_EQ(indices[i], int(wide.pixel(i, 0) & 0xFFFFFF)) << source << " to " << t << " at " << i;
+                    ASSERT_EQ(indices[i], int(tall.pixel(0, i) & 0xFFFFFF)) << source << " to " << t << " at " << i;
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 20000);
+    EXPECT_FALSE(RasterOps::NearestIndices(2, 1024, indices.data())) << "a factor beyond the fast stretch";
+    EXPECT_FALSE(RasterOps::NearestIndices(0, 5, indices.data()));
+    EXPECT_FALSE(RasterOps::NearestIndices(5, 0, indices.data()));
+}
+
+TEST(RasterOps, DirectTargetOnlyWhereWritingPixelsEqualsPainting)
+{
+    QImage image = RasterOps::CreateCompatible({8, 8});
+    QPoint offset;
+    {
+        QPainter p(&image);
+        p.translate(3, -2);
+        EXPECT_EQ(RasterOps::DirectTarget(p, offset), &image);
+        EXPECT_EQ(offset, QPoint(3, -2));
+    }
+    const auto refused = [&](const char* what, auto setUp) {
+        QImage target = RasterOps::CreateCompatible({8, 8});
+        QPainter p(&target);
+        setUp(p, target);
+        EXPECT_EQ(RasterOps::DirectTarget(p, offset), nullptr) << what;
+    };
+    refused("half-pixel move", [](QPainter& p, QImage&) { p.translate(0.5, 0); });
+    refused("scaled", [](QPainter& p, QImage&) { p.scale(2, 2); });
+    refused("clipped", [](QPainter& p, QImage&) { p.setClipRect(0, 0, 4, 4); });
+    refused("translucent", [](QPainter& p, QImage&) { p.setOpacity(0.5); });
+    QImage argb(4, 4, QImage::Format_ARGB32);
+    QPainter p(&argb);
+    EXPECT_EQ(RasterOps::DirectTarget(p, offset), nullptr) << "other formats";
+}

@@ -155,6 +155,28 @@ TEST(ImagingKit, RotationMatchesPointMappingAtEveryAngle)
         }
 }
 
+TEST(ImagingKit, LargePicturesTurnLikePointMappingToo)
+{
+    // Rows long enough for the turn to walk many pixels at a time, at
+    // angles spread over several turns either way.
+    QImage image(61, 47, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * 7 + y * 3) % 256));
+    const QColor fill(250, 0, 250);
+    for (int degrees = -361; degrees < 730; degrees += 11) {
+        SCOPED_TRACE(degrees);
+        const QImage fast = ImagingKit::rotateWithFill(image, degrees, fill);
+        const QImage slow = rotatedByPointMapping(image, degrees, fill);
+        ASSERT_EQ(fast.size(), slow.size());
+        int differing = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x)
+                differing += fast.pixel(x, y) != slow.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // Pictures that fill the encoder's code table in different ways: noise
 // (the table fills fast and stops paying), a plain field (long runs, the
 // table is kept), and the two after each other, which makes the encoder
