@@ -282,9 +282,17 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
     const bool selfKeyed = mask.kind == MaskRead::Keyed && mask.picture->constBits() == m_picture.constBits()
                            && std::equal(keyColumns.begin(), keyColumns.end(), columns.begin())
                            && std::equal(keyRows.begin(), keyRows.end(), rows.begin());
+    // Rows are found from the first pixel and the stride: the accessors
+    // would check for sharing at every row.
+    const uchar* inBits = m_picture.constBits();
+    const qsizetype inStride = m_picture.bytesPerLine();
+    uchar* outBits = target->bits();
+    const qsizetype outStride = target->bytesPerLine();
+    const uchar* maskBits = mask.picture ? mask.picture->constBits() : nullptr;
+    const qsizetype maskStride = mask.picture ? mask.picture->bytesPerLine() : 0;
     for (int y = y0; y < y1; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(rows[y]));
-        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + rows[y] * inStride);
+        QRgb* out = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
         const quint8 bits = pattern ? pattern[maskRows[y] & 7] : 0;
         switch (mask.kind) {
         case MaskRead::Solid:
@@ -293,7 +301,7 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
                     out[x] = in[columns[x]] | 0xFF000000;
             break;
         case MaskRead::Picture: {
-            const QRgb* m = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(maskRows[y]));
+            const QRgb* m = reinterpret_cast<const QRgb*>(maskBits + maskRows[y] * maskStride);
             for (int x = x0; x < x1; ++x)
                 if ((m[maskColumns[x]] & 0xFFFFFF) == 0 && !(bits & (0x80 >> (maskColumns[x] & 7))))
                     out[x] = in[columns[x]] | 0xFF000000;
@@ -308,7 +316,7 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
                 }
                 break;
             }
-            const QRgb* k = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(keyRows[y]));
+            const QRgb* k = reinterpret_cast<const QRgb*>(maskBits + keyRows[y] * maskStride);
             for (int x = x0; x < x1; ++x)
                 if ((k[keyColumns[x]] & 0xFFFFFF) != key && !(bits & (0x80 >> (maskColumns[x] & 7))))
                     out[x] = in[columns[x]] | 0xFF000000;
@@ -340,9 +348,13 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
     const int y1 = std::min(h, target->height() - top);
     const bool unstretched = w == src.width();
     const QRgb* previous = nullptr;
+    const uchar* inBits = m_picture.constBits();
+    const qsizetype inStride = m_picture.bytesPerLine();
+    uchar* outBits = target->bits();
+    const qsizetype outStride = target->bytesPerLine();
     for (int y = y0; y < y1; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(src.top() + rows[y])) + src.left();
-        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + (src.top() + rows[y]) * inStride) + src.left();
+        QRgb* out = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
         // A row stretched from the same source row as the one above is that row.
         if (previous && rows[y] == rows[y - 1]) {
             std::copy(previous + x0, previous + x1, out + x0);
