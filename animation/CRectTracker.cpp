@@ -238,12 +238,14 @@ bool CRectTracker::DrawOutlineDirect(QPainter& painter, const CRect& r, bool dev
         return false;
     const QRect outline(int(left), int(top), r.Width(), r.Height());
     constexpr QRgb kBlack = 0xFF000000;
-    std::fill_n(reinterpret_cast<QRgb*>(target->scanLine(outline.top())) + outline.left(), outline.width(), kBlack);
-    std::fill_n(reinterpret_cast<QRgb*>(target->scanLine(outline.bottom())) + outline.left(), outline.width(), kBlack);
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    std::fill_n(line(outline.top()) + outline.left(), outline.width(), kBlack);
+    std::fill_n(line(outline.bottom()) + outline.left(), outline.width(), kBlack);
     for (int y = outline.top() + 1; y < outline.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(target->scanLine(y));
-        line[outline.left()] = kBlack;
-        line[outline.right()] = kBlack;
+        line(y)[outline.left()] = kBlack;
+        line(y)[outline.right()] = kBlack;
     }
     return true;
 }

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The dither patterns of fade levels 1 to 19: rows top to bottom, the most
@@ -30,6 +34,20 @@ constexpr quint8 kFadePatterns[19][8] = {
 // Turns of at most this many pixels are left until they are needed; a
 // larger one is made at once, where its memory is asked for.
 constexpr qint64 kLaterTurnLimit = 16 * 1024 * 1024;
+
+// out[i] = in[i] made opaque, four pixels at a time where the processor can.
+void opaqueCopy(const QRgb* in, QRgb* out, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), alpha));
+#endif
+    for (; i < n; ++i)
+        out[i] = in[i] | 0xFF000000;
+}
 
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
 {
@@ -282,20 +300,34 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
     const bool selfKeyed = mask.kind == MaskRead::Keyed && mask.picture->constBits() == m_picture.constBits()
                            && std::equal(keyColumns.begin(), keyColumns.end(), columns.begin())
                            && std::equal(keyRows.begin(), keyRows.end(), rows.begin());
+    // The fade pattern's bit for each drawn column, looked up once.
+    QVarLengthArray<quint8, 512> columnBits(w);
+    for (int x = 0; x < w; ++x)
+        columnBits[x] = quint8(0x80 >> (maskColumns[x] & 7));
+    // Rows are found from the first pixel and the stride: the accessors
+    // would check for sharing at every row.
+    const uchar* inBits = m_picture.constBits();
+    const qsizetype inStride = m_picture.bytesPerLine();
+    uchar* outBits = target->bits();
+    const qsizetype outStride = target->bytesPerLine();
+    const uchar* maskBits = mask.picture ? mask.picture->constBits() : nullptr;
+    const qsizetype maskStride = mask.picture ? mask.picture->bytesPerLine() : 0;
     for (int y = y0; y < y1; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(rows[y]));
-        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + rows[y] * inStride);
+        QRgb* out = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
         const quint8 bits = pattern ? pattern[maskRows[y] & 7] : 0;
+        if (bits == 0xFF)
+            continue; // the fade hides this whole row
         switch (mask.kind) {
         case MaskRead::Solid:
             for (int x = x0; x < x1; ++x)
-                if (!(bits & (0x80 >> (maskColumns[x] & 7))))
+                if (!(bits & columnBits[x]))
                     out[x] = in[columns[x]] | 0xFF000000;
             break;
         case MaskRead::Picture: {
-            const QRgb* m = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(maskRows[y]));
+            const QRgb* m = reinterpret_cast<const QRgb*>(maskBits + maskRows[y] * maskStride);
             for (int x = x0; x < x1; ++x)
-                if ((m[maskColumns[x]] & 0xFFFFFF) == 0 && !(bits & (0x80 >> (maskColumns[x] & 7))))
+                if ((m[maskColumns[x]] & 0xFFFFFF) == 0 && !(bits & columnBits[x]))
                     out[x] = in[columns[x]] | 0xFF000000;
             break;
         }
@@ -308,9 +340,17 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
                 }
                 break;
             }
-            const QRgb* k = reinterpret_cast<const QRgb*>(mask.picture->constScanLine(keyRows[y]));
+            if (selfKeyed) {
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb p = in[columns[x]];
+                    if ((p & 0xFFFFFF) != key && !(bits & columnBits[x]))
+                        out[x] = p | 0xFF000000;
+                }
+                break;
+            }
+            const QRgb* k = reinterpret_cast<const QRgb*>(maskBits + keyRows[y] * maskStride);
             for (int x = x0; x < x1; ++x)
-                if ((k[keyColumns[x]] & 0xFFFFFF) != key && !(bits & (0x80 >> (maskColumns[x] & 7))))
+                if ((k[keyColumns[x]] & 0xFFFFFF) != key && !(bits & columnBits[x]))
                     out[x] = in[columns[x]] | 0xFF000000;
             break;
         }
@@ -340,15 +380,18 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
     const int y1 = std::min(h, target->height() - top);
     const bool unstretched = w == src.width();
     const QRgb* previous = nullptr;
+    const uchar* inBits = m_picture.constBits();
+    const qsizetype inStride = m_picture.bytesPerLine();
+    uchar* outBits = target->bits();
+    const qsizetype outStride = target->bytesPerLine();
     for (int y = y0; y < y1; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(m_picture.constScanLine(src.top() + rows[y])) + src.left();
-        QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(top + y)) + left;
+        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + (src.top() + rows[y]) * inStride) + src.left();
+        QRgb* out = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
         // A row stretched from the same source row as the one above is that row.
         if (previous && rows[y] == rows[y - 1]) {
             std::copy(previous + x0, previous + x1, out + x0);
         } else if (unstretched) {
-            for (int x = x0; x < x1; ++x)
-                out[x] = in[x] | 0xFF000000;
+            opaqueCopy(in + x0, out + x0, x1 - x0);
         } else {
             for (int x = x0; x < x1; ++x)
                 out[x] = in[columns[x]] | 0xFF000000;

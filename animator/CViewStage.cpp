@@ -13,6 +13,7 @@
 #include "animator/CMainFrame.h"
 #include "animator/CStageTool.h"
 #include "animator/StageIds.h"
+#include "platform/gdi/RasterOps.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/KesSpeedMenu.h"
 #include "platform/ui/KesWinApp.h"
@@ -645,6 +646,8 @@ QImage CViewStage::Render(const QRect& viewRect)
     painter.resetTransform();
     painter.translate(-viewRect.topLeft());
     const auto frameRect = [&painter](const CRect& r, const QColor& c) {
+        if (RasterOps::OutlineDirect(painter, QRect(r.left, r.top, r.Width(), r.Height()), c.rgba()))
+            return;
         painter.setPen(c);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
@@ -660,6 +663,7 @@ QImage CViewStage::Render(const QRect& viewRect)
     // What a drag shows over the objects: the rubber band and the tracker's outline.
     QPen dotted(Qt::black, 1, Qt::DotLine);
     painter.setPen(dotted);
+    painter.setBrush(Qt::NoBrush);
     if (m_focusShown)
         painter.drawRect(QRect(m_focusRect.left, m_focusRect.top, std::max(0, m_focusRect.Width() - 1),
                                std::max(0, m_focusRect.Height() - 1)));

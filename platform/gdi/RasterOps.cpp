@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RasterOps {
@@ -136,6 +137,35 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset)
         return nullptr;
     offset = QPoint(int(dx), int(dy));
     return image;
+}
+
+
+bool OutlineDirect(QPainter& painter, const QRect& covered, QRgb colour)
+{
+    if (qAlpha(colour) != 255 || covered.width() < 2 || covered.height() < 2
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPoint offset;
+    QImage* target = DirectTarget(painter, offset);
+    if (!target)
+        return false;
+    // Lines the painter clips at the picture's edge lose pixels of their own
+    // choosing, so only an outline wholly inside is written.
+    const qint64 left = qint64(covered.left()) + offset.x();
+    const qint64 top = qint64(covered.top()) + offset.y();
+    if (left < 0 || top < 0 || left + covered.width() > target->width() || top + covered.height() > target->height())
+        return false;
+    const QRect outline(int(left), int(top), covered.width(), covered.height());
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    std::fill_n(line(outline.top()) + outline.left(), outline.width(), colour);
+    std::fill_n(line(outline.bottom()) + outline.left(), outline.width(), colour);
+    for (int y = outline.top() + 1; y < outline.bottom(); ++y) {
+        line(y)[outline.left()] = colour;
+        line(y)[outline.right()] = colour;
+    }
+    return true;
 }
 
 }

@@ -52,4 +52,10 @@ bool NearestIndices(int source, int target, int* indices);
 // only moves by whole pixels, returned in `offset`. Null otherwise.
 QImage* DirectTarget(QPainter& painter, QPoint& offset);
 
+// Writes the one-pixel outline of `covered` (the pixels a 1-pixel cosmetic
+// pen's drawRect of covered.adjusted(0, 0, -1, -1) sets) in the opaque
+// `colour` straight into the painter's picture, when DirectTarget allows it
+// and the outline lies wholly inside; false when it left the drawing to the painter.
+bool OutlineDirect(QPainter& painter, const QRect& covered, QRgb colour);
+
 }

@@ -312,8 +312,10 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
     const int outWidth = out.width();
     const int outHeight = out.height();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
     for (int y = 0; y < outHeight; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(outBits + y * outStride);
         const double cx = bounds.left() + 0.5;
         const double cy = bounds.top() + y + 0.5;
         const qint64 px0 = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
