@@ -82,6 +82,26 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A scratch folder with the animation's player generated and compiled, and a
+// subclass of it the test brings, compiled beside it.
+void buildPlayerWithSubclass(const QString& folder, const QString& text, const QString& name, int width, int height,
+                             const QString& subclass, const char* source)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(CAnimationJava::GenerateJava(text, name, folder + "/" + name + ".qox", width, height));
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = QStandardPaths::findExecutable("javac");
+    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/" + name + ".java", settings));
+    ASSERT_TRUE(writeFile(folder + "/" + subclass + ".java", source));
+    QProcess javac;
+    javac.setWorkingDirectory(folder);
+    javac.setProcessChannelMode(QProcess::MergedChannels);
+    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", subclass + ".java"});
+    ASSERT_TRUE(javac.waitForFinished(60000));
+    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+}
+
 bool convert(const QStringList& args)
 {
     QProcess p;
@@ -412,21 +432,9 @@ struct RunCase {
 TEST_F(JavaPlayer, RunningPlayerPaintsTheRightFrames)
 {
     const QString folder = TestEnv::scratchDir() + "/steps";
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     const QString text = "QOX 1.1 1 7 0\r\n121 10\r\n120 5\r\n127 0\r\n129 255,255,255\r\n130 x\r\n131 0,0,0\r\n132 1\r\n"
                          "Stage 1 3\r\n103 40\r\n104 30\r\n117 0,0,255\r\n";
-    ASSERT_TRUE(CAnimationJava::GenerateJava(text, "Steps", folder + "/Steps.qox", 40, 30));
-    CAnimationJava::CompilerSettings settings;
-    settings.compilerPath = QStandardPaths::findExecutable("javac");
-    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/Steps.java", settings));
-    ASSERT_TRUE(writeFile(folder + "/Watched.java", kWatched));
-    QProcess javac;
-    javac.setWorkingDirectory(folder);
-    javac.setProcessChannelMode(QProcess::MergedChannels);
-    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", "Watched.java"});
-    ASSERT_TRUE(javac.waitForFinished(60000));
-    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildPlayerWithSubclass(folder, text, "Steps", 40, 30, "Watched", kWatched));
 
     const QList<RunCase> cases{
         {"late frames skipped to the end", "<param name=slow value=2500>", {"wait 3500", "quit"}, {-1, 0, 9}},
@@ -607,21 +615,9 @@ public class SlowStart extends Loads
 TEST_F(JavaPlayer, LoadingTextInItsColour)
 {
     const QString folder = TestEnv::scratchDir() + "/loads";
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     const QString text = "QOX 1.1 1 7 0\r\n121 10\r\n120 5\r\n127 0\r\n129 0,0,128\r\n130 Loading the show\r\n"
                          "131 255,255,0\r\n132 1\r\nStage 1 3\r\n103 160\r\n104 40\r\n117 255,255,255\r\n";
-    ASSERT_TRUE(CAnimationJava::GenerateJava(text, "Loads", folder + "/Loads.qox", 160, 40));
-    CAnimationJava::CompilerSettings settings;
-    settings.compilerPath = QStandardPaths::findExecutable("javac");
-    ASSERT_TRUE(CAnimationJava::CompileJava(folder + "/Loads.java", settings));
-    ASSERT_TRUE(writeFile(folder + "/SlowStart.java", kSlowStart));
-    QProcess javac;
-    javac.setWorkingDirectory(folder);
-    javac.setProcessChannelMode(QProcess::MergedChannels);
-    javac.start(settings.compilerPath, {"--release", "8", "-Xlint:-options", "-cp", ".", "-d", ".", "SlowStart.java"});
-    ASSERT_TRUE(javac.waitForFinished(60000));
-    ASSERT_EQ(javac.exitCode(), 0) << javac.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildPlayerWithSubclass(folder, text, "Loads", 160, 40, "SlowStart", kSlowStart));
     ASSERT_TRUE(writeFile(folder + "/page.html", "<applet code=\"PivraAnimator.SlowStart.class\" width=160 height=40></applet>"));
     ASSERT_TRUE(writeFile(folder + "/script.txt", QString("wait 1000\ncapture %1/loading.png\nquit\n").arg(folder).toUtf8()));
     QProcess viewer;
