@@ -378,6 +378,10 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
     const int x1 = std::min(w, target->width() - left);
     const int y0 = std::max(0, -top);
     const int y1 = std::min(h, target->height() - top);
+    // Wholly beside or above or below the target: nothing to write. An empty
+    // column span would otherwise be a negative count for the row copy.
+    if (x0 >= x1 || y0 >= y1)
+        return true;
     const bool unstretched = w == src.width();
     const QRgb* previous = nullptr;
     const uchar* inBits = m_picture.constBits();

@@ -240,6 +240,37 @@ INSTANTIATE_TEST_SUITE_P(Drawings, BothWays, ::testing::Values(
     WayCase{"strip cell stretched and faded", {6, 4, 30, 20}, {12, 7, 12, 7}, 16, true, true, {}}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return "case" + std::to_string(info.index); });
 
+// A picture just beside the target, over some of its rows, draws nothing:
+// no pixel of the target may change, whether the rows are copied, stretched
+// (a row repeated from the one above) or faded and keyed.
+TEST(TransparentBitmap, PictureBesideTheTargetLeavesEveryPixelAlone)
+{
+    QImage target(20, 12, QImage::Format_RGB32);
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            target.setPixel(x, y, qRgb(x * 12, y * 20, 77));
+    CTransparentBitmap bitmap;
+    bitmap.SetPicture(filled(8, 3, kRed));
+    for (const int x : {-30, -17, -13, 23, 27}) {
+        for (const bool keyed : {false, true}) {
+            QImage drawn = target.copy();
+            QPainter p(&drawn);
+            p.translate(2, 1);
+            if (keyed) {
+                bitmap.SetKeyColor(RGB(0, 0, 255));
+                bitmap.SetFadeLevel(13);
+                bitmap.DrawTransparent(p, x, -2, 10, 12, 0, 0, 8, 3);
+            } else {
+                bitmap.ClearKeyColor();
+                bitmap.SetFadeLevel(CTransparentBitmap::kOpaque);
+                bitmap.Draw(p, x, -2, 10, 12, 0, 0, 8, 3);
+            }
+            p.end();
+            EXPECT_EQ(pixelsOf(drawn), pixelsOf(target)) << "at x " << x << (keyed ? ", keyed" : "");
+        }
+    }
+}
+
 TEST(PictureDisplay, TransparentPixelsGetAColourThePictureDoesNotShow)
 {
     QImage picture(3, 1, QImage::Format_ARGB32);
