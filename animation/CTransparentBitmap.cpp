@@ -85,9 +85,26 @@ void showRow(QRgb* out, const QRgb* in, const int* columns, bool contiguous, con
 #endif
     for (; x < x1; ++x) {
         const QRgb p = in[columns[x]];
-        if ((!keyed || (p & 0xFFFFFF) != key) && !(bits & columnBits[x]))
-            out[x] = p | 0xFF000000;
+        const bool show = (!keyed || (p & 0xFFFFFF) != key) && !(bits & columnBits[x]);
+        out[x] = show ? p | 0xFF000000 : out[x];
     }
+}
+
+// out[x] = in[columns[x]] made opaque for x in [x0, x1), four at a time
+// where the processor can.
+void opaqueGather(QRgb* out, const QRgb* in, const int* columns, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= x1; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_set_epi32(int(in[columns[x + 3]]), int(in[columns[x + 2]]),
+                                                    int(in[columns[x + 1]]), int(in[columns[x]])),
+                                      alpha));
+#endif
+    for (; x < x1; ++x)
+        out[x] = in[columns[x]] | 0xFF000000;
 }
 
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
@@ -478,8 +495,7 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
         } else if (unstretched) {
             opaqueCopy(in + x0, out + x0, x1 - x0);
         } else {
-            for (int x = x0; x < x1; ++x)
-                out[x] = in[columns[x]] | 0xFF000000;
+            opaqueGather(out, in, columns.data(), x0, x1);
         }
         previous = out;
     }

@@ -220,6 +220,8 @@ namespace {
 // from `px`, `py` by `stepX`, `stepY` in 32.32 fixed point, the point mapped
 // exactly (`exact`) where it lies within `kNearEdge` of a pixel edge.
 constexpr quint32 kNearEdge = 1u << 16;
+// Rows at least this long are walked without a bounds check where they can be.
+constexpr int kLongRow = 32;
 
 inline bool nearEdge(qint64 v)
 {
@@ -269,6 +271,24 @@ int passing(qint64 v0, qint64 step, qint64 bound, double inverse, int n)
     while (x < n && !passed(x))
         ++x;
     return int(x);
+}
+
+// A span [first, last) of [0, n) that holds every x for which
+// lo <= v0 + x * step < hi: estimated in floating point, one pixel wider on
+// each side than the estimate.
+void roughSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, int& first, int& last)
+{
+    if (step == 0) {
+        first = 0;
+        last = v0 < lo || v0 >= hi ? 0 : n;
+        return;
+    }
+    const double t1 = double(lo - v0) * inverse;
+    const double t2 = double(hi - v0) * inverse;
+    const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
+    const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
+    first = int(std::clamp<qint64>(low - 1, 0, n));
+    last = int(std::clamp<qint64>(high + 1, first, n));
 }
 
 // Exactly the x in [0, n) for which lo <= v0 + x * step < hi, as [first, last).
@@ -364,16 +384,22 @@ std::pair<int, int> TurnedRows::row(int y, QRgb* line, int from, int to, bool fi
     const qint64 px0 = floorOf((m11 * cx + m21 * cy + dx) * one);
     const qint64 py0 = floorOf((m12 * cx + m22 * cy + dy) * one);
     // Outside `maybe` no pixel can take a source pixel, not even where an
-    // exact mapping replaces the walk; inside `sure` every one does.
-    int maybeX0, maybeX1, maybeY0, maybeY1, sureX0, sureX1, sureY0, sureY1;
-    walkSpan(px0, stepX, m_inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
-    walkSpan(py0, stepY, m_inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
-    walkSpan(px0, stepX, m_inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
-    walkSpan(py0, stepY, m_inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+    // exact mapping replaces the walk; inside `sure` every one does. Rows
+    // are mostly short, so only a long one has its sure part worked out.
+    int maybeX0, maybeX1, maybeY0, maybeY1;
+    roughSpan(px0, stepX, m_inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
+    roughSpan(py0, stepY, m_inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
     const int first = std::max(maybeX0, maybeY0);
     const int last = std::min(maybeX1, maybeY1);
-    const int sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
-    const int sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
+    int sureFirst = std::max(first, last);
+    int sureLast = sureFirst;
+    if (std::min(last, to) - std::max(first, from) >= kLongRow) {
+        int sureX0, sureX1, sureY0, sureY1;
+        walkSpan(px0, stepX, m_inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
+        walkSpan(py0, stepY, m_inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+        sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
+        sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
+    }
     // Each pixel is written once: the fill where no source pixel turns onto it.
     const QRgb fill = m_fill;
     const int spanFrom = std::clamp(first, from, to);
@@ -399,7 +425,11 @@ std::pair<int, int> TurnedRows::row(int y, QRgb* line, int from, int to, bool fi
             qint64 sy = py >> 32;
             if (nearEdge(px) || nearEdge(py))
                 exact(x, sx, sy);
-            line[x] = sx >= 0 && sy >= 0 && sx < width && sy < height ? pixels[sy * stride + sx] : fill;
+            // Without branches: inside or not changes from pixel to pixel
+            // along a turned edge.
+            const bool inside = (quint64(sx) < quint64(width)) & (quint64(sy) < quint64(height));
+            const QRgb p = pixels[inside ? sy * stride + sx : 0];
+            line[x] = inside ? p : fill;
         }
     };
     checked(first, sureFirst);
