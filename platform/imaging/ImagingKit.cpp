@@ -255,52 +255,28 @@ inline qint64 floorOf(double d)
     return double(i) > d ? i - 1 : i;
 }
 
-// The smallest x in [0, n] at which v0 + x * step has passed `bound`: risen
-// to at least it for a positive step, fallen below it for a negative one; n
-// when none does. Estimated in floating point (with the step's reciprocal
-// `inverse`), then settled exactly.
-int passing(qint64 v0, qint64 step, qint64 bound, double inverse, int n)
+// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last):
+// with `widen` a span that holds them all, otherwise one that holds only
+// such x. Estimated in floating point (with the step's reciprocal
+// `inverse`), one pixel to the safe side.
+void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, bool widen, int& first,
+              int& last)
 {
-    const auto passed = [&](qint64 x) {
-        const qint64 v = v0 + x * step;
-        return step > 0 ? v >= bound : v < bound;
-    };
-    qint64 x = std::clamp<qint64>(ceilOf(std::clamp(double(bound - v0) * inverse, -1.0, n + 1.0)), 0, n);
-    while (x > 0 && passed(x - 1))
-        --x;
-    while (x < n && !passed(x))
-        ++x;
-    return int(x);
-}
-
-// A span [first, last) of [0, n) that holds every x for which
-// lo <= v0 + x * step < hi: estimated in floating point, one pixel wider on
-// each side than the estimate.
-void roughSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, int& first, int& last)
-{
+    qint64 a = 0;
+    qint64 b = n;
     if (step == 0) {
-        first = 0;
-        last = v0 < lo || v0 >= hi ? 0 : n;
-        return;
+        if (v0 < lo || v0 >= hi)
+            b = 0;
+    } else {
+        const double t1 = double(lo - v0) * inverse;
+        const double t2 = double(hi - v0) * inverse;
+        const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
+        const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
+        a = widen ? low - 1 : low + 1;
+        b = widen ? high + 1 : high - 1;
     }
-    const double t1 = double(lo - v0) * inverse;
-    const double t2 = double(hi - v0) * inverse;
-    const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
-    const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
-    first = int(std::clamp<qint64>(low - 1, 0, n));
-    last = int(std::clamp<qint64>(high + 1, first, n));
-}
-
-// Exactly the x in [0, n) for which lo <= v0 + x * step < hi, as [first, last).
-void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, int& first, int& last)
-{
-    if (step == 0) {
-        first = 0;
-        last = v0 < lo || v0 >= hi ? 0 : n;
-        return;
-    }
-    first = passing(v0, step, step > 0 ? lo : hi, inverse, n);
-    last = std::max(first, passing(v0, step, step > 0 ? hi : lo, inverse, n));
+    first = int(std::clamp<qint64>(a, 0, n));
+    last = int(std::clamp<qint64>(b, first, n));
 }
 }
 
@@ -384,19 +360,19 @@ std::pair<int, int> TurnedRows::row(int y, QRgb* line, int from, int to, bool fi
     const qint64 px0 = floorOf((m11 * cx + m21 * cy + dx) * one);
     const qint64 py0 = floorOf((m12 * cx + m22 * cy + dy) * one);
     // Outside `maybe` no pixel can take a source pixel, not even where an
-    // exact mapping replaces the walk; inside `sure` every one does. Rows
-    // are mostly short, so only a long one has its sure part worked out.
+    // exact mapping replaces the walk; inside `sure` every one does. A very
+    // short row is not worth working out its sure part.
     int maybeX0, maybeX1, maybeY0, maybeY1;
-    roughSpan(px0, stepX, m_inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
-    roughSpan(py0, stepY, m_inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
+    walkSpan(px0, stepX, m_inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, true, maybeX0, maybeX1);
+    walkSpan(py0, stepY, m_inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, true, maybeY0, maybeY1);
     const int first = std::max(maybeX0, maybeY0);
     const int last = std::min(maybeX1, maybeY1);
     int sureFirst = std::max(first, last);
     int sureLast = sureFirst;
     if (std::min(last, to) - std::max(first, from) >= kLongRow) {
         int sureX0, sureX1, sureY0, sureY1;
-        walkSpan(px0, stepX, m_inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
-        walkSpan(py0, stepY, m_inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+        walkSpan(px0, stepX, m_inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, false, sureX0, sureX1);
+        walkSpan(py0, stepY, m_inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, false, sureY0, sureY1);
         sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
         sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
     }
