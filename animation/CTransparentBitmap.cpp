@@ -49,6 +49,64 @@ void opaqueCopy(const QRgb* in, QRgb* out, int n)
         out[i] = in[i] | 0xFF000000;
 }
 
+// out[x] = in[columns[x]] made opaque for x in [x0, x1), except where the
+// pixel is the key colour (with `keyed`) or the row's fade bits hide its
+// column. Four pixels at a time where the processor can: both masks are
+// worked out for all four and the hidden ones keep what was there.
+template <bool keyed>
+void showRow(QRgb* out, const QRgb* in, const int* columns, bool contiguous, const quint32* columnBits, quint32 bits,
+             QRgb key, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i keyColour = _mm_set1_epi32(int(key));
+    const __m128i rowBits = _mm_set1_epi32(int(bits));
+    const __m128i zero = _mm_setzero_si128();
+    const QRgb* run = in + (columns[x0] - x0); // where columns[x] == x + columns[x0] - x0
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i p = contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + x))
+                                     : _mm_set_epi32(int(in[columns[x + 3]]), int(in[columns[x + 2]]),
+                                                     int(in[columns[x + 1]]), int(in[columns[x]]));
+        __m128i hide = zero;
+        if (keyed)
+            hide = _mm_cmpeq_epi32(_mm_and_si128(p, colour), keyColour);
+        if (bits) {
+            const __m128i faded = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columnBits + x)), rowBits);
+            hide = _mm_or_si128(hide, _mm_andnot_si128(_mm_cmpeq_epi32(faded, zero), _mm_set1_epi32(-1)));
+        }
+        __m128i* o = reinterpret_cast<__m128i*>(out + x);
+        const __m128i was = _mm_loadu_si128(o);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(hide, was), _mm_andnot_si128(hide, _mm_or_si128(p, alpha))));
+    }
+#else
+    Q_UNUSED(contiguous);
+#endif
+    for (; x < x1; ++x) {
+        const QRgb p = in[columns[x]];
+        const bool show = (!keyed || (p & 0xFFFFFF) != key) && !(bits & columnBits[x]);
+        out[x] = show ? p | 0xFF000000 : out[x];
+    }
+}
+
+// out[x] = in[columns[x]] made opaque for x in [x0, x1), four at a time
+// where the processor can.
+void opaqueGather(QRgb* out, const QRgb* in, const int* columns, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= x1; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_set_epi32(int(in[columns[x + 3]]), int(in[columns[x + 2]]),
+                                                    int(in[columns[x + 1]]), int(in[columns[x]])),
+                                      alpha));
+#endif
+    for (; x < x1; ++x)
+        out[x] = in[columns[x]] | 0xFF000000;
+}
+
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
 {
     QImage out = part == image.rect() ? image : image.copy(part);
@@ -120,18 +178,22 @@ int CTransparentBitmap::GetHeight() const
 
 void CTransparentBitmap::CreateMask(int width, int height, int sourceWidth, int sourceHeight)
 {
-    Realize();
+    // A keyed mask of a turn left to be made needs only its size and key;
+    // the turn itself can wait.
+    if (!m_keySet)
+        Realize();
     DeleteMask();
-    if (m_picture.isNull() || width <= 0 || height <= 0)
+    if (IsNull() || width <= 0 || height <= 0)
         return;
     const bool stretched = width != sourceWidth || height != sourceHeight;
     QPoint corner(0, 0);
     if (stretched) {
         QVarLengthArray<int, 512> first(width);
         QVarLengthArray<int, 512> firstRow(height);
-        if (!RasterOps::NearestIndices(m_picture.width(), width, first.data())
-            || !RasterOps::NearestIndices(m_picture.height(), height, firstRow.data())) {
+        if (!RasterOps::NearestIndices(GetWidth(), width, first.data())
+            || !RasterOps::NearestIndices(GetHeight(), height, firstRow.data())) {
             // A stretch the scan-line code does not follow: the mask is made now.
+            Realize();
             const QImage source = scaledPart(m_picture, m_picture.rect(), QSize(width, height));
             const COLORREF key = m_keySet ? m_key : QColorToColorRef(QColor(source.pixel(0, 0)));
             m_mask = RasterOps::CreateMask(source, key);
@@ -145,7 +207,7 @@ void CTransparentBitmap::CreateMask(int width, int height, int sourceWidth, int 
     }
     m_hasMask = true;
     m_maskStretched = stretched;
-    m_maskSource = m_picture;
+    m_maskSource = m_picture; // none yet for a turn left to be made: Realize gives it
     m_maskKey = m_keySet ? m_key : QColorToColorRef(QColor(m_picture.pixel(corner)));
     m_maskWidth = width;
     m_maskHeight = height;
@@ -173,6 +235,8 @@ const QImage& CTransparentBitmap::GetMask() const
 
 QSize CTransparentBitmap::MaskPictureSize() const
 {
+    if (m_turnPending && m_hasMask && m_mask.isNull())
+        return m_maskStretched ? QSize(m_maskWidth, m_maskHeight) : QSize(m_width, m_height);
     Realize();
     if (!m_mask.isNull() || m_maskSource.isNull())
         return m_mask.size();
@@ -204,6 +268,7 @@ QImage CTransparentBitmap::FadedMask(const QImage& mask, int level)
 struct CTransparentBitmap::MaskRead {
     enum Kind { Solid, Picture, Keyed } kind = Solid;
     const QImage* picture = nullptr; // the mask, or the picture it keys
+    bool self = false;               // Keyed: the picture it keys is the one drawn
     QRgb key = 0;
     bool stretched = false; // Keyed: the keyed picture stretched to `size`
     QSize size;             // the mask's own size
@@ -230,15 +295,21 @@ void CTransparentBitmap::Compose(QPainter& painter, const QRect& dst, const QRec
 }
 
 bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, const QRect& src, const MaskRead& mask,
-                                       const QRect& maskRect, int level) const
+                                       const QRect& maskRect, int level, const ImagingKit::TurnedRows* turned) const
 {
     QPoint offset;
     QImage* target = RasterOps::DirectTarget(painter, offset);
-    if (!target || m_picture.format() != QImage::Format_RGB32 || !m_picture.rect().contains(src))
+    if (!target)
         return false;
-    if (mask.kind != MaskRead::Solid
-        && (!mask.picture || mask.picture->format() != QImage::Format_RGB32 || !QRect(QPoint(0, 0), mask.size).contains(maskRect)))
+    const QImage::Format format = turned ? turned->format() : m_picture.format();
+    const QSize pictureSize = turned ? turned->size() : m_picture.size();
+    if (format != QImage::Format_RGB32 || !QRect(QPoint(0, 0), pictureSize).contains(src))
         return false;
+    if (mask.kind != MaskRead::Solid && !QRect(QPoint(0, 0), mask.size).contains(maskRect))
+        return false;
+    if (mask.kind == MaskRead::Picture || (mask.kind == MaskRead::Keyed && !mask.self))
+        if (!mask.picture || mask.picture->format() != QImage::Format_RGB32 || turned)
+            return false;
     const int w = dst.width();
     const int h = dst.height();
     // Which picture and mask pixel every drawn pixel takes, exactly as the
@@ -268,10 +339,11 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
         keyColumns.resize(w);
         keyRows.resize(h);
         if (mask.stretched) {
+            const QSize keyed = mask.self ? pictureSize : mask.picture->size();
             QVarLengthArray<int, 512> across(mask.size.width());
             QVarLengthArray<int, 512> down(mask.size.height());
-            if (!RasterOps::NearestIndices(mask.picture->width(), mask.size.width(), across.data())
-                || !RasterOps::NearestIndices(mask.picture->height(), mask.size.height(), down.data()))
+            if (!RasterOps::NearestIndices(keyed.width(), mask.size.width(), across.data())
+                || !RasterOps::NearestIndices(keyed.height(), mask.size.height(), down.data()))
                 return false;
             for (int x = 0; x < w; ++x)
                 keyColumns[x] = across[maskColumns[x]];
@@ -297,32 +369,69 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
     const QRgb key = mask.key;
     // A mask keyed from the drawn picture itself, read where the picture is
     // read: each pixel is keyed by its own colour.
-    const bool selfKeyed = mask.kind == MaskRead::Keyed && mask.picture->constBits() == m_picture.constBits()
+    const bool selfKeyed = mask.kind == MaskRead::Keyed
+                           && (mask.self || mask.picture->constBits() == m_picture.constBits())
                            && std::equal(keyColumns.begin(), keyColumns.end(), columns.begin())
                            && std::equal(keyRows.begin(), keyRows.end(), rows.begin());
+    if (mask.kind == MaskRead::Keyed && mask.self && !selfKeyed)
+        return false; // the mask would read the picture where the drawing does not
     // The fade pattern's bit for each drawn column, looked up once.
-    QVarLengthArray<quint8, 512> columnBits(w);
+    QVarLengthArray<quint32, 512> columnBits(w);
     for (int x = 0; x < w; ++x)
-        columnBits[x] = quint8(0x80 >> (maskColumns[x] & 7));
+        columnBits[x] = 0x80u >> (maskColumns[x] & 7);
+    // Drawn unstretched, the shown columns are one run of the picture's row.
+    const bool contiguous = columns[x1 - 1] - columns[x0] == x1 - 1 - x0;
     // Rows are found from the first pixel and the stride: the accessors
     // would check for sharing at every row.
-    const uchar* inBits = m_picture.constBits();
+    const uchar* inBits = turned ? nullptr : m_picture.constBits();
     const qsizetype inStride = m_picture.bytesPerLine();
     uchar* outBits = target->bits();
     const qsizetype outStride = target->bytesPerLine();
     const uchar* maskBits = mask.picture ? mask.picture->constBits() : nullptr;
     const qsizetype maskStride = mask.picture ? mask.picture->bytesPerLine() : 0;
+    // A turn left to be made is turned a row at a time, only the columns
+    // shown, and a row stretched over several is turned once.
+    QVarLengthArray<QRgb, 1024> turnedRow(turned ? pictureSize.width() : 0);
+    const int firstColumn = columns[x0];
+    const int lastColumn = columns[x1 - 1] + 1;
+    int turnedY = -1;
+    // Where the turn's fill is the key, only the columns a source pixel may
+    // turn onto can show.
+    const bool fillHidden = turned && selfKeyed && (turned->fillPixel() & 0xFFFFFF) == key;
+    int shownFrom = x0;
+    int shownTo = x1;
+    // The first drawn column at or after each turned column.
+    QVarLengthArray<int, 512> drawnFrom(fillHidden ? lastColumn - firstColumn + 1 : 0);
+    if (fillHidden) {
+        int c = firstColumn;
+        for (int x = x0; x < x1; ++x)
+            for (; c <= columns[x]; ++c)
+                drawnFrom[c - firstColumn] = x;
+        for (; c <= lastColumn; ++c)
+            drawnFrom[c - firstColumn] = x1;
+    }
     for (int y = y0; y < y1; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(inBits + rows[y] * inStride);
         QRgb* out = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
         const quint8 bits = pattern ? pattern[maskRows[y] & 7] : 0;
         if (bits == 0xFF)
             continue; // the fade hides this whole row
+        const QRgb* in;
+        if (turned) {
+            if (rows[y] != turnedY) {
+                turnedY = rows[y];
+                const auto [a, b] = turned->row(turnedY, turnedRow.data(), firstColumn, lastColumn, !fillHidden);
+                if (fillHidden) {
+                    shownFrom = drawnFrom[a - firstColumn];
+                    shownTo = drawnFrom[b - firstColumn];
+                }
+            }
+            in = turnedRow.data();
+        } else {
+            in = reinterpret_cast<const QRgb*>(inBits + rows[y] * inStride);
+        }
         switch (mask.kind) {
         case MaskRead::Solid:
-            for (int x = x0; x < x1; ++x)
-                if (!(bits & columnBits[x]))
-                    out[x] = in[columns[x]] | 0xFF000000;
+            showRow<false>(out, in, columns.data(), contiguous, columnBits.data(), bits, 0, x0, x1);
             break;
         case MaskRead::Picture: {
             const QRgb* m = reinterpret_cast<const QRgb*>(maskBits + maskRows[y] * maskStride);
@@ -332,20 +441,9 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
             break;
         }
         case MaskRead::Keyed: {
-            if (selfKeyed && !bits) {
-                for (int x = x0; x < x1; ++x) {
-                    const QRgb p = in[columns[x]];
-                    if ((p & 0xFFFFFF) != key)
-                        out[x] = p | 0xFF000000;
-                }
-                break;
-            }
             if (selfKeyed) {
-                for (int x = x0; x < x1; ++x) {
-                    const QRgb p = in[columns[x]];
-                    if ((p & 0xFFFFFF) != key && !(bits & columnBits[x]))
-                        out[x] = p | 0xFF000000;
-                }
+                if (shownFrom < shownTo)
+                    showRow<true>(out, in, columns.data(), contiguous, columnBits.data(), bits, key, shownFrom, shownTo);
                 break;
             }
             const QRgb* k = reinterpret_cast<const QRgb*>(maskBits + keyRows[y] * maskStride);
@@ -397,8 +495,7 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
         } else if (unstretched) {
             opaqueCopy(in + x0, out + x0, x1 - x0);
         } else {
-            for (int x = x0; x < x1; ++x)
-                out[x] = in[columns[x]] | 0xFF000000;
+            opaqueGather(out, in, columns.data(), x0, x1);
         }
         previous = out;
     }
@@ -437,9 +534,11 @@ void CTransparentBitmap::Draw(QPainter& painter, int x, int y, int width, int he
 void CTransparentBitmap::DrawTransparent(QPainter& painter, int x, int y, int width, int height, int sx, int sy,
                                          int sw, int sh)
 {
-    Realize();
     const QRect dst(x, y, width, height);
     const QRect src(sx, sy, sw, sh);
+    if (DrawTurnLater(painter, dst, src))
+        return;
+    Realize();
     if (m_picture.isNull() || dst.isEmpty() || src.isEmpty())
         return;
     if (!HasMask())
@@ -464,6 +563,32 @@ void CTransparentBitmap::DrawTransparent(QPainter& painter, int x, int y, int wi
     const QImage& own = GetMask();
     const QImage mask = m_fadeLevel >= kOpaque ? own : FadedMask(own, m_fadeLevel);
     Compose(painter, dst, src, mask, m_maskFromSource ? src : mask.rect());
+}
+
+bool CTransparentBitmap::DrawTurnLater(QPainter& painter, const QRect& dst, const QRect& src)
+{
+    // A turn that changes at every frame is drawn once; turning only what
+    // the drawing reads saves making, filling and reading a whole picture.
+    if (!m_turnPending || m_pendingDrawn || !m_keySet || dst.isEmpty() || src.isEmpty())
+        return false;
+    if (!HasMask())
+        PrepareMask();
+    if (!m_turnPending || !HasMask() || !m_mask.isNull() || !m_maskSource.isNull())
+        return false;
+    const ImagingKit::TurnedRows turned(m_pendingPart, m_turn.degrees, ColorRefToQColor(m_turn.fill));
+    if (turned.size() != QSize(m_width, m_height))
+        return false;
+    MaskRead read;
+    read.kind = MaskRead::Keyed;
+    read.self = true;
+    read.key = ColorRefToQColor(m_maskKey).rgb() & 0xFFFFFF;
+    read.stretched = m_maskStretched;
+    read.size = MaskPictureSize();
+    const QRect maskRect = m_maskFromSource ? src : QRect(QPoint(0, 0), read.size);
+    if (!ComposeDirect(painter, dst, src, read, maskRect, m_fadeLevel, &turned))
+        return false;
+    m_pendingDrawn = true;
+    return true;
 }
 
 void CTransparentBitmap::DrawAt(QPainter& painter, int x, int y)
@@ -506,6 +631,7 @@ CRect CTransparentBitmap::MakeRotatedCopy(const CTransparentBitmap& source, cons
                 // pixels follow on first use.
                 SetPicture(QImage());
                 m_turnPending = true;
+                m_pendingDrawn = false;
                 m_pendingPart = piece;
                 m_width = size.width();
                 m_height = size.height();

@@ -6,6 +6,10 @@
 
 class QPainter;
 
+namespace ImagingKit {
+class TurnedRows;
+}
+
 // The picture store of the graphic, image strip, text and stage objects: a
 // picture with an optional key colour, a mask built from that colour (white
 // where the picture is transparent, black where it is opaque) and a fade
@@ -100,8 +104,13 @@ private:
     // Writes the drawing straight into the painter's picture, scan line by
     // scan line; false, with nothing drawn, where that would not give what
     // the painter gives.
+    // With `turned` the picture drawn is the turn left to be made, each row
+    // turned as it is drawn.
     bool ComposeDirect(QPainter& painter, const QRect& dst, const QRect& src, const MaskRead& mask,
-                       const QRect& maskRect, int level) const;
+                       const QRect& maskRect, int level, const ImagingKit::TurnedRows* turned = nullptr) const;
+    // Draws a turn left to be made without making it; false, with nothing
+    // drawn, where only the made picture can be drawn.
+    bool DrawTurnLater(QPainter& painter, const QRect& dst, const QRect& src);
     bool CopyDirect(QPainter& painter, const QRect& dst, const QRect& src) const;
     QSize MaskPictureSize() const;
     // Makes the turned picture a MakeRotatedCopy left to be made.
@@ -121,6 +130,9 @@ private:
     // parameters in m_turn; its size, key and mask are already set.
     mutable bool m_turnPending = false;
     mutable QImage m_pendingPart;
+    // Drawn once without being made: a second drawing makes it, so that a
+    // turn that stays is turned once.
+    bool m_pendingDrawn = false;
     // The mask is kept as what makes it: the picture as it was when the mask
     // was made (shared, so a later change to the picture leaves it alone),
     // stretched or not to the mask's size, and the key colour. Its own

@@ -240,6 +240,77 @@ INSTANTIATE_TEST_SUITE_P(Drawings, BothWays, ::testing::Values(
     WayCase{"strip cell stretched and faded", {6, 4, 30, 20}, {12, 7, 12, 7}, 16, true, true, {}}),
     [](const ::testing::TestParamInfo<WayCase>& info) { return "case" + std::to_string(info.index); });
 
+// A turn is drawn before it is made (only the rows and columns shown are
+// turned); that drawing must be the made turn's, pixel for pixel, whatever
+// the angle, the size it is stretched to, its fade, and how far it hangs
+// over the target's edges, and so must the drawing that follows, which
+// makes it.
+TEST(TransparentBitmap, TurnDrawnBeforeItIsMadeIsTheMadeTurn)
+{
+    QImage picture(23, 9, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x + 2 * y) % 7 == 0 ? kGreen : qRgb(x * 11, 40 + y * 20, (x ^ y) * 13));
+    CTransparentBitmap source;
+    source.SetPicture(picture);
+    QImage background(40, 36, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(200 - x * 3, y * 5, 120));
+    // The key colour may carry the palette-relative marker, as a text's does.
+    const COLORREF fills[] = {RGB(0, 255, 0), RGB(0, 255, 0) | 0x02000000, RGB(10, 20, 30)};
+    struct Place {
+        QPoint at;
+        QSize size; // empty: the turned picture's own
+    };
+    const Place places[] = {{{3, 4}, {}}, {{-9, -5}, {}}, {{20, 22}, {}}, {{2, 1}, {37, 31}},
+                            {{-6, 3}, {51, 40}}, {{5, 5}, {11, 8}}, {{30, -3}, {13, 29}}};
+    for (const int degrees : {1, 17, 45, 90, 134, 180, 211, 270, 300, 359}) {
+        for (const COLORREF fill : fills) {
+            for (const Place& place : places) {
+                for (const int level : {20, 12, 3}) {
+                    const auto draw = [&](CTransparentBitmap& turned, QImage& target) {
+                        const int w = turned.GetWidth();
+                        const int h = turned.GetHeight();
+                        const QSize size = place.size.isEmpty() ? QSize(w, h) : place.size;
+                        turned.SetFadeLevel(level);
+                        const bool resized = size != QSize(w, h);
+                        if (resized)
+                            turned.CreateMask(size.width(), size.height(), w, h);
+                        QPainter p(&target);
+                        p.translate(2, 1);
+                        turned.DrawTransparent(p, place.at.x(), place.at.y(), size.width(), size.height(), 0, 0, w, h);
+                        p.end();
+                        if (resized)
+                            turned.DeleteMask();
+                    };
+                    CTransparentBitmap later;
+                    later.MakeRotatedCopy(source, CRect(0, 0, 23, 9), degrees, fill, 0, 0);
+                    QImage first = background.copy();
+                    draw(later, first);
+                    QImage second = background.copy();
+                    draw(later, second);
+
+                    CTransparentBitmap made;
+                    made.MakeRotatedCopy(source, CRect(0, 0, 23, 9), degrees, fill, 0, 0);
+                    made.GetPicture();
+                    QImage expected = background.copy();
+                    draw(made, expected);
+
+                    const std::string what = "at " + std::to_string(degrees) + " degrees, fill "
+                                             + std::to_string(fill) + ", drawn at " + std::to_string(place.at.x())
+                                             + "," + std::to_string(place.at.y()) + " size "
+                                             + std::to_string(place.size.width()) + "x"
+                                             + std::to_string(place.size.height()) + ", level "
+                                             + std::to_string(level);
+                    ASSERT_EQ(pixelsOf(first), pixelsOf(expected)) << what;
+                    ASSERT_EQ(pixelsOf(second), pixelsOf(expected)) << what << ", drawn again";
+                }
+            }
+        }
+    }
+}
+
 // A picture just beside the target, over some of its rows, draws nothing:
 // no pixel of the target may change, whether the rows are copied, stretched
 // (a row repeated from the one above) or faded and keyed.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace RasterOps {
 
@@ -96,6 +97,11 @@ bool NearestIndices(int source, int target, int* indices)
 {
     if (source <= 0 || target <= 0 || source > 0x7FFF || target > 0x7FFF)
         return false;
+    if (source == target) {
+        // What the stretch below gives at a scale of one, found at once.
+        std::iota(indices, indices + target, 0);
+        return true;
+    }
     // The raster engine's stretch: the target edge is where the scale
     // factor takes the source edge, the step is source over that length in
     // 16.16 fixed point, and sampling starts half a step in. Far larger

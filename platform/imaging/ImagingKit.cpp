@@ -220,6 +220,8 @@ namespace {
 // from `px`, `py` by `stepX`, `stepY` in 32.32 fixed point, the point mapped
 // exactly (`exact`) where it lies within `kNearEdge` of a pixel edge.
 constexpr quint32 kNearEdge = 1u << 16;
+// Rows at least this long are walked without a bounds check where they can be.
+constexpr int kLongRow = 32;
 
 inline bool nearEdge(qint64 v)
 {
@@ -246,28 +248,59 @@ qint64 ceilOf(double t)
     return double(c) < t ? c + 1 : c;
 }
 
-// The x in [0, n) for which lo <= v0 + x * step < hi, as [first, last):
-// with `widen` a span that holds them all, otherwise one that holds only
-// such x. Estimated in floating point (with the step's reciprocal
-// `inverse`), one pixel to the safe side.
-void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, bool widen, int& first,
-              int& last)
+// floor(d) as an integer, without the library call.
+inline qint64 floorOf(double d)
 {
-    qint64 a = 0;
-    qint64 b = n;
+    const qint64 i = qint64(d);
+    return double(i) > d ? i - 1 : i;
+}
+
+// The smallest x in [0, n] at which v0 + x * step has passed `bound`: risen
+// to at least it for a positive step, fallen below it for a negative one; n
+// when none does. Estimated in floating point (with the step's reciprocal
+// `inverse`), then settled exactly.
+int passing(qint64 v0, qint64 step, qint64 bound, double inverse, int n)
+{
+    const auto passed = [&](qint64 x) {
+        const qint64 v = v0 + x * step;
+        return step > 0 ? v >= bound : v < bound;
+    };
+    qint64 x = std::clamp<qint64>(ceilOf(std::clamp(double(bound - v0) * inverse, -1.0, n + 1.0)), 0, n);
+    while (x > 0 && passed(x - 1))
+        --x;
+    while (x < n && !passed(x))
+        ++x;
+    return int(x);
+}
+
+// A span [first, last) of [0, n) that holds every x for which
+// lo <= v0 + x * step < hi: estimated in floating point, one pixel wider on
+// each side than the estimate.
+void roughSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, int& first, int& last)
+{
     if (step == 0) {
-        if (v0 < lo || v0 >= hi)
-            b = 0;
-    } else {
-        const double t1 = double(lo - v0) * inverse;
-        const double t2 = double(hi - v0) * inverse;
-        const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
-        const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
-        a = widen ? low - 1 : low + 1;
-        b = widen ? high + 1 : high - 1;
+        first = 0;
+        last = v0 < lo || v0 >= hi ? 0 : n;
+        return;
     }
-    first = int(std::clamp<qint64>(a, 0, n));
-    last = int(std::clamp<qint64>(b, first, n));
+    const double t1 = double(lo - v0) * inverse;
+    const double t2 = double(hi - v0) * inverse;
+    const qint64 low = ceilOf(std::clamp(std::min(t1, t2), -4.0, n + 4.0));
+    const qint64 high = ceilOf(std::clamp(std::max(t1, t2), -4.0, n + 4.0));
+    first = int(std::clamp<qint64>(low - 1, 0, n));
+    last = int(std::clamp<qint64>(high + 1, first, n));
+}
+
+// Exactly the x in [0, n) for which lo <= v0 + x * step < hi, as [first, last).
+void walkSpan(qint64 v0, qint64 step, double inverse, qint64 lo, qint64 hi, int n, int& first, int& last)
+{
+    if (step == 0) {
+        first = 0;
+        last = v0 < lo || v0 >= hi ? 0 : n;
+        return;
+    }
+    first = passing(v0, step, step > 0 ? lo : hi, inverse, n);
+    last = std::max(first, passing(v0, step, step > 0 ? hi : lo, inverse, n));
 }
 }
 
@@ -280,19 +313,35 @@ QSize rotatedSize(const QSize& size, int degrees)
 
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
 {
-    if (image.isNull())
+    const TurnedRows turned(image, degrees, fill);
+    if (turned.isNull())
         return QImage();
-    // Opaque pictures stay opaque, so the caller need not convert back.
-    const QImage::Format format =
-        image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32;
-    const QImage src = image.format() == format ? image : image.convertToFormat(format);
-    QTransform turn;
-    turn.rotate(degrees);
-    const QRect bounds = turn.mapRect(QRectF(0, 0, src.width(), src.height())).toAlignedRect();
-    QImage out(bounds.size(), format);
+    QImage out(turned.size(), turned.format());
     if (out.isNull())
         return QImage();
-    out.fill(format == QImage::Format_RGB32 ? QColor(fill.rgb()) : fill);
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    for (int y = 0; y < out.height(); ++y)
+        turned.row(y, reinterpret_cast<QRgb*>(outBits + y * outStride));
+    return out;
+}
+
+TurnedRows::TurnedRows(const QImage& image, int degrees, const QColor& fill)
+{
+    if (image.isNull())
+        return;
+    // Opaque pictures stay opaque, so the caller need not convert back.
+    m_format = image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    m_source = image.format() == m_format ? image : image.convertToFormat(m_format);
+    QTransform turn;
+    turn.rotate(degrees);
+    m_bounds = turn.mapRect(QRectF(0, 0, m_source.width(), m_source.height())).toAlignedRect();
+    // The fill pixel exactly as a picture of the format stores the colour.
+    QImage one(1, 1, m_format);
+    if (one.isNull())
+        return;
+    one.fill(m_format == QImage::Format_RGB32 ? QColor(fill.rgb()) : fill);
+    m_fill = *reinterpret_cast<const QRgb*>(one.constBits());
 
     // Each target pixel takes the source pixel that turns onto its centre.
     // Along a row the source position moves by a constant step, so it is
@@ -301,62 +350,96 @@ QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill)
     // edge that the walk's rounding could pick the neighbour, the point is
     // mapped exactly instead, so the result never depends on the walk.
     const QTransform back = turn.inverted();
+    m_back[0] = back.m11();
+    m_back[1] = back.m12();
+    m_back[2] = back.m21();
+    m_back[3] = back.m22();
+    m_back[4] = back.dx();
+    m_back[5] = back.dy();
+    const double one32 = 4294967296.0;
+    m_stepX = std::llround(back.m11() * one32);
+    m_stepY = std::llround(back.m12() * one32);
+    m_inverseX = m_stepX != 0 ? 1.0 / double(m_stepX) : 0.0;
+    m_inverseY = m_stepY != 0 ? 1.0 / double(m_stepY) : 0.0;
+    m_size = m_bounds.size();
+}
+
+std::pair<int, int> TurnedRows::row(int y, QRgb* line, int from, int to, bool fillOutside) const
+{
+    from = std::max(from, 0);
+    to = std::min(to, m_size.width());
+    if (from >= to || y < 0 || y >= m_size.height())
+        return {from, from};
     const double one = 4294967296.0;
-    const qint64 stepX = std::llround(back.m11() * one);
-    const qint64 stepY = std::llround(back.m12() * one);
-    const double inverseX = stepX != 0 ? 1.0 / double(stepX) : 0.0;
-    const double inverseY = stepY != 0 ? 1.0 / double(stepY) : 0.0;
-    const qint64 width = src.width();
-    const qint64 height = src.height();
-    const qsizetype stride = src.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRgb* pixels = reinterpret_cast<const QRgb*>(src.constBits());
-    const int outWidth = out.width();
-    const int outHeight = out.height();
-    uchar* outBits = out.bits();
-    const qsizetype outStride = out.bytesPerLine();
-    for (int y = 0; y < outHeight; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(outBits + y * outStride);
-        const double cx = bounds.left() + 0.5;
-        const double cy = bounds.top() + y + 0.5;
-        const qint64 px0 = qint64(std::floor((back.m11() * cx + back.m21() * cy + back.dx()) * one));
-        const qint64 py0 = qint64(std::floor((back.m12() * cx + back.m22() * cy + back.dy()) * one));
-        // Outside `maybe` no pixel can take a source pixel, not even where an
-        // exact mapping replaces the walk; inside `sure` every one does.
-        int maybeX0, maybeX1, maybeY0, maybeY1, sureX0, sureX1, sureY0, sureY1;
-        walkSpan(px0, stepX, inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, true, maybeX0,
-                 maybeX1);
-        walkSpan(py0, stepY, inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, true, maybeY0,
-                 maybeY1);
-        walkSpan(px0, stepX, inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, false, sureX0, sureX1);
-        walkSpan(py0, stepY, inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, false, sureY0, sureY1);
-        const int first = std::max(maybeX0, maybeY0);
-        const int last = std::min(maybeX1, maybeY1);
-        const int sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
-        const int sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
-        const auto exact = [&](int x, qint64& sx, qint64& sy) {
-            const double fx = cx + x;
-            sx = qint64(std::floor(back.m11() * fx + back.m21() * cy + back.dx()));
-            sy = qint64(std::floor(back.m12() * fx + back.m22() * cy + back.dy()));
-        };
-        const auto checked = [&](int from, int to) {
-            qint64 px = px0 + from * stepX;
-            qint64 py = py0 + from * stepY;
-            for (int x = from; x < to; ++x, px += stepX, py += stepY) {
-                qint64 sx = px >> 32; // an arithmetic shift floors
-                qint64 sy = py >> 32;
-                if (nearEdge(px) || nearEdge(py))
-                    exact(x, sx, sy);
-                if (sx >= 0 && sy >= 0 && sx < width && sy < height)
-                    line[x] = pixels[sy * stride + sx];
-            }
-        };
-        checked(first, sureFirst);
-        const qint64 px = px0 + sureFirst * stepX;
-        const qint64 py = py0 + sureFirst * stepY;
-        turnRun(line, sureFirst, sureLast, px, py, stepX, stepY, pixels, stride, exact);
-        checked(sureLast, last);
+    const double m11 = m_back[0], m12 = m_back[1], m21 = m_back[2], m22 = m_back[3], dx = m_back[4], dy = m_back[5];
+    const qint64 stepX = m_stepX;
+    const qint64 stepY = m_stepY;
+    const qint64 width = m_source.width();
+    const qint64 height = m_source.height();
+    const qsizetype stride = m_source.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* pixels = reinterpret_cast<const QRgb*>(m_source.constBits());
+    const int outWidth = m_size.width();
+    const double cx = m_bounds.left() + 0.5;
+    const double cy = m_bounds.top() + y + 0.5;
+    const qint64 px0 = floorOf((m11 * cx + m21 * cy + dx) * one);
+    const qint64 py0 = floorOf((m12 * cx + m22 * cy + dy) * one);
+    // Outside `maybe` no pixel can take a source pixel, not even where an
+    // exact mapping replaces the walk; inside `sure` every one does. Rows
+    // are mostly short, so only a long one has its sure part worked out.
+    int maybeX0, maybeX1, maybeY0, maybeY1;
+    roughSpan(px0, stepX, m_inverseX, -qint64(kNearEdge), (width << 32) + kNearEdge, outWidth, maybeX0, maybeX1);
+    roughSpan(py0, stepY, m_inverseY, -qint64(kNearEdge), (height << 32) + kNearEdge, outWidth, maybeY0, maybeY1);
+    const int first = std::max(maybeX0, maybeY0);
+    const int last = std::min(maybeX1, maybeY1);
+    int sureFirst = std::max(first, last);
+    int sureLast = sureFirst;
+    if (std::min(last, to) - std::max(first, from) >= kLongRow) {
+        int sureX0, sureX1, sureY0, sureY1;
+        walkSpan(px0, stepX, m_inverseX, kNearEdge, (width << 32) - kNearEdge, outWidth, sureX0, sureX1);
+        walkSpan(py0, stepY, m_inverseY, kNearEdge, (height << 32) - kNearEdge, outWidth, sureY0, sureY1);
+        sureFirst = std::clamp(std::max(sureX0, sureY0), first, std::max(first, last));
+        sureLast = std::clamp(std::min(sureX1, sureY1), sureFirst, std::max(first, last));
     }
-    return out;
+    // Each pixel is written once: the fill where no source pixel turns onto it.
+    const QRgb fill = m_fill;
+    const int spanFrom = std::clamp(first, from, to);
+    const int spanTo = std::clamp(std::max(last, first), spanFrom, to);
+    if (fillOutside) {
+        std::fill(line + from, line + spanFrom, fill);
+        std::fill(line + spanTo, line + to, fill);
+    }
+    // A pixel's source position depends only on its column, so any part of
+    // the row can be walked on its own.
+    const auto exact = [&](int x, qint64& sx, qint64& sy) {
+        const double fx = cx + x;
+        sx = floorOf(m11 * fx + m21 * cy + dx);
+        sy = floorOf(m12 * fx + m22 * cy + dy);
+    };
+    const auto checked = [&](int a, int b) {
+        a = std::max(a, from);
+        b = std::min(b, to);
+        qint64 px = px0 + a * stepX;
+        qint64 py = py0 + a * stepY;
+        for (int x = a; x < b; ++x, px += stepX, py += stepY) {
+            qint64 sx = px >> 32; // an arithmetic shift floors
+            qint64 sy = py >> 32;
+            if (nearEdge(px) || nearEdge(py))
+                exact(x, sx, sy);
+            // Without branches: inside or not changes from pixel to pixel
+            // along a turned edge.
+            const bool inside = (quint64(sx) < quint64(width)) & (quint64(sy) < quint64(height));
+            const QRgb p = pixels[inside ? sy * stride + sx : 0];
+            line[x] = inside ? p : fill;
+        }
+    };
+    checked(first, sureFirst);
+    const int runFrom = std::max(sureFirst, from);
+    const int runTo = std::min(sureLast, to);
+    if (runFrom < runTo)
+        turnRun(line, runFrom, runTo, px0 + runFrom * stepX, py0 + runFrom * stepY, stepX, stepY, pixels, stride,
+                exact);
+    checked(sureLast, last);
+    return {spanFrom, spanTo};
 }
 
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class QColor;
 
 // The picture operations the animator needs of an imaging kit.
@@ -43,5 +45,36 @@ QByteArray encodeGif(const QImage& image, int transparentIndex = -1, int delay =
 QImage rotateWithFill(const QImage& image, int degrees, const QColor& fill);
 // The size of the picture rotateWithFill makes of a picture of `size`.
 QSize rotatedSize(const QSize& size, int degrees);
+
+// The picture rotateWithFill makes, given a row at a time, so that a drawing
+// can turn only the rows and columns it shows, into a buffer of its own.
+// Every pixel is the one rotateWithFill gives.
+class TurnedRows
+{
+public:
+    TurnedRows(const QImage& image, int degrees, const QColor& fill);
+
+    bool isNull() const { return m_size.isEmpty(); }
+    QSize size() const { return m_size; }
+    QImage::Format format() const { return m_format; }
+    QRgb fillPixel() const { return m_fill; }
+    // Pixels [from, to) of row `y` into line[from] ... line[to - 1]. Returns
+    // the part of them a source pixel may turn onto: the others are the fill,
+    // left unwritten when `fillOutside` is false.
+    std::pair<int, int> row(int y, QRgb* line, int from, int to, bool fillOutside = true) const;
+    void row(int y, QRgb* line) const { row(y, line, 0, m_size.width()); }
+
+private:
+    QImage m_source;
+    QImage::Format m_format = QImage::Format_RGB32;
+    QSize m_size;
+    QRect m_bounds;
+    QRgb m_fill = 0;
+    double m_back[6] = {}; // m11, m12, m21, m22, dx, dy of the inverse turn
+    qint64 m_stepX = 0;
+    qint64 m_stepY = 0;
+    double m_inverseX = 0;
+    double m_inverseY = 0;
+};
 
 }
