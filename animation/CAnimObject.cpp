@@ -23,6 +23,7 @@
 #include <QTransform>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -530,7 +531,12 @@ void CAnimObject::DrawTracker(QPainter& painter, bool showSelection, bool lastSe
         else if (m_handles == HandlesOutside)
             drawStyle |= CRectTracker::ResizeOutside;
     }
-    CRect device = CRect::fromQRect(painter.transform().mapRect(m_rect.toQRect()));
+    // The whole pixels of the translation are added after the mapping, so that
+    // a half pixel of a zoomed view rounds alike wherever the picture starts.
+    const QTransform world = painter.transform();
+    const QPoint move(int(std::floor(world.dx())), int(std::floor(world.dy())));
+    const QTransform scaled = world * QTransform::fromTranslate(-move.x(), -move.y());
+    CRect device = CRect::fromQRect(scaled.mapRect(m_rect.toQRect()).translated(move));
     device.NormalizeRect();
     m_tracker.m_rect = device;
     m_tracker.m_nStyle = drawStyle;

@@ -230,23 +230,8 @@ bool CRectTracker::DrawOutlineDirect(QPainter& painter, const CRect& r, bool dev
             return false;
         offset -= QPoint(int(world.dx()), int(world.dy()));
     }
-    // Lines the painter clips at the picture's edge lose pixels of their own
-    // choosing, so only an outline wholly inside is written.
-    const qint64 left = qint64(r.left) + offset.x();
-    const qint64 top = qint64(r.top) + offset.y();
-    if (left < 0 || top < 0 || left + r.Width() > target->width() || top + r.Height() > target->height())
-        return false;
-    const QRect outline(int(left), int(top), r.Width(), r.Height());
-    constexpr QRgb kBlack = 0xFF000000;
-    uchar* bits = target->bits();
-    const qsizetype stride = target->bytesPerLine();
-    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
-    std::fill_n(line(outline.top()) + outline.left(), outline.width(), kBlack);
-    std::fill_n(line(outline.bottom()) + outline.left(), outline.width(), kBlack);
-    for (int y = outline.top() + 1; y < outline.bottom(); ++y) {
-        line(y)[outline.left()] = kBlack;
-        line(y)[outline.right()] = kBlack;
-    }
+    RasterOps::WriteOutline(*target, qint64(r.left) + offset.x(), qint64(r.top) + offset.y(), r.Width(), r.Height(),
+                            0xFF000000);
     return true;
 }
 
@@ -265,9 +250,11 @@ void CRectTracker::Draw(QPainter& painter) const
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if ((m_nStyle & (SolidLine | DottedLine)) && r.Width() > 0 && r.Height() > 0) {
         QPen pen(Qt::black, 0, (m_nStyle & DottedLine) ? Qt::DotLine : Qt::SolidLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+        if (!RasterOps::DrawRectUncut(painter, QRect(r.left, r.top, r.Width(), r.Height()), pen)) {
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+        }
     }
     if (m_nStyle & (ResizeInside | ResizeOutside)) {
         const unsigned mask = GetHandleMask();

@@ -148,6 +148,13 @@ QSize CViewStage::GetTotalSize() const
     return QSize(int(std::min(w, kMaxScrollExtent)), int(std::min(h, kMaxScrollExtent)));
 }
 
+void CViewStage::SetZoom(int percent)
+{
+    m_zoom = std::max(1, percent);
+    UpdateScrollSizes();
+    InvalidateAll();
+}
+
 bool CViewStage::UpdateScrollSizes()
 {
     if (m_pDocument && m_pDocument->GetTimeline().IsPlaying())
@@ -661,16 +668,17 @@ QImage CViewStage::Render(const QRect& viewRect)
     frameRect(StageRectToView(stageFrame), Qt::black);
 
     // What a drag shows over the objects: the rubber band and the tracker's outline.
-    QPen dotted(Qt::black, 1, Qt::DotLine);
+    const QPen dotted(Qt::black, 1, Qt::DotLine);
     painter.setPen(dotted);
     painter.setBrush(Qt::NoBrush);
+    const auto dottedRect = [&painter, &dotted](const CRect& r) {
+        if (!RasterOps::DrawRectUncut(painter, QRect(r.left, r.top, r.Width(), r.Height()), dotted))
+            painter.drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
+    };
     if (m_focusShown)
-        painter.drawRect(QRect(m_focusRect.left, m_focusRect.top, std::max(0, m_focusRect.Width() - 1),
-                               std::max(0, m_focusRect.Height() - 1)));
-    if (m_tracker && m_tracker->DrawTrackerRect()) {
-        const CRect r = m_tracker->GetTrackingOutline();
-        painter.drawRect(QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1)));
-    }
+        dottedRect(m_focusRect);
+    if (m_tracker && m_tracker->DrawTrackerRect())
+        dottedRect(m_tracker->GetTrackingOutline());
     // A picture still being painted would be copied, not shared, on return.
     painter.end();
     return image;
@@ -689,8 +697,17 @@ QImage CViewStage::RenderBackground(const QRect& viewRect, const CRect& clip, co
     QPainter painter(&image);
     painter.translate(shift);
     painter.scale(scale, scale);
-    // The hatching lines up with the stage however little is repainted.
-    painter.setBrushOrigin(QPointF(shift.x() % 8, shift.y() % 8) / scale);
+    // The hatching lies on the same view pixels however little is repainted.
+    // Pattern brushes are not scaled: the raster engine puts the pattern at
+    // the painter's translation divided by the scale plus the brush origin,
+    // to the nearest pixel. The origin is chosen so that this comes to the
+    // view pixel a whole render puts it at, moved into this picture.
+    const auto hatchOrigin = [scale](int stageAt, int viewAt) {
+        const int pixel = stageAt + stageAt % 8 - viewAt;
+        return pixel - (stageAt - viewAt) / scale;
+    };
+    painter.setBrushOrigin(QPointF(hatchOrigin(shift.x() + viewRect.left(), viewRect.left()),
+                                   hatchOrigin(shift.y() + viewRect.top(), viewRect.top())));
     if (s.showBorder) {
         QRect area = borderRect.toQRect().intersected(clip.toQRect());
         painter.fillRect(area, buttonFace());

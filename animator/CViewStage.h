@@ -59,6 +59,9 @@ public:
 
     // --- geometry ---
     int zoom() const { return m_zoom; }
+    // No command of the animator zooms the view, but every conversion and
+    // all drawing honour it.
+    void SetZoom(int percent);
     const int* border() const
     {
         EnsureBorder();

@@ -168,3 +168,81 @@ TEST_F(StageTest, AClickWhilePlayingFiresTheClickEventAndEditsNothing)
     EXPECT_EQ(Rect(1), kA);
     EXPECT_EQ(QString::fromUtf8(Text()), before);
 }
+
+// The view paints only what was exposed, next to pixels painted before, so a
+// render of any part of the view must be exactly that part of a whole render.
+TEST_F(StageTest, APartialRenderIsTheSameRectangleOfTheWholeRender)
+{
+    const CRect selected(40, 40, 121, 71);
+    const CRect turned(150, 60, 250, 90);
+    const CRect offStage(-31, 151, 61, 181);
+    const CRect empty(201, 171, 291, 203);
+    const CRect beyond(280, 205, 361, 257);
+    Start(WriteAnimation("Partial", {selected, turned, offStage, empty, beyond}, 320, 240, [](CDocAnimator& d) {
+        d.GetStage()->SetBackgroundColor(RGB(255, 255, 255));
+        d.GetTimeline().SetFrameCount(10);
+        CAnimObject* t = d.GetLayerList().GetAt(2);
+        t->SetPropRecord(CPropRecord(PropId::Text, QStringLiteral("Turned Wg")));
+        t->SetPropRecord(CPropRecord(PropId::Rotate, QStringLiteral("R 1 10 100 33 33")));
+        t->SetPropRecord(CPropRecord(PropId::Zoom, QStringLiteral("Z 1 10 100 130 130")));
+        d.GetLayerList().GetAt(5)->SetPropRecord(CPropRecord(PropId::Text, QStringLiteral("Beyond")));
+    }));
+    doc().GetTimeline().GoToFrame(2);
+    Click(50, 50);
+    Pump(50);
+    ASSERT_TRUE(doc().IsObjectSelected(Object(1)));
+    ASSERT_TRUE(Object(2)->IsRotated() && Object(2)->IsZoomed());
+
+    for (const int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        view().SetZoom(zoom);
+        const QSize size = view().GetTotalSize();
+        const QSize total(size.width() * zoom / 100, size.height() * zoom / 100);
+        const QRect all(QPoint(0, 0), total);
+        const QImage whole = view().Render(all);
+        ASSERT_EQ(whole.size(), total);
+
+        // Corners off the 8-pixel hatch, rectangles that end on or start at
+        // the corners of every outline, and one-pixel strips across it all.
+        QList<QRect> parts{{3, 5, 61, 47}, {13, 1, 100, 9}, {all.right() - 16, all.bottom() - 10, 17, 11}};
+        for (int i = 0; i < 9; ++i)
+            parts << QRect(i * 37 % total.width(), i * 23 % total.height(), 50 + i * 7, 30 + i * 5);
+        QList<CRect> outlines{CRect(-1, -1, 321, 241)};
+        for (int i = 1; i <= 5; ++i)
+            outlines << Object(i)->GetRect();
+        for (const CRect& o : outlines) {
+            const CRect r = view().StageToView(o);
+            for (const QPoint c : {QPoint(r.left, r.top), QPoint(r.right - 1, r.top), QPoint(r.left, r.bottom - 1),
+                                   QPoint(r.right - 1, r.bottom - 1)}) {
+                parts << QRect(c - QPoint(6, 4), QSize(7, 5)) << QRect(c, QSize(9, 3))
+                      << QRect(c - QPoint(2, 3), QSize(5, 5));
+            }
+        }
+        for (int x = 0; x < total.width(); ++x)
+            parts << QRect(x, 0, 1, total.height());
+        for (int y = 0; y < total.height(); ++y)
+            parts << QRect(0, y, total.width(), 1);
+
+        int wrong = 0;
+        for (const QRect& part : parts) {
+            const QRect r = part.intersected(all);
+            const QImage got = view().Render(r);
+            const QImage want = whole.copy(r);
+            if (got == want)
+                continue;
+            if (++wrong > 8)
+                continue;
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x)
+                    if (got.pixel(x, y) != want.pixel(x, y)) {
+                        ADD_FAILURE() << "render of (" << r.x() << "," << r.y() << " " << r.width() << "x"
+                                      << r.height() << ") at view pixel (" << r.x() + x << "," << r.y() + y
+                                      << "): " << std::hex << got.pixel(x, y) << " instead of " << want.pixel(x, y);
+                        y = r.height();
+                        break;
+                    }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << parts.size() << " partial renders";
+        EXPECT_TRUE(view().Render(all) == whole) << "partial renders left the view as it was";
+    }
+}

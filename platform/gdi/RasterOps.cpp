@@ -146,6 +146,63 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset)
 }
 
 
+void WriteOutline(QImage& target, qint64 left, qint64 top, int width, int height, QRgb colour)
+{
+    const qint64 right = left + width - 1;
+    const qint64 bottom = top + height - 1;
+    const int x0 = int(std::max<qint64>(left, 0));
+    const int y0 = int(std::max<qint64>(top, 0));
+    const int x1 = int(std::min<qint64>(right, target.width() - 1));
+    const int y1 = int(std::min<qint64>(bottom, target.height() - 1));
+    if (width <= 0 || height <= 0 || x0 > x1 || y0 > y1)
+        return;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    if (top == y0)
+        std::fill_n(line(y0) + x0, x1 - x0 + 1, colour);
+    if (bottom == y1)
+        std::fill_n(line(y1) + x0, x1 - x0 + 1, colour);
+    for (int y = y0; y <= y1; ++y) {
+        if (left == x0)
+            line(y)[x0] = colour;
+        if (right == x1)
+            line(y)[x1] = colour;
+    }
+}
+
+bool DrawRectUncut(QPainter& painter, const QRect& covered, const QPen& pen)
+{
+    QPaintDevice* device = painter.device();
+    if (!painter.isActive() || !device || covered.isEmpty() || device->devicePixelRatio() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0
+        || painter.testRenderHint(QPainter::Antialiasing) || pen.color().alpha() != 255)
+        return false;
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || std::abs(t.dx()) > 1e9 || std::abs(t.dy()) > 1e9)
+        return false;
+    const qint64 left = qint64(covered.left()) + qint64(t.dx());
+    const qint64 top = qint64(covered.top()) + qint64(t.dy());
+    if (left >= 0 && top >= 0 && left + covered.width() <= device->width() && top + covered.height() <= device->height())
+        return false;
+    if (left >= device->width() || top >= device->height() || left + covered.width() <= 0 || top + covered.height() <= 0)
+        return true;
+    // Larger outlines are left to the painter rather than held whole.
+    constexpr qint64 kMaxScratch = qint64(1) << 22;
+    if (qint64(covered.width()) * covered.height() > kMaxScratch)
+        return false;
+    QImage whole(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter scratch(&whole);
+    scratch.setPen(pen);
+    scratch.setBrush(Qt::NoBrush);
+    scratch.drawRect(QRect(0, 0, covered.width() - 1, covered.height() - 1));
+    scratch.end();
+    painter.drawImage(covered.topLeft(), whole);
+    return true;
+}
+
 bool OutlineDirect(QPainter& painter, const QRect& covered, QRgb colour)
 {
     if (qAlpha(colour) != 255 || covered.width() < 2 || covered.height() < 2
@@ -155,22 +212,8 @@ bool OutlineDirect(QPainter& painter, const QRect& covered, QRgb colour)
     QImage* target = DirectTarget(painter, offset);
     if (!target)
         return false;
-    // Lines the painter clips at the picture's edge lose pixels of their own
-    // choosing, so only an outline wholly inside is written.
-    const qint64 left = qint64(covered.left()) + offset.x();
-    const qint64 top = qint64(covered.top()) + offset.y();
-    if (left < 0 || top < 0 || left + covered.width() > target->width() || top + covered.height() > target->height())
-        return false;
-    const QRect outline(int(left), int(top), covered.width(), covered.height());
-    uchar* bits = target->bits();
-    const qsizetype stride = target->bytesPerLine();
-    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
-    std::fill_n(line(outline.top()) + outline.left(), outline.width(), colour);
-    std::fill_n(line(outline.bottom()) + outline.left(), outline.width(), colour);
-    for (int y = outline.top() + 1; y < outline.bottom(); ++y) {
-        line(y)[outline.left()] = colour;
-        line(y)[outline.right()] = colour;
-    }
+    WriteOutline(*target, qint64(covered.left()) + offset.x(), qint64(covered.top()) + offset.y(), covered.width(),
+                 covered.height(), colour);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QPainter;
+class QPen;
 
 // Block transfers between pictures with the raster operations the drawing
 // code combines (copy, and, xor, or), on 32-bit RGB pictures through QPainter's
@@ -52,10 +53,23 @@ bool NearestIndices(int source, int target, int* indices);
 // only moves by whole pixels, returned in `offset`. Null otherwise.
 QImage* DirectTarget(QPainter& painter, QPoint& offset);
 
+// Writes those pixels of the one-pixel outline of the rectangle (left, top,
+// width, height) that lie inside `target`. The painter, clipping an outline
+// at the picture's edge, leaves out pixels of its own choosing, so a part of
+// a picture painted alone would differ from the same part of the whole.
+void WriteOutline(QImage& target, qint64 left, qint64 top, int width, int height, QRgb colour);
+
+// Draws the outline of `covered` with the opaque `pen` (as drawRect of
+// covered.adjusted(0, 0, -1, -1) does) when the edge of the painter's device
+// cuts it, so that the part inside is what a larger device would show: the
+// painter places the dots and corners of a line it cut differently. False
+// when it lies wholly inside or the painter must draw it.
+bool DrawRectUncut(QPainter& painter, const QRect& covered, const QPen& pen);
+
 // Writes the one-pixel outline of `covered` (the pixels a 1-pixel cosmetic
 // pen's drawRect of covered.adjusted(0, 0, -1, -1) sets) in the opaque
-// `colour` straight into the painter's picture, when DirectTarget allows it
-// and the outline lies wholly inside; false when it left the drawing to the painter.
+// `colour` straight into the painter's picture, as far as it lies inside,
+// when DirectTarget allows it; false when it left the drawing to the painter.
 bool OutlineDirect(QPainter& painter, const QRect& covered, QRgb colour);
 
 }
