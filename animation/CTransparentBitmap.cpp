@@ -107,6 +107,24 @@ void opaqueGather(QRgb* out, const QRgb* in, const int* columns, int x0, int x1)
         out[x] = in[columns[x]] | 0xFF000000;
 }
 
+// Where a drawing at `dst` (the painter's coordinates, `offset` from the
+// target's) lies on the target: its top left corner there, and the columns
+// [x0, x1) and rows [y0, y1) of the drawing that fall inside.
+struct OnTarget {
+    OnTarget(const QRect& dst, const QPoint& offset, const QImage& target)
+        : left(dst.left() + offset.x()),
+          top(dst.top() + offset.y()),
+          x0(std::max(0, -left)),
+          x1(std::min(dst.width(), target.width() - left)),
+          y0(std::max(0, -top)),
+          y1(std::min(dst.height(), target.height() - top))
+    {
+    }
+    bool isEmpty() const { return x0 >= x1 || y0 >= y1; }
+
+    int left, top, x0, x1, y0, y1;
+};
+
 QImage scaledPart(const QImage& image, const QRect& part, const QSize& size)
 {
     QImage out = part == image.rect() ? image : image.copy(part);
@@ -358,14 +376,10 @@ bool CTransparentBitmap::ComposeDirect(QPainter& painter, const QRect& dst, cons
         return true; // every pixel transparent
     const quint8* pattern = level < kOpaque ? kFadePatterns[level - 1] : nullptr;
 
-    const int left = dst.left() + offset.x();
-    const int top = dst.top() + offset.y();
-    const int x0 = std::max(0, -left);
-    const int x1 = std::min(w, target->width() - left);
-    const int y0 = std::max(0, -top);
-    const int y1 = std::min(h, target->height() - top);
-    if (x0 >= x1 || y0 >= y1)
+    const OnTarget on(dst, offset, *target);
+    if (on.isEmpty())
         return true;
+    const int left = on.left, top = on.top, x0 = on.x0, x1 = on.x1, y0 = on.y0, y1 = on.y1;
     const QRgb key = mask.key;
     // A mask keyed from the drawn picture itself, read where the picture is
     // read: each pixel is keyed by its own colour.
@@ -470,16 +484,12 @@ bool CTransparentBitmap::CopyDirect(QPainter& painter, const QRect& dst, const Q
     if (!RasterOps::NearestIndices(src.width(), w, columns.data())
         || !RasterOps::NearestIndices(src.height(), h, rows.data()))
         return false;
-    const int left = dst.left() + offset.x();
-    const int top = dst.top() + offset.y();
-    const int x0 = std::max(0, -left);
-    const int x1 = std::min(w, target->width() - left);
-    const int y0 = std::max(0, -top);
-    const int y1 = std::min(h, target->height() - top);
     // Wholly beside or above or below the target: nothing to write. An empty
     // column span would otherwise be a negative count for the row copy.
-    if (x0 >= x1 || y0 >= y1)
+    const OnTarget on(dst, offset, *target);
+    if (on.isEmpty())
         return true;
+    const int left = on.left, top = on.top, x0 = on.x0, x1 = on.x1, y0 = on.y0, y1 = on.y1;
     const bool unstretched = w == src.width();
     const QRgb* previous = nullptr;
     const uchar* inBits = m_picture.constBits();
