@@ -326,12 +326,7 @@ TurnedRows::TurnedRows(const QImage& image, int degrees, const QColor& fill)
     // edge that the walk's rounding could pick the neighbour, the point is
     // mapped exactly instead, so the result never depends on the walk.
     const QTransform back = turn.inverted();
-    m_back[0] = back.m11();
-    m_back[1] = back.m12();
-    m_back[2] = back.m21();
-    m_back[3] = back.m22();
-    m_back[4] = back.dx();
-    m_back[5] = back.dy();
+    m_back = back;
     const double one32 = 4294967296.0;
     m_stepX = std::llround(back.m11() * one32);
     m_stepY = std::llround(back.m12() * one32);
@@ -347,7 +342,8 @@ std::pair<int, int> TurnedRows::row(int y, QRgb* line, int from, int to, bool fi
     if (from >= to || y < 0 || y >= m_size.height())
         return {from, from};
     const double one = 4294967296.0;
-    const double m11 = m_back[0], m12 = m_back[1], m21 = m_back[2], m22 = m_back[3], dx = m_back[4], dy = m_back[5];
+    const double m11 = m_back.m11(), m12 = m_back.m12(), m21 = m_back.m21(), m22 = m_back.m22();
+    const double dx = m_back.dx(), dy = m_back.dy();
     const qint64 stepX = m_stepX;
     const qint64 stepY = m_stepY;
     const qint64 width = m_source.width();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QTransform>
 
 #include <utility>
 
@@ -70,7 +71,7 @@ private:
     QSize m_size;
     QRect m_bounds;
     QRgb m_fill = 0;
-    double m_back[6] = {}; // m11, m12, m21, m22, dx, dy of the inverse turn
+    QTransform m_back; // the inverse turn
     qint64 m_stepX = 0;
     qint64 m_stepY = 0;
     double m_inverseX = 0;
