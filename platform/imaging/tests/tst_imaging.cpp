@@ -129,6 +129,18 @@ QImage rotatedByPointMapping(const QImage& image, int degrees, const QColor& fil
     return out;
 }
 
+void expectTurnedAsPointMapping(const QImage& image, int degrees, const QColor& fill)
+{
+    const QImage fast = ImagingKit::rotateWithFill(image, degrees, fill);
+    const QImage slow = rotatedByPointMapping(image, degrees, fill);
+    ASSERT_EQ(fast.size(), slow.size());
+    int differing = 0;
+    for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x)
+            differing += fast.pixel(x, y) != slow.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ImagingKit, RotationMatchesPointMappingAtEveryAngle)
 {
     // An odd-sized picture with a distinct colour per pixel, one opaque and
@@ -144,14 +156,7 @@ TEST(ImagingKit, RotationMatchesPointMappingAtEveryAngle)
     for (const QImage& image : {opaque, transparent})
         for (int degrees = -360; degrees < 720; ++degrees) {
             SCOPED_TRACE(degrees);
-            const QImage fast = ImagingKit::rotateWithFill(image, degrees, fill);
-            const QImage slow = rotatedByPointMapping(image, degrees, fill);
-            ASSERT_EQ(fast.size(), slow.size());
-            int differing = 0;
-            for (int y = 0; y < fast.height(); ++y)
-                for (int x = 0; x < fast.width(); ++x)
-                    differing += fast.pixel(x, y) != slow.pixel(x, y);
-            EXPECT_EQ(differing, 0);
+            expectTurnedAsPointMapping(image, degrees, fill);
         }
 }
 
@@ -166,14 +171,7 @@ TEST(ImagingKit, LargePicturesTurnLikePointMappingToo)
     const QColor fill(250, 0, 250);
     for (int degrees = -361; degrees < 730; degrees += 11) {
         SCOPED_TRACE(degrees);
-        const QImage fast = ImagingKit::rotateWithFill(image, degrees, fill);
-        const QImage slow = rotatedByPointMapping(image, degrees, fill);
-        ASSERT_EQ(fast.size(), slow.size());
-        int differing = 0;
-        for (int y = 0; y < fast.height(); ++y)
-            for (int x = 0; x < fast.width(); ++x)
-                differing += fast.pixel(x, y) != slow.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        expectTurnedAsPointMapping(image, degrees, fill);
     }
 }
 
