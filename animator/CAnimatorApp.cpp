@@ -505,22 +505,24 @@ bool CAnimatorApp::BuildAndPreview(bool preview)
                                       .AppendFile(className + QStringLiteral(".class")));
         return !classFile.exists() || classFile.lastModified() < animationTime;
     };
-    if (!stale())
-        return true;
-
-    ProcessMessages();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const JavaBuild& build = javaBuild();
     const int width = doc.GetStage() ? doc.GetStage()->GetWidth() : 0;
     const int height = doc.GetStage() ? doc.GetStage()->GetHeight() : 0;
-    // Sources that could not be written are not compiled: a source left by
-    // an earlier build would pass for this animation's.
-    const bool generated = !build.generate || build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
-    const bool built = generated && build.compile && build.compile(doc, javaSource);
-    if (built)
-        doc.SetChangedSinceBuild(false);
-    doc.SetPreviewBuilt(true);
-    QApplication::restoreOverrideCursor();
+    // A current build skips the compile, never the preview.
+    bool built = true;
+    if (stale()) {
+        ProcessMessages();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Sources that could not be written are not compiled: a source left
+        // by an earlier build would pass for this animation's.
+        const bool generated =
+            !build.generate || build.generate(doc, animation.ReplaceExt(QStringLiteral("qox")), width, height);
+        built = generated && build.compile && build.compile(doc, javaSource);
+        if (built)
+            doc.SetChangedSinceBuild(false);
+        doc.SetPreviewBuilt(true);
+        QApplication::restoreOverrideCursor();
+    }
     if (built && preview && build.preview)
         build.preview(page, width, height);
     return built;

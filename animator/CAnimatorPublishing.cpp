@@ -22,6 +22,9 @@ void CAnimatorApp::OnPublishingWizard()
             m_pDocument->SetChangedSinceBuild(true);
         return BuildAndPreview(false);
     };
+    // The list is taken once the build has written the page: before the
+    // first build there is none to take.
+    options.collectFiles = [this] { return GetPublishFiles(); };
     // The animation is published by the animator's own run and stays open.
     options.run = [this](const DistributionJob& job) {
         const QString className = KesString(m_pDocument ? m_pDocument->GetName() : KesString(m_strPublishPath).GetFileBase())

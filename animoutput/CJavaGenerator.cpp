@@ -341,6 +341,49 @@ QString CJavaGenerator::EscapeJavaString(const QString& text)
     return out;
 }
 
+qint64 CJavaGenerator::ConstantBytes(const QString& text)
+{
+    // Modified UTF-8: each UTF-16 unit on its own, NUL in two bytes.
+    qint64 bytes = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        bytes += (u != 0 && u < 0x80) ? 1 : u < 0x800 ? 2 : 3;
+    }
+    return bytes;
+}
+
+QString CJavaGenerator::OversizedText() const
+{
+    const auto tooLong = [](const QString& text) { return ConstantBytes(text) > kMaxConstantBytes; };
+    const auto bytes = [](const QString& text) { return QString::number(ConstantBytes(text)); };
+    // The applet's loading text is a setting of the stage.
+    if (tooLong(m_appText)) {
+        const int stage = int(m_classes.indexOf(1));
+        return StringTable::format(9200, stage >= 0 ? m_names[stage] : QString(), bytes(m_appText));
+    }
+    for (int i = 0; i < m_eventLines.size(); ++i)
+        if (tooLong(m_eventLines[i]))
+            return StringTable::format(9201, m_eventLines[i].section(QLatin1Char(' '), 0, 0), bytes(m_eventLines[i]));
+    for (int i = 0; i < m_objectCount; ++i) {
+        const Table& t = m_tables[i];
+        QStringList texts{t.Has(50) ? t.At(50) : QString()};
+        if (m_classes[i] == 2) {
+            texts << (t.Has(116) ? t.At(116) : m_names[i]);
+            KesLogFont font;
+            if (t.Has(115) && KesFont::CStringToLogFont(t.At(115), font))
+                texts << javaFamily(font.faceName);
+        }
+        for (const QString& text : std::as_const(texts))
+            if (tooLong(text))
+                return StringTable::format(9200, m_names[i], bytes(text));
+    }
+    for (const QStringList* files : {&m_imageFiles, &m_audioFiles})
+        for (const QString& file : *files)
+            if (tooLong(file))
+                return StringTable::format(9202, file.left(60), bytes(file));
+    return QString();
+}
+
 QString CJavaGenerator::CommentText(const QString& text)
 {
     QString out;
@@ -978,6 +1021,10 @@ bool CJavaGenerator::Generate(const QStringList& templateLines, bool appletMode)
     WriteApplicationData();
     WriteFrameLists();
     WriteObjectList();
+    // javac would stop at such a text with a message that names no object.
+    m_error = OversizedText();
+    if (!m_error.isEmpty())
+        return false;
     // An index the player cannot read would leave its objects out unseen.
     if (m_imageFiles.size() > kMaxFiles || m_audioFiles.size() > kMaxFiles) {
         const bool pictures = m_imageFiles.size() > kMaxFiles;

@@ -22,6 +22,9 @@ public:
     // The player reads a file index from a Java byte, unsigned, with -1
     // (255) for none: 255 picture files and 255 sound files at most.
     static constexpr int kMaxFiles = 255;
+    // A class file holds a string constant in at most this many bytes of
+    // its modified UTF-8.
+    static constexpr int kMaxConstantBytes = 65535;
 
     // One object block's records by property id; effects of one kind are
     // joined by "|" in one slot.
@@ -40,7 +43,9 @@ public:
     // Builds the data block and, with template lines, expands the template
     // around it. False when the animation uses more files than the player
     // can address or the template is malformed (the output is then the data
-    // block alone and GetError says why; for the files in words for the user).
+    // block alone and GetError says why, in words for the user). A text the
+    // class file cannot hold as a constant is refused the same way, naming
+    // its object.
     bool Generate(const QStringList& templateLines, bool appletMode = true);
     // Deletes the file and writes the output; false when it cannot be written.
     bool WriteOutput(const QString& path) const;
@@ -54,6 +59,8 @@ public:
     // escapes and anything beyond ASCII a \u escape, so no value can end the
     // literal or the line it stands on.
     static QString EscapeJavaString(const QString& text);
+    // The bytes a text takes as a class file's string constant.
+    static qint64 ConstantBytes(const QString& text);
     // Text for a line comment: it cannot end the comment or start an escape.
     static QString CommentText(const QString& text);
     // The run-length form of a per-frame list, fitted to `frameCount`.
@@ -86,6 +93,9 @@ private:
     void Append(const QString& text);
     void AppendLine(const QString& text);
 
+    // The message for the first text the class file cannot hold; empty
+    // when every one fits.
+    QString OversizedText() const;
     void WriteApplicationData();
     void WriteFrameLists();
     void WritePositionLists(int i);

@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -171,15 +172,56 @@ bool KesString::IsWWW() const
     return false;
 }
 
+namespace {
+// Names a generated class cannot take: the words of the Java language, the
+// type names restricted since, and the names the player's source refers to
+// (its constants class and the library types it imports or names), which a
+// class of the same name in its package would hide or clash with.
+bool isReservedClassName(const QString& name)
+{
+    static const QSet<QString> reserved = [] {
+        QSet<QString> set;
+        for (const char* word :
+             {"abstract", "assert", "boolean", "break", "byte", "case", "catch", "char", "class", "const", "continue",
+              "default", "do", "double", "else", "enum", "extends", "final", "finally", "float", "for", "goto", "if",
+              "implements", "import", "instanceof", "int", "interface", "long", "native", "new", "package", "private",
+              "protected", "public", "return", "short", "static", "strictfp", "super", "switch", "synchronized", "this",
+              "throw", "throws", "transient", "try", "void", "volatile", "while", "true", "false", "null", "_",
+              "var", "yield", "record", "sealed", "permits",
+              "QOXDef", "Applet", "AudioClip", "AffineTransform", "MalformedURLException", "URL", "AlphaComposite",
+              "BufferedImage", "Color", "Dimension", "Event", "Filter", "FilteredImageSource", "Font", "Graphics", "Graphics2D",
+              "Image", "MediaTracker", "RGBImageFilter", "Shape", "Toolkit", "Integer", "InterruptedException",
+              "Math", "NumberFormatException", "Runnable", "SecurityException", "String", "SuppressWarnings",
+              "System", "Thread"})
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return reserved.contains(name);
+}
+}
+
 KesString KesString::GetJavaClassName() const
 {
-    QString base = GetFileBase();
-    for (QChar& c : base)
-        if (!(c.unicode() < 128 && isNameChar(c)))
-            c = QLatin1Char('_');
-    if (base.isEmpty() || base[0].isDigit())
-        base.prepend(QLatin1Char('_'));
-    return KesString(base);
+    // ASCII only: the name also names files, zip and cabinet entries and
+    // server paths. Other ASCII characters become "_" as they always have;
+    // a character beyond ASCII is written out as its code, so that names
+    // differing only there still make different classes.
+    const QString base = GetFileBase();
+    QString name;
+    name.reserve(base.size());
+    for (const QChar c : base) {
+        if (c.unicode() >= 128)
+            name += QStringLiteral("_u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            name += isNameChar(c) ? c : QLatin1Char('_');
+    }
+    // A leading "_" keeps an identifier of its own (it never starts a
+    // reserved name), so what this gives stays the same when given again.
+    if (name.isEmpty() || name[0].isDigit())
+        name.prepend(QLatin1Char('_'));
+    if (isReservedClassName(name))
+        name.prepend(QLatin1Char('_'));
+    return KesString(name);
 }
 
 KesString KesString::Unquote() const

@@ -43,7 +43,11 @@ public:
     static bool PathsEqual(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // A web address rather than a file name.
     bool IsWWW() const;
-    // A valid Java class name made from the file's base name.
+    // The Java class name of the file's base name: an ASCII identifier that
+    // is no reserved word and no name the player's source uses, the same
+    // when given again, and different for base names that differ in a
+    // character beyond ASCII. A base name that already is such an
+    // identifier is kept.
     KesString GetJavaClassName() const;
 
     // --- text ---

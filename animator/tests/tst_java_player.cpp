@@ -155,10 +155,10 @@ protected:
             qunsetenv(name);
     }
     // Waits for the viewer to end its script; the record's lines.
-    QStringList waitForViewer(const QString& record)
+    QStringList waitForViewer(const QString& record, int ms = 90000)
     {
         QStringList lines;
-        QDeadlineTimer deadline(90000);
+        QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
             QFile f(record);
             if (f.open(QIODevice::ReadOnly))
@@ -395,6 +395,46 @@ TEST_F(JavaPlayer, BuiltByJavaPreviewAndPlayedInOurViewer)
     // The purple square is somewhere else once it follows the ellipse.
     EXPECT_NE(boxOf(shot[1], kPurple), boxOf(shot[5], kPurple));
     EXPECT_FALSE(boxOf(shot[5], kPurple).isEmpty());
+}
+
+// A current build is not compiled again, but Java Preview still shows it:
+// again after the viewer was closed, and after the built animation was
+// opened anew.
+TEST_F(JavaPlayer, JavaPreviewShowsACurrentBuild)
+{
+    const QString folder = TestEnv::scratchDir() + "/again";
+    QDir(folder).removeRecursively();
+    const QString animation = folder + "/Again.pva";
+    ASSERT_TRUE(writeFile(animation, "QOX 1.1 2 2 0\r\n121 5\r\n120 5\r\nStage 1 3\r\n103 60\r\n104 40\r\n"
+                                     "117 0,0,255\r\nHi 2 5\r\n124 Hi\r\n125 1\r\n126 5\r\n100 5\r\n101 5\r\n"));
+    const QStringList calls = previewWithScript(animation, {"wait 200", "quit"});
+    const auto started = [](const QStringList& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString& l) { return l.section(' ', 1, 3) == "started PivraAnimator.Again 60x40"; });
+    };
+    ASSERT_TRUE(started(calls)) << calls.join('\n').toStdString();
+    const QString classFile = folder + "/PivraAnimator/Again.class";
+    const QDateTime built = QFileInfo(classFile).lastModified();
+    ASSERT_TRUE(built.isValid());
+
+    const auto previewAgain = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QString record = folder + "/calls.txt";
+        QFile::remove(record);
+        messages.shown.clear();
+        EXPECT_TRUE(frame().router()->execute(ID_JAVA_PREVIEW));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        const QStringList again = waitForViewer(record, 30000);
+        EXPECT_TRUE(started(again)) << "no viewer: " << again.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(classFile).lastModified(), built) << "a current build is not compiled again";
+    };
+    previewAgain("the viewer was closed");
+    frame().close();
+    m_app->ExitInstance();
+    m_app.reset();
+    start({animation});
+    ASSERT_TRUE(doc().IsOpen());
+    previewAgain("the animation was opened anew");
 }
 
 namespace {

@@ -185,6 +185,30 @@ TEST_F(NewAnimation, TheRunPageSetsTheJavaCompilerAndItsFailureSaysWhatToCheck)
     EXPECT_TRUE(text.endsWith(".")) << "the sentence is finished: " << text.toStdString();
 }
 
+// A text the applet's class cannot hold stops Java Preview before the
+// compiler with one message that names the object; nothing is compiled.
+TEST_F(NewAnimation, JavaPreviewRefusesATextTooLongForTheAppletNamingItsObject)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + "Long.pva";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("QOX 1.1 2 2 0\r\n121 5\r\n120 5\r\nStage 1 2\r\n103 60\r\n104 40\r\n"
+            "Caption 2 6\r\n124 Caption\r\n125 1\r\n126 5\r\n100 5\r\n101 5\r\n116 ");
+    f.write(QByteArray(70000, 'x') + "\r\n");
+    f.close();
+    start({path});
+    ASSERT_TRUE(doc().IsOpen());
+    messages.shown.clear();
+    frame().router()->execute(ID_JAVA_PREVIEW);
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('|').toStdString();
+    const QString text = messages.shown.first().text;
+    EXPECT_TRUE(text.contains("\"Caption\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65535")) << text.toStdString();
+    for (const char* name : {"Long.java", "Long.html", "Compile.log", "PivraAnimator"})
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name;
+}
+
 namespace {
 // Labels with a mnemonic need a buddy; without one the "&" shows as it is.
 QStringList labelsShowingAmpersand(const QWidget* root)

@@ -8,6 +8,8 @@
 #include "publishing/CDistribSettingsFile.h"
 #include "publishing/CDistributionProfile.h"
 #include "publishing/tests/ServerRecords.h"
+#include "publishing/ui/CPshDistributionWizard.h"
+#include "platform/ui/KesModal.h"
 
 #include <QDirIterator>
 #include <QMenu>
@@ -15,6 +17,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -57,7 +64,7 @@ QStringList listing(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
-class Publishing : public AnimatorTest, public ::testing::WithParamInterface<bool>
+class PublishingBase : public AnimatorTest
 {
 protected:
     void SetUp() override
@@ -77,7 +84,73 @@ protected:
     LoopbackFtpServer ftp;
 };
 
+class Publishing : public PublishingBase, public ::testing::WithParamInterface<bool> {};
+using FirstPublish = PublishingBase;
+
+// Drives the Publishing Wizard with the mouse and keys to a new folder
+// procedure with the automatic file list; any other window runs as it would.
+int answerWizard(QDialog& dialog, const QString& destination, bool& shown)
+{
+    auto* w = dynamic_cast<CPshDistributionWizard*>(&dialog);
+    if (!w)
+        return dialog.exec();
+    shown = true;
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return QDialog::Rejected;
+    QTest::keyClicks(w->m_page1->procedureCombo(), "Site");
+    QTest::mouseClick(w->m_page1->kindButton(1), Qt::LeftButton);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::keyClicks(w->m_page4->pathEdit(), destination);
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->m_page5->choiceButton(0)->isChecked()) << "the files are the animation's own";
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(w->finishButton(), Qt::LeftButton);
+    return w->result();
+}
+
 } // namespace
+
+// The first publish of a new animation: the page the build writes just
+// before the run is among the files it copies.
+TEST_F(FirstPublish, ThePageTheBuildWritesReachesTheDestination)
+{
+    const QString folder = TestEnv::scratchDir() + "/first-publish/";
+    QDir(folder).removeRecursively();
+    const QString destination = TestEnv::scratchDir() + "/first-publish-site";
+    QDir(destination).removeRecursively();
+    QDir().mkpath(destination);
+    CAnimatorApp& app = makeApp({});
+    app.dialogs().startup = [] { return 1033; }; // New
+    app.dialogs().newAnimation = [folder](CAnimatorApp::NewAnimationValues& v) {
+        v.folder = folder;
+        v.name = "Intro";
+        v.width = 200;
+        v.height = 100;
+        v.frames = 5;
+        v.frameRate = 5;
+        return true;
+    };
+    ASSERT_TRUE(app.InitInstance());
+    pumpFor(50);
+    ASSERT_TRUE(doc().IsOpen());
+    doc().SetModifiedFlag(true);
+    ASSERT_TRUE(frame().router()->execute(ID_FILE_SAVE));
+    ASSERT_TRUE(QFile::exists(folder + "Intro.pva"));
+    ASSERT_FALSE(QFile::exists(folder + "Intro.html")) << "nothing is built yet";
+
+    bool shown = false;
+    KesModal::setRunner([&](QDialog& d) { return answerWizard(d, destination, shown); });
+    ASSERT_TRUE(frame().router()->execute(ID_PUBLISHING_WIZARD));
+    KesModal::setRunner({});
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    const QStringList copied = filesBelow(destination);
+    EXPECT_TRUE(copied.contains("Intro.html")) << copied.join(' ').toStdString();
+    QFile page(destination + "/Intro.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("PivraAnimator.Intro"));
+}
 
 TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
 {

@@ -551,6 +551,104 @@ TEST_F(GeneratedFiles, CompileWithJavac)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// Every animation name compiles to classes of its own: the language's words,
+// the player's own type names and names apart only beyond ASCII, each built
+// with the animation that uses every part of the player, all compiled in
+// one javac run, so that two animations given one class would clash there.
+TEST_F(GeneratedFiles, EveryAnimationNameCompilesToAClassOfItsOwn)
+{
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    if (javac.isEmpty())
+        GTEST_SKIP() << "javac is not installed";
+    const QStringList names{QStringLiteral("class"), QStringLiteral("int"), QStringLiteral("new"), QStringLiteral("true"),
+                            QStringLiteral("null"), QStringLiteral("_"), QStringLiteral("var"), QStringLiteral("record"),
+                            QStringLiteral("QOXDef"), QStringLiteral("String"), QStringLiteral("Color"),
+                            QStringLiteral("Image"), QStringLiteral("Applet"), QStringLiteral("URL"),
+                            QStringLiteral("Thread"), QStringLiteral("Filter"), QString::fromUtf8("Tür"), QString::fromUtf8("Tör"),
+                            QString::fromUtf8("日本"), QStringLiteral("3d"), QStringLiteral("My Anim-2")};
+    const QString golden = readText(dataDir() + QStringLiteral("/golden.pva"));
+    QStringList sources, classes;
+    for (const QString& name : names) {
+        const QString className = KesString(name).GetJavaClassName();
+        ASSERT_TRUE(generate(golden, className)) << name.toStdString();
+        sources << className + QStringLiteral(".java");
+        classes << className;
+    }
+    QProcess p;
+    p.setWorkingDirectory(m_dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(javac, CAnimationJava::ReleaseArguments(javac, {}) + QStringList{QStringLiteral("-d"), QStringLiteral(".")} +
+                       sources + QStringList{QStringLiteral("QOXDef.java")});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    for (const QString& c : classes)
+        for (const QString& suffix : {QStringLiteral(".class"), QStringLiteral("Obj.class")})
+            EXPECT_TRUE(QFileInfo::exists(QDir(m_dir).filePath(QStringLiteral("PivraAnimator/") + c + suffix)))
+                << c.toStdString() << suffix.toStdString();
+}
+
+// A text the class file cannot hold as one constant (65535 bytes of its
+// modified UTF-8) is refused before the compiler with the object's name;
+// one that just fits compiles. The limit counts bytes, not characters.
+TEST_F(GeneratedFiles, TextsLongerThanAClassConstantAreRefusedBeforeTheCompiler)
+{
+    const auto textObject = [](const QString& name, const QString& text) {
+        return QStringList{QStringLiteral("%1 2 3").arg(name), QStringLiteral("100 5"), QStringLiteral("101 6"),
+                           QStringLiteral("116 ") + text};
+    };
+    const QString threeBytes = QString::fromUtf8("\xe3\x81\x82");
+    struct Case {
+        QString text;
+        bool fits;
+    };
+    const QList<Case> cases{{QString(65535, QLatin1Char('a')), true},
+                            {QString(65536, QLatin1Char('a')), false},
+                            {threeBytes.repeated(21845), true},
+                            {threeBytes.repeated(21846), false},
+                            {QString(32767, QChar(0x00e9)) + QLatin1Char('a'), true},
+                            {QString(32768, QChar(0x00e9)), false}};
+    RecordingMessageService messages;
+    for (const Case& c : cases) {
+        m_dir = freshDir(QStringLiteral("java_long"));
+        QString error;
+        const QString text = animation(2, {}, {stage(), textObject(QStringLiteral("Caption"), c.text)}).join(QStringLiteral("\r\n"));
+        EXPECT_EQ(CAnimationJava::GenerateJava(text, QStringLiteral("Long"), QDir(m_dir).filePath(QStringLiteral("Long.qox")),
+                                               100, 80, &error),
+                  c.fits)
+            << CJavaGenerator::ConstantBytes(c.text);
+        if (c.fits)
+            continue;
+        EXPECT_TRUE(error.contains(QLatin1String("\"Caption\""))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::number(CJavaGenerator::ConstantBytes(c.text)))) << error.toStdString();
+        EXPECT_TRUE(QDir(m_dir).entryList(QDir::Files).isEmpty()) << "nothing is written for the compiler";
+    }
+    // The applet's loading text is the stage's; a timeline event names its frame.
+    QString error;
+    const QString longUrl = QStringLiteral("6 http://example.com/") + QString(65536, QLatin1Char('x'));
+    EXPECT_FALSE(CAnimationJava::GenerateJava(
+        animation(9, {QStringLiteral("7 ") + longUrl}, {stage()}).join(QStringLiteral("\r\n")), QStringLiteral("Long"),
+        QDir(m_dir).filePath(QStringLiteral("Long.qox")), 100, 80, &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("The timeline event at frame 7 "))) << error.toStdString();
+    EXPECT_FALSE(CAnimationJava::GenerateJava(
+        animation(9, {}, {stage()}, {QStringLiteral("130 ") + QString(65536, QLatin1Char('L'))}).join(QStringLiteral("\r\n")),
+        QStringLiteral("Long"), QDir(m_dir).filePath(QStringLiteral("Long.qox")), 100, 80, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("\"Stage\""))) << error.toStdString();
+
+    // The longest text that fits is one the compiler takes.
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    if (javac.isEmpty())
+        GTEST_SKIP() << "javac is not installed";
+    m_dir = freshDir(QStringLiteral("java_long"));
+    ASSERT_TRUE(generate(animation(2, {}, {stage(), textObject(QStringLiteral("Caption"), threeBytes.repeated(21845))})
+                             .join(QStringLiteral("\r\n")),
+                         QStringLiteral("Long")));
+    CAnimationJava::CompilerSettings settings;
+    settings.compilerPath = javac;
+    EXPECT_TRUE(CAnimationJava::CompileJava(QDir(m_dir).filePath(QStringLiteral("Long.java")), settings))
+        << readText(QDir(m_dir).filePath(QStringLiteral("Compile.log"))).toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
+}
+
 // A build that fails leaves none of the animation's classes of an earlier
 // build behind, inner classes included, where a package would pick them up;
 // classes of other animations in the folder stay.

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 struct PathCase {
     const char* path;
@@ -50,6 +51,29 @@ TEST(KesString, JoinsAndReplacesExtensions)
     EXPECT_EQ(KesString("/p.d/noext").ReplaceExt("x"), QStringLiteral("/p.d/noext.x"));
     EXPECT_EQ(KesString("My Anim-2.pva").GetJavaClassName(), QStringLiteral("My_Anim_2"));
     EXPECT_EQ(KesString("3d.pva").GetJavaClassName(), QStringLiteral("_3d"));
+}
+
+// Every animation name gives a usable class of its own: names that already
+// are one stay, words of the language and the player's own type names are
+// moved aside, and characters beyond ASCII are spelt out so that names
+// differing only there stay apart. Given again, a class name stays.
+TEST(KesString, JavaClassNamesAreValidAndDistinct)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"Bounce.pva", "Bounce"}, {"My Anim-2.pva", "My_Anim_2"}, {"3d.pva", "_3d"}, {"_x.pva", "_x"},
+        {"class.pva", "_class"}, {"int", "_int"}, {"new", "_new"}, {"true", "_true"}, {"null", "_null"},
+        {"_", "__"}, {".pva", "__"}, {"Class", "Class"}, {"record", "_record"}, {"QOXDef", "_QOXDef"},
+        {"Color", "_Color"}, {"Applet", "_Applet"}, {"URL", "_URL"},
+        {QString::fromUtf8("Tür.pva"), "T_u00fcr"}, {QString::fromUtf8("Tör.pva"), "T_u00f6r"},
+        {QString::fromUtf8("Ärger"), "_u00c4rger"}, {QString::fromUtf8("日本"), "_u65e5_u672c"}};
+    QSet<QString> made;
+    for (const auto& [name, className] : cases) {
+        const QString got = KesString(name).GetJavaClassName();
+        EXPECT_EQ(got, className) << name.toStdString();
+        EXPECT_EQ(KesString(got).GetJavaClassName(), got) << name.toStdString();
+        made.insert(got);
+    }
+    EXPECT_EQ(made.size(), cases.size() - 1) << "only \"_\" and \".pva\" share a name";
 }
 
 TEST(KesString, ComparesPathsAcrossSpellings)
