@@ -2,6 +2,8 @@
 
 // What the libcurl clients share: one start of the library for the process
 // and the callbacks that move a transfer's bytes.
+#include "platform/net/NetworkWait.h"
+
 #include <QFile>
 
 #include <curl/curl.h>
@@ -33,6 +35,43 @@ inline size_t send(char* data, size_t size, size_t count, void* user)
     auto* file = static_cast<QFile*>(user);
     const qint64 n = file->read(data, qint64(size * count));
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+// Runs one request of `easy` on `multi` (which keeps the open connections
+// between requests), asking NetworkWait between short waits, so that the
+// thread is never held longer than a slice. `stopped` tells whether the
+// check abandoned the request; the connection of an abandoned request is
+// closed without a word to the server.
+inline CURLcode run(CURLM* multi, CURL* easy, bool& stopped)
+{
+    stopped = false;
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        bool done = false;
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                done = true;
+            }
+        if (done)
+            break;
+        if (!NetworkWait::keepGoing()) {
+            stopped = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, NetworkWait::kSliceMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
 }
 
 }
