@@ -580,7 +580,8 @@ bool CDistributionRun::Run()
     }
     if (server && !temporaryFolder.isEmpty())
         QFile::remove(temporaryFolder);
-    if (m_summary.cancelled || (previous && m_destination->Lost() && stoppedAnswering(int(work.size())))) {
+    if (m_summary.cancelled
+        || (previous && m_destination->Lost() && stoppedAnswering(int(copyList.size()) - int(current.size())))) {
         finish();
         return false;
     }
