@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/net/FtpClient.h"
+#include "platform/net/NetworkWait.h"
 #include "publishing/CDistributionProfile.h"
 #include "publishing/CFrontPage.h"
 #include "publishing/CFtpTransfer.h"
@@ -41,6 +42,8 @@ enum : int {
     IDS_ZIP_FAILED = 638,
     IDS_CONTINUE = 645,
     IDS_NO_CLASSES = 655,
+    IDS_SERVER_STOPPED = 9400,
+    IDS_SERVER_STOPPED_ONE = 9401,
 };
 
 const QString kFileList = QStringLiteral("Filelist.lst");
@@ -84,6 +87,13 @@ public:
     virtual bool Exists(const QString& remote) = 0;
     // Why the last transfer failed, when the destination has not shown it already.
     virtual QString FailureReason() const { return QString(); }
+    // The network library's own words for the last failure, for the log.
+    virtual QString FailureDetail() const { return QString(); }
+    // After a failure: the server has stopped answering or went away, so
+    // nothing more can be copied in this run.
+    virtual bool Lost() const { return false; }
+    // Removes what an interrupted run left in these folders.
+    virtual void RemoveLeftovers(const QStringList& folders) { Q_UNUSED(folders) }
     virtual void Close() {}
 };
 
@@ -100,13 +110,28 @@ bool isPackage(const QString& path)
 class FolderDestination : public CDistributionRun::Destination
 {
 public:
-    bool Get(const QString& remote, const QString& local) override { return KesFile::CopyFile(remote, local); }
+    bool Get(const QString& remote, const QString& local) override
+    {
+        m_why.clear();
+        return KesFile::CopyFile(remote, local, true, {}, &m_why);
+    }
     bool Put(const QString& local, const QString& remote) override
     {
+        m_why.clear();
         const QString folder = QFileInfo(remote).absolutePath();
-        return (QFileInfo(folder).isDir() || KesFile::CreateDir(folder)) && KesFile::CopyFile(local, remote);
+        if (!QFileInfo(folder).isDir() && !KesFile::CreateDir(folder)) {
+            const int error = errno;
+            m_why = QStringLiteral("The folder %1 could not be created: %2").arg(folder, qt_error_string(error));
+            return false;
+        }
+        return KesFile::CopyFile(local, remote, true, {}, &m_why);
     }
     bool Exists(const QString& remote) override { return QFileInfo(remote).isFile(); }
+    // The system's reason ("No space left on device"), naming the file.
+    QString FailureReason() const override { return m_why; }
+
+private:
+    QString m_why;
 };
 
 class FtpDestination : public CDistributionRun::Destination
@@ -115,7 +140,8 @@ public:
     FtpDestination(const CServerInfo& server, const QString& folder) : m_server(server), m_folder(folder) {}
     bool LogOn() override
     {
-        return m_ftp.Connect(m_server.m_address, m_server.m_userName, m_server.GetPassword(), m_folder, 1) != 0;
+        m_loggedOn = m_ftp.Connect(m_server.m_address, m_server.m_userName, m_server.GetPassword(), m_folder, 1) != 0;
+        return m_loggedOn;
     }
     bool Get(const QString& remote, const QString& local) override { return m_ftp.GetFile(remote, local) != 0; }
     bool Put(const QString& local, const QString& remote) override
@@ -128,21 +154,17 @@ public:
     // Each folder is listed once per run, however many of its files are asked for.
     bool Exists(const QString& remote) override
     {
-        FtpClient* connection = m_ftp.Connection();
-        if (!connection)
-            return false;
-        const QString folder = folderOf(remote);
-        auto it = m_listed.find(folder);
-        if (it == m_listed.end()) {
-            QList<FtpEntry> entries;
-            QSet<QString> files;
-            if (connection->list(folder.isEmpty() ? connection->currentFolder() : folder, entries))
-                for (const FtpEntry& e : entries)
-                    if (!e.isFolder)
-                        files.insert(e.name);
-            it = m_listed.insert(folder, files);
+        return listing(folderOf(remote)).contains(KesString(remote).GetFileName());
+    }
+    QString FailureDetail() const override { return m_ftp.LastErrorDetail(); }
+    bool Lost() const override { return m_loggedOn && !m_ftp.IsConnected(); }
+    void RemoveLeftovers(const QStringList& folders) override
+    {
+        for (const QString& folder : folders) {
+            if (Lost() || !NetworkWait::keepGoing())
+                return;
+            listing(folder);
         }
-        return it->contains(KesString(remote).GetFileName());
     }
     void Close() override
     {
@@ -156,10 +178,34 @@ private:
         const qsizetype slash = remote.lastIndexOf(QLatin1Char('/'));
         return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : remote.left(slash);
     }
+    // The folder's files. The first listing also removes the uploads an
+    // interrupted run left there under their temporary names.
+    const QSet<QString>& listing(const QString& folder)
+    {
+        auto it = m_listed.find(folder);
+        if (it != m_listed.end())
+            return *it;
+        QSet<QString> files;
+        FtpClient* connection = m_ftp.Connection();
+        QList<FtpEntry> entries;
+        if (connection && connection->list(folder.isEmpty() ? connection->currentFolder() : folder, entries))
+            for (const FtpEntry& e : entries) {
+                if (e.isFolder)
+                    continue;
+                if (CFtpTransfer::IsUploadName(e.name)
+                    && connection->removeFile(folder.isEmpty() ? e.name
+                                              : folder == QLatin1String("/") ? QLatin1Char('/') + e.name
+                                                                             : folder + QLatin1Char('/') + e.name))
+                    continue;
+                files.insert(e.name);
+            }
+        return *m_listed.insert(folder, files);
+    }
     QHash<QString, QSet<QString>> m_listed;
     CServerInfo m_server;
     QString m_folder;
     CFtpTransfer m_ftp;
+    bool m_loggedOn = false;
 };
 
 class WebDestination : public CDistributionRun::Destination
@@ -171,12 +217,14 @@ public:
         m_web.Start();
         if (m_web.OpenWeb(m_server.m_address, m_server.m_directory, m_server.m_userName, m_server.GetPassword()))
             return true;
-        // The server's reason, unless the user cancelled its log-on.
-        if (!m_web.LogOnCancelled() && !m_web.LastError().isEmpty())
+        // The server's reason, unless the user cancelled its log-on or the run.
+        if (!m_web.LogOnCancelled() && !m_web.WasStopped() && !m_web.LastError().isEmpty())
             Messages::boxText(m_web.LastError(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     QString FailureReason() const override { return m_web.LastError(); }
+    QString FailureDetail() const override { return m_web.LastErrorDetail(); }
+    bool Lost() const override { return m_web.NoAnswer(); }
     bool Get(const QString& remote, const QString& local) override
     {
         m_web.SetFetchMode(true);
@@ -395,6 +443,9 @@ void CDistributionRun::finish()
 
 bool CDistributionRun::Run()
 {
+    // While a request waits on the network, the window is served and a
+    // cancel stops the request at once.
+    NetworkWait::Scope wait([this] { return !m_progress.IsCancelled(); });
     if (m_projectFolder.isEmpty())
         m_projectFolder = QFileInfo(m_projectPath).absolutePath();
     m_progress.SetRange(m_animationClass.isEmpty() ? 2 * int(m_files.size()) + 5 + (m_job.allClasses ? 98 : 0)
@@ -467,6 +518,12 @@ bool CDistributionRun::Run()
             return false;
         }
         if (!m_destination->LogOn()) {
+            if (m_progress.IsCancelled()) {
+                m_summary.cancelled = true;
+                finish();
+                return false;
+            }
+            logDetail(QStringLiteral("log-on failed"));
             // The address is shown without any user name or password in it.
             QString shown = server->m_address;
             const qsizetype at = shown.indexOf(QLatin1Char('@'));
@@ -482,6 +539,12 @@ bool CDistributionRun::Run()
         QFile::remove(temporaryFolder);
         previousPath = temporaryFolder;
         previous = transfer(previousPath, remoteList, true);
+        if (!previous && (m_progress.IsCancelled() || stoppedAnswering(int(copyList.size())))) {
+            QFile::remove(temporaryFolder);
+            m_summary.cancelled = !m_destination->Lost();
+            finish();
+            return false;
+        }
     } else {
         previousPath = remoteList;
         previous = QFileInfo(previousPath).isFile();
@@ -501,7 +564,10 @@ bool CDistributionRun::Run()
                 m_summary.cancelled = true;
                 break;
             }
-            if (destinationExists(line) && old.ShouldCopy(line) == 0) {
+            const bool exists = destinationExists(line);
+            if (!exists && m_destination->Lost())
+                break;
+            if (exists && old.ShouldCopy(line) == 0) {
                 current << line;
                 ++m_summary.current;
                 continue;
@@ -514,9 +580,34 @@ bool CDistributionRun::Run()
     }
     if (server && !temporaryFolder.isEmpty())
         QFile::remove(temporaryFolder);
-    if (m_summary.cancelled) {
+    if (m_summary.cancelled
+        || (previous && m_destination->Lost() && stoppedAnswering(int(copyList.size()) - int(current.size())))) {
         finish();
         return false;
+    }
+    // What an interrupted run left on the server goes before anything is copied.
+    if (server) {
+        QStringList folders;
+        for (int i = 0; i < int(work.size()); ++i) {
+            QString destination;
+            if (work.ParseEntry(i, nullptr, &destination)) {
+                const QString remote = slashes(destination);
+                const qsizetype slash = remote.lastIndexOf(QLatin1Char('/'));
+                const QString folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : remote.left(slash);
+                if (!folders.contains(folder))
+                    folders << folder;
+            }
+        }
+        m_destination->RemoveLeftovers(folders);
+        if (m_progress.IsCancelled()) {
+            m_summary.cancelled = true;
+            finish();
+            return false;
+        }
+        if (m_destination->Lost() && stoppedAnswering(int(work.size()))) {
+            finish();
+            return false;
+        }
     }
 
     m_progress.SetTitle(StringTable::text(IDS_COPYING));
@@ -536,15 +627,33 @@ bool CDistributionRun::Run()
             finish();
             return false;
         }
-        if (transfer(source, destination, false)) {
+        const bool copied = transfer(source, destination, false);
+        // A cancel while the file went up ends the run, this file included.
+        if (m_progress.IsCancelled()) {
+            if (copied)
+                ++m_summary.copied;
+            m_summary.cancelled = true;
+            finish();
+            return false;
+        }
+        if (copied) {
             ++m_summary.copied;
             stored << work.at(i);
             continue;
         }
         ++m_summary.failed;
         const QString reason = m_destination->FailureReason();
+        const QString detail = m_destination->FailureDetail();
+        QString why = reason;
+        if (!detail.isEmpty())
+            why += (why.isEmpty() ? QString() : QStringLiteral("; ")) + detail;
         CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("not copied: %1").arg(source)
-                                                     + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))});
+                                                     + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why))});
+        // A server that stopped answering is not asked again, file after file.
+        if (stoppedAnswering(n - i)) {
+            finish();
+            return false;
+        }
         if (answer == YesToAll::YesToAll)
             continue;
         answer = YesToAllPrompt::current()->ask(StringTable::text(IDS_COPY_FAILED_CAPTION),
@@ -562,7 +671,16 @@ bool CDistributionRun::Run()
     CServerFileList finalList;
     for (const QString& line : stored)
         finalList.append(line);
+    if (m_progress.IsCancelled()) {
+        m_summary.cancelled = true;
+        finish();
+        return false;
+    }
     if (!finalList.WriteLines(listPath) || !transfer(listPath, remoteList, false)) {
+        if (m_progress.IsCancelled())
+            m_summary.cancelled = true;
+        else
+            logDetail(QStringLiteral("the file list was not stored"));
         m_summary.failure = QStringLiteral("the file list could not be stored on the destination");
         finish();
         return false;
@@ -570,6 +688,32 @@ bool CDistributionRun::Run()
     m_summary.completed = true;
     finish();
     return true;
+}
+
+bool CDistributionRun::stoppedAnswering(int notCopied)
+{
+    if (!m_destination || !m_destination->Lost() || m_job.kind == DistributionJob::Folder)
+        return false;
+    logDetail(QStringLiteral("the server stopped answering"));
+    const QString text = notCopied == 1 ? StringTable::text(IDS_SERVER_STOPPED_ONE).arg(m_job.serverName)
+                                        : StringTable::text(IDS_SERVER_STOPPED).arg(m_job.serverName).arg(notCopied);
+    m_summary.failure = text;
+    m_summary.reasonShown = true;
+    Messages::boxText(text, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CDistributionRun::logDetail(const QString& what)
+{
+    if (!m_destination)
+        return;
+    const QString detail = m_destination->FailureDetail();
+    const QString reason = m_destination->FailureReason();
+    QStringList parts;
+    for (const QString& part : {reason, detail})
+        if (!part.isEmpty())
+            parts << part;
+    CPackageBuilder::AppendLog(m_projectFolder, {what + (parts.isEmpty() ? QString() : QStringLiteral(": ") + parts.join(QStringLiteral("; ")))});
 }
 
 // --- the page ---

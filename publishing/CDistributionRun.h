@@ -28,7 +28,8 @@ struct DistributionJob {
 
 // Where a run shows how it goes, and how the user stops it. The status
 // dialog implements it; a test can too. IsCancelled is asked between steps
-// and lets the window process its events.
+// and, through NetworkWait, every few hundredths of a second while a
+// transfer waits; it lets the window process its events.
 class DistributionProgress
 {
 public:
@@ -49,6 +50,7 @@ struct DistributionSummary {
     bool completed = false; // every entry handled and the list stored
     bool cancelled = false;
     QString failure;  // why the run ended early
+    bool reasonShown = false; // the run has shown the user why it ended
     bool succeeded() const { return completed && failed == 0 && refused == 0; }
     QString text() const;
 };
@@ -96,6 +98,11 @@ public:
 private:
     bool transfer(const QString& source, const QString& destination, bool get);
     bool destinationExists(const QString& line);
+    // When the destination has stopped answering: says so once, naming how
+    // many files were not copied, and true (the run then ends).
+    bool stoppedAnswering(int notCopied);
+    // Puts the destination's reason and its library detail into the log.
+    void logDetail(const QString& what);
     void finish();
 
     DistributionJob m_job;

@@ -1,6 +1,7 @@
 #include "publishing/CFrontPage.h"
 
 #include "platform/KesString.h"
+#include "platform/net/NetworkWait.h"
 #include "publishing/FtpLoginPrompt.h"
 
 #include <QStringList>
@@ -18,6 +19,9 @@ QString CFrontPage::webPath(const QString& web)
 bool CFrontPage::failed(const WebDavClient& dav)
 {
     m_error = dav.lastError();
+    m_detail = dav.lastErrorDetail();
+    m_noAnswer = dav.noAnswer();
+    m_stopped = dav.wasStopped();
     return false;
 }
 
@@ -25,8 +29,10 @@ bool CFrontPage::open(WebDavClient& dav, const QString& address)
 {
     m_cancelled = false;
     m_error.clear();
+    m_detail.clear();
+    m_noAnswer = m_stopped = false;
     for (int tries = 0;; ++tries) {
-        if (dav.open({address, m_userName, m_password}))
+        if (dav.open({address, m_userName, m_password, NetworkWait::silenceLimitMs()}))
             return true;
         if (dav.lastStatus() != 401 || tries == kLogOnTries)
             return failed(dav);
@@ -131,22 +137,38 @@ bool CFrontPage::PutFile(const QString& localFile, const QString& webPath, int f
     // asked for directly.
     const QString normal = QString(webPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    m_noAnswer = m_stopped = false;
     QString prefix;
     for (int i = 0; i + 1 < parts.size(); ++i) {
         prefix = prefix.isEmpty() ? parts[i] : prefix + QLatin1Char('/') + parts[i];
-        if (!m_dav.exists(prefix))
-            m_dav.makeFolder(prefix);
+        if (m_dav.exists(prefix))
+            continue;
+        // A server that does not answer is not asked for the rest.
+        if (m_dav.noAnswer() || m_dav.wasStopped())
+            return failed(m_dav);
+        m_dav.makeFolder(prefix);
     }
     return m_dav.put(localFile, normal) || failed(m_dav);
 }
 
-bool CFrontPage::GetFile(const QString& path, const QString& localFile) { return m_dav.get(path, localFile) || failed(m_dav); }
+bool CFrontPage::GetFile(const QString& path, const QString& localFile)
+{
+    m_noAnswer = m_stopped = false;
+    return m_dav.get(path, localFile) || failed(m_dav);
+}
 
 bool CFrontPage::PageExists(const QString& address, const QString& web, const QString& path)
 {
     Q_UNUSED(address)
     Q_UNUSED(web)
-    return m_dav.isOpen() && m_dav.exists(path);
+    m_noAnswer = m_stopped = false;
+    if (!m_dav.isOpen())
+        return false;
+    if (m_dav.exists(path))
+        return true;
+    if (m_dav.noAnswer() || m_dav.wasStopped())
+        failed(m_dav);
+    return false;
 }
 
 void CFrontPage::EndSession()

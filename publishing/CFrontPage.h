@@ -33,6 +33,12 @@ public:
     void SetFetchMode(bool) {}
     void EndSession();
     QString LastError() const { return m_error; }
+    // The network library's words for the last failure, for the log only.
+    QString LastErrorDetail() const { return m_detail; }
+    // The last failure got no answer from the server (unreachable, broken
+    // off or silent), or was stopped by the user.
+    bool NoAnswer() const { return m_noAnswer; }
+    bool WasStopped() const { return m_stopped; }
     // True when the last log-on ended because the user cancelled the prompt.
     bool LogOnCancelled() const { return m_cancelled; }
 
@@ -43,6 +49,9 @@ private:
     bool failed(const WebDavClient& dav);
     WebDavClient m_dav;
     QString m_error;
+    QString m_detail;
+    bool m_noAnswer = false;
+    bool m_stopped = false;
     bool m_cancelled = false;
     QString m_address;
     QString m_web;

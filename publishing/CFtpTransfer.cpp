@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/net/FtpClient.h"
+#include "platform/net/NetworkWait.h"
 #include "publishing/FtpLoginPrompt.h"
 #include "publishing/PublishingStrings.h"
 
@@ -49,6 +50,14 @@ bool climbsUp(const QString& remotePath)
     return false;
 }
 
+// Uploads in progress carry this ending, so that a run finds what an
+// interrupted one left and removes it.
+const QString& kUploadSuffix()
+{
+    static const QString suffix = QStringLiteral(".pivra-upload");
+    return suffix;
+}
+
 } // namespace
 
 CFtpTransfer::CFtpTransfer() { PublishingStrings::load(); }
@@ -90,6 +99,9 @@ int CFtpTransfer::Connect(const QString& address, const QString& userName, const
                           const QString& directory, int createDirectory)
 {
     Close();
+    m_stopped = false;
+    m_error.clear();
+    m_detail.clear();
     FtpAddress a;
     if (!ParseAddress(address, a)) {
         const QString prefixed = QStringLiteral("ftp://") + address;
@@ -137,15 +149,20 @@ int CFtpTransfer::Connect(const QString& address, const QString& userName, const
     logOn.user = user;
     logOn.password = pass;
     logOn.connectTimeoutMs = 2000;
+    logOn.replyTimeoutMs = NetworkWait::silenceLimitMs();
     logOn.passive = false;
     if (!m_connection->connect(logOn)) {
         const QString why = m_connection->lastError();
+        keepFailure();
+        m_connection.reset();
+        // A log-on the user stopped needs no message.
+        if (m_stopped)
+            return 0;
         Messages::boxText(why.isEmpty() ? QStringLiteral("%1: %2")
                                               .arg(StringTable::text(PublishingStrings::IDS_FTP_ERROR_CODE))
                                               .arg(m_connection->lastReplyCode())
                                         : why,
                           MB_OK);
-        m_connection.reset();
         return 0;
     }
 
@@ -154,6 +171,12 @@ int CFtpTransfer::Connect(const QString& address, const QString& userName, const
         remote = QStringLiteral("/");
     if (m_connection->changeFolder(remote))
         return 1;
+    if (m_connection->wasStopped() || !m_connection->isConnected()) {
+        keepFailure();
+        if (!m_stopped)
+            ShowServerResponse();
+        return 0;
+    }
     if (!createDirectory) {
         ShowServerResponse();
         return 0;
@@ -206,28 +229,54 @@ int CFtpTransfer::PutFile(const QString& localFile, const QString& remotePath, i
     const QString folder = folderPart(remotePath);
     const QString name = KesString(remotePath).GetFileName();
     if (!ChangeTo(folder)) {
-        if (!CreateDirectoryPath(folder) || !ChangeTo(folder))
+        if (!CreateDirectoryPath(folder) || !ChangeTo(folder)) {
+            keepFailure();
             return 0;
+        }
     }
     // The server's copy stays until the new one is complete: the file goes up
     // under a temporary name and is then renamed over the old one. A server
     // that will not rename onto an existing file gets the old one removed
     // first when the caller allows it.
-    const QString temporary = QStringLiteral(".%1.upload").arg(name);
+    const QString temporary = UploadName(name);
     bool stored = m_connection->putFile(localFile, temporary);
     if (stored) {
         stored = m_connection->renameFile(temporary, name);
-        if (!stored && removeFirst) {
+        if (!stored && removeFirst && m_connection->isConnected() && !m_connection->wasStopped()) {
             m_connection->removeFile(name);
             stored = m_connection->renameFile(temporary, name);
         }
     }
     if (!stored) {
-        ShowServerResponse();
-        m_connection->removeFile(temporary);
+        keepFailure();
+        // A lost connection or a stop is for the caller to report, once for
+        // the run; a server that still answers has its reply shown.
+        if (!m_stopped && IsConnected())
+            ShowServerResponse();
+        // The partial upload goes, when the server still answers; one it
+        // leaves behind keeps its temporary name, which the next run knows.
+        if (IsConnected()) {
+            NetworkWait::Grace grace(1000);
+            m_connection->removeFile(temporary);
+        }
     }
-    m_connection->changeFolder(start);
+    if (IsConnected() && !m_stopped)
+        m_connection->changeFolder(start);
     return stored ? 1 : 0;
+}
+
+QString CFtpTransfer::UploadName(const QString& name) { return QStringLiteral(".%1%2").arg(name, kUploadSuffix()); }
+
+bool CFtpTransfer::IsUploadName(const QString& name)
+{
+    return name.size() > kUploadSuffix().size() + 1 && name.startsWith(QLatin1Char('.')) && name.endsWith(kUploadSuffix());
+}
+
+void CFtpTransfer::keepFailure()
+{
+    m_stopped = m_connection && m_connection->wasStopped();
+    m_error = m_connection ? m_connection->lastError() : QString();
+    m_detail = m_connection ? m_connection->lastErrorDetail() : QString();
 }
 
 int CFtpTransfer::GetFile(const QString& remotePath, const QString& localFile)
@@ -238,7 +287,10 @@ int CFtpTransfer::GetFile(const QString& remotePath, const QString& localFile)
     if (!ChangeTo(folderPart(remotePath)))
         return 0;
     const bool fetched = m_connection->getFile(KesString(remotePath).GetFileName(), localFile);
-    m_connection->changeFolder(start);
+    if (!fetched)
+        keepFailure();
+    if (IsConnected() && !m_stopped)
+        m_connection->changeFolder(start);
     return fetched ? 1 : 0;
 }
 

@@ -35,6 +35,9 @@ public:
     // Non-zero when the path exists or was created; the current folder stays.
     int CreateDirectoryPath(const QString& path);
     // The operations below leave the remote current folder as they found it.
+    // The file goes up under UploadName and is renamed when complete. A
+    // failure the server answered is shown; a lost connection or a stop
+    // (see NetworkWait) is left to the caller to report once.
     int PutFile(const QString& localFile, const QString& remotePath, int removeFirst);
     // Never replaces an existing local file.
     int GetFile(const QString& remotePath, const QString& localFile);
@@ -46,6 +49,17 @@ public:
     void Close();
 
     bool IsConnected() const;
+    // About the last failed log-on or transfer: whether the user stopped it,
+    // what happened in the user's terms, and the network library's own
+    // words for the log.
+    bool Stopped() const { return m_stopped; }
+    QString LastError() const { return m_error; }
+    QString LastErrorDetail() const { return m_detail; }
+
+    // The name a file is uploaded under until it is complete, and whether a
+    // name is one of those (left by an interrupted run).
+    static QString UploadName(const QString& name);
+    static bool IsUploadName(const QString& name);
     // The open connection (null when not connected), for folder listings.
     FtpClient* Connection() const { return m_connection.get(); }
 
@@ -55,6 +69,10 @@ public:
 
 private:
     bool ChangeTo(const QString& folder);
+    void keepFailure();
 
     std::unique_ptr<FtpClient> m_connection;
+    bool m_stopped = false;
+    QString m_error;
+    QString m_detail;
 };

@@ -46,6 +46,23 @@ bool isConnectionFailure(CURLcode code)
     }
 }
 
+// What a failed connection means to a user; libcurl's own text goes to the log.
+QString connectionTrouble(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_FTP_CANT_GET_HOST:
+        return QStringLiteral("no server of that name was found");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("the server does not accept connections");
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return QStringLiteral("the server stopped answering");
+    default:
+        return QStringLiteral("the connection broke off");
+    }
+}
+
 } // namespace
 
 struct CurlFtpClient::Request {
@@ -117,8 +134,17 @@ bool CurlFtpClient::checkedPath(const QString& path, QString& absolute)
 
 bool CurlFtpClient::perform(Request& r, const QString& what)
 {
-    if (!m_curl)
+    m_stopped = false;
+    if (!m_curl || !m_multi)
         return fail(QStringLiteral("Not connected to an FTP server."));
+    // A server that stopped answering is not asked again, file after file;
+    // the detail stays that of the failure that lost it.
+    if (m_lost)
+        return fail(QStringLiteral("The connection to the FTP server %1:%2 was lost; could not %3.")
+                        .arg(m_logOn.host)
+                        .arg(m_logOn.port)
+                        .arg(what));
+    m_lastDetail.clear();
     CURL* curl = static_cast<CURL*>(m_curl);
     // Resetting keeps the open control connection of the handle.
     curl_easy_reset(curl);
@@ -167,27 +193,36 @@ bool CurlFtpClient::perform(Request& r, const QString& what)
 
     m_replyLines.clear();
     m_replyCode.clear();
-    const CURLcode code = curl_easy_perform(curl);
+    bool stopped = false;
+    const CURLcode code = CurlTransfer::run(static_cast<CURLM*>(m_multi), curl, stopped);
     curl_slist_free_all(quote);
     if (code == CURLE_OK) {
         m_lastError.clear();
         return true;
     }
 
-    const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
     const QString server = QStringLiteral("%1:%2").arg(m_logOn.host).arg(m_logOn.port);
+    if (stopped) {
+        m_stopped = true;
+        m_lastDetail = QStringLiteral("stopped while trying to %1").arg(what);
+        return fail(QStringLiteral("Stopped while trying to %1.").arg(what));
+    }
+    const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+    m_lastDetail = QStringLiteral("%1 (libcurl %2: %3)").arg(what).arg(int(code)).arg(detail);
     if (code == CURLE_LOGIN_DENIED)
         return fail(QStringLiteral("The FTP server %1 refused the log-on: %2").arg(server, m_lastReply));
     if (isConnectionFailure(code)) {
         const bool wasConnected = m_connected;
         m_connected = false;
-        return fail(wasConnected ? QStringLiteral("The connection to the FTP server %1 was lost while trying to %2 (%3).")
-                                       .arg(server, what, detail)
-                                 : QStringLiteral("Could not connect to the FTP server %1 (%2).").arg(server, detail));
+        m_lost = wasConnected;
+        return fail(wasConnected ? QStringLiteral("The connection to the FTP server %1 was lost while trying to %2: %3.")
+                                       .arg(server, what, connectionTrouble(code))
+                                 : QStringLiteral("Could not connect to the FTP server %1: %2.").arg(server, connectionTrouble(code)));
     }
     if (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR || code == CURLE_READ_ERROR)
         return fail(QStringLiteral("Could not %1: a local file could not be read or written.").arg(what));
-    return fail(QStringLiteral("Could not %1: %2").arg(what, m_lastReply.isEmpty() ? detail : m_lastReply));
+    return fail(m_lastReply.isEmpty() ? QStringLiteral("Could not %1.").arg(what)
+                                      : QStringLiteral("Could not %1: %2").arg(what, m_lastReply));
 }
 
 bool CurlFtpClient::connect(const FtpLogOn& logOn)
@@ -200,8 +235,11 @@ bool CurlFtpClient::connect(const FtpLogOn& logOn)
         return fail(QStringLiteral("The user name or password contains control characters."));
     m_logOn = logOn;
     m_curl = curl_easy_init();
-    if (!m_curl)
+    m_multi = curl_multi_init();
+    if (!m_curl || !m_multi) {
+        close();
         return fail(QStringLiteral("The FTP client could not be started."));
+    }
     m_current = QStringLiteral("/");
     Request r;
     r.url = urlFor(QStringLiteral("/"), true);
@@ -221,10 +259,15 @@ bool CurlFtpClient::connect(const FtpLogOn& logOn)
 
 void CurlFtpClient::close()
 {
+    // The multi handle holds the open connection; ending it says goodbye.
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL*>(m_curl));
     m_curl = nullptr;
     m_connected = false;
+    m_lost = false;
     m_current = QStringLiteral("/");
     m_logOn.password.fill(QLatin1Char('\0'));
     m_logOn = FtpLogOn();

@@ -7,8 +7,9 @@
 
 #include <functional>
 
-// The FTP client over libcurl. One easy handle keeps the control connection
-// open between operations. The current folder is kept here and every command
+// The FTP client over libcurl. One easy handle on a multi handle of its own
+// keeps the control connection open between operations; every request waits
+// through NetworkWait, so a caller can serve its window and stop it. The current folder is kept here and every command
 // names its full path, so libcurl never has to track where the server is.
 class CurlFtpClient : public FtpClient
 {
@@ -35,6 +36,8 @@ public:
     QString lastReply() const override { return m_lastReply; }
     int lastReplyCode() const override { return m_lastReplyCode; }
     QString lastError() const override { return m_lastError; }
+    QString lastErrorDetail() const override { return m_lastDetail; }
+    bool wasStopped() const override { return m_stopped; }
 
     // Called by libcurl with each line the server sends on the control connection.
     void addReplyLine(const QByteArray& line);
@@ -48,8 +51,12 @@ private:
     bool fail(const QString& message);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
     FtpLogOn m_logOn;
     bool m_connected = false;
+    bool m_lost = false;    // connected once, then the connection was lost
+    bool m_stopped = false; // the last request was abandoned
+    QString m_lastDetail;
     QString m_current = QStringLiteral("/");
     QString m_lastReply;
     int m_lastReplyCode = 0;

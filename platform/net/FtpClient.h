@@ -28,7 +28,10 @@ struct FtpLogOn {
 // absolute from the server's root when they start with "/" and relative to
 // the current folder otherwise. Every operation returns false on failure and
 // leaves a readable explanation in lastError(); lastReply() keeps the text of
-// the server's last reply. Tests replace the client through setFactory().
+// the server's last reply. Once a connection is lost (the server stopped
+// answering or went away) isConnected() is false and every later operation
+// fails at once, until the next connect. Tests replace the client through
+// setFactory().
 class FtpClient
 {
 public:
@@ -58,6 +61,12 @@ public:
     virtual QString lastReply() const = 0;
     virtual int lastReplyCode() const = 0;
     virtual QString lastError() const = 0;
+    // The network library's own words for the last failure, for a log only:
+    // lastError() says what happened in the user's terms.
+    virtual QString lastErrorDetail() const { return QString(); }
+    // True when the last operation was abandoned because the installed
+    // NetworkWait check said to stop (the user cancelled).
+    virtual bool wasStopped() const { return false; }
 
     using Factory = std::function<std::unique_ptr<FtpClient>()>;
     // A new client from the installed factory, else the libcurl client.

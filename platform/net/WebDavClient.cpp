@@ -3,6 +3,7 @@
 #include "platform/KesSafeFile.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/FtpClient.h"
+#include "platform/net/NetworkWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,8 +110,11 @@ bool WebDavClient::open(const LogOn& logOn)
     if (!EncodePath(url.path(), m_basePath))
         return fail(QStringLiteral("\"%1\" is not a web server address.").arg(DisplayAddress(logOn.address)));
     m_curl = curl_easy_init();
-    if (!m_curl)
+    m_multi = curl_multi_init();
+    if (!m_curl || !m_multi) {
+        close();
         return fail(QStringLiteral("The network library could not start."));
+    }
     Request r;
     r.method = "PROPFIND";
     r.url = urlFor("/");
@@ -130,6 +134,9 @@ bool WebDavClient::open(const LogOn& logOn)
 
 void WebDavClient::close()
 {
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL*>(m_curl));
     m_curl = nullptr;
@@ -140,7 +147,10 @@ void WebDavClient::close()
 
 bool WebDavClient::perform(Request& r)
 {
-    if (!m_curl)
+    m_noAnswer = false;
+    m_stopped = false;
+    m_detail.clear();
+    if (!m_curl || !m_multi)
         return fail(QStringLiteral("Not connected to a web server."));
     CURL* curl = static_cast<CURL*>(m_curl);
     curl_easy_reset(curl);
@@ -152,8 +162,11 @@ bool WebDavClient::perform(Request& r)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_logOn.timeoutMs));
+    // A silent server counts as lost after the time-out; a slow one that
+    // still moves bytes does not, however long a large file takes.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(m_logOn.timeoutMs, 5000)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((m_logOn.timeoutMs + 999) / 1000));
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -182,15 +195,47 @@ bool WebDavClient::perform(Request& r)
     CurlTransfer::Sink discard = [](const char*, qint64) { return true; };
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, r.download ? &r.download : &discard);
-    const CURLcode code = curl_easy_perform(curl);
+    bool stopped = false;
+    const CURLcode code = CurlTransfer::run(static_cast<CURLM*>(m_multi), curl, stopped);
     curl_slist_free_all(headers);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     m_status = int(status);
-    if (code != CURLE_OK)
-        return fail(QStringLiteral("The request to %1 failed: %2")
-                        .arg(DisplayAddress(QString::fromUtf8(m_base)),
-                             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code))));
+    if (code != CURLE_OK) {
+        const QString server = DisplayAddress(QString::fromUtf8(m_base));
+        if (stopped) {
+            m_stopped = true;
+            m_detail = QStringLiteral("%1 %2 stopped").arg(QString::fromLatin1(r.method), QString::fromUtf8(r.url));
+            return fail(QStringLiteral("The request to %1 was stopped.").arg(server));
+        }
+        m_detail = QStringLiteral("%1 %2 (libcurl %3: %4)")
+                       .arg(QString::fromLatin1(r.method), QString::fromUtf8(r.url))
+                       .arg(int(code))
+                       .arg(errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)));
+        // What happened, in the user's terms; libcurl's own words are the detail.
+        switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            m_noAnswer = true;
+            return fail(QStringLiteral("No web server named %1 was found.").arg(server));
+        case CURLE_COULDNT_CONNECT:
+            m_noAnswer = true;
+            return fail(QStringLiteral("The web server %1 does not accept connections.").arg(server));
+        case CURLE_OPERATION_TIMEDOUT:
+            m_noAnswer = true;
+            return fail(QStringLiteral("The web server %1 stopped answering.").arg(server));
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            m_noAnswer = true;
+            return fail(QStringLiteral("The web server %1 broke off the connection.").arg(server));
+        case CURLE_WRITE_ERROR:
+        case CURLE_READ_ERROR:
+            return fail(QStringLiteral("A local file could not be read or written while talking to %1.").arg(server));
+        default:
+            return fail(QStringLiteral("The request to %1 failed.").arg(server));
+        }
+    }
     m_error.clear();
     return true;
 }
@@ -267,15 +312,34 @@ bool WebDavClient::put(const QString& localFile, const QString& path)
     r.method = "PUT";
     r.url = urlFor(encodedTemporary);
     r.upload = &file;
-    if (!perform(r))
+    if (!perform(r)) {
+        // Stopped by the user: what reached the server under the temporary
+        // name goes, if the server lets that happen at once.
+        if (m_stopped) {
+            const QString why = m_error;
+            const QString detail = m_detail;
+            {
+                NetworkWait::Grace grace(1000);
+                remove(temporary);
+            }
+            m_stopped = true;
+            m_detail = detail;
+            return fail(why);
+        }
         return false;
+    }
     if (m_status != 201 && m_status != 204 && m_status != 200) {
+        // The refusal is the PUT's; the clean-up's own answer (a 404 when
+        // nothing was stored) must not take its place.
+        const QString why = QStringLiteral("The server did not store %1 (%2).").arg(path, statusText());
         remove(temporary);
-        return fail(QStringLiteral("The server did not store %1 (%2).").arg(path, statusText()));
+        return fail(why);
     }
     if (!move(temporary, normal)) {
         const QString why = m_error;
+        const bool noAnswer = m_noAnswer;
         remove(temporary);
+        m_noAnswer = noAnswer;
         return fail(why);
     }
     return true;

@@ -8,7 +8,8 @@
 // "/" (a "\" is taken as "/") and are percent-encoded segment by segment;
 // none may climb out of the base with "..". Redirects are never followed,
 // so every request stays on the server the user named. The password is used
-// for the log-on only and never appears in a message.
+// for the log-on only and never appears in a message. Requests wait through
+// NetworkWait, so a caller can serve its window and stop them.
 class WebDavClient
 {
 public:
@@ -46,6 +47,13 @@ public:
     // The last answer's code with the server's reason for it ("409 Conflict").
     QString statusText() const;
     QString lastError() const { return m_error; }
+    // The network library's own words for the last failure, for a log only.
+    QString lastErrorDetail() const { return m_detail; }
+    // The last request got no answer: the server could not be reached, broke
+    // off the connection or stopped answering.
+    bool noAnswer() const { return m_noAnswer; }
+    // The last request was abandoned because the NetworkWait check said stop.
+    bool wasStopped() const { return m_stopped; }
 
     // The address without any "user:password@" part, for messages.
     static QString DisplayAddress(const QString& address);
@@ -66,5 +74,9 @@ private:
     int m_status = 0;
     QString m_statusText;
     QString m_error;
+    QString m_detail;
+    bool m_noAnswer = false;
+    bool m_stopped = false;
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
 };

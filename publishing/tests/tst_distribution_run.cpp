@@ -229,8 +229,12 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_TRUE(again.completed);
         EXPECT_EQ(again.failed, 1);
         ASSERT_EQ(prompt.asked.size(), 1) << prompt.asked.join("|").toStdString() << " " << messages.texts().join("|").toStdString();
-        // A web server's reason comes with the question (an FTP server's is shown when it answers).
-        const QString reason = GetParam().kind == Kind::Web ? "\nThe server did not store graphics/sun.gif (403 Forbidden)." : "";
+        // The reason comes with the question: a web server's own answer to
+        // the upload, the system's for a folder (an FTP server's is shown
+        // when it answers).
+        const QString reason = GetParam().kind == Kind::Web      ? "\nThe server did not store graphics/sun.gif (409 Conflict)."
+                               : GetParam().kind == Kind::Folder ? "\nThe folder " + destination + "/graphics could not be created: File exists"
+                                                                 : "";
         EXPECT_TRUE(prompt.asked[0].startsWith(base + "/Tour/graphics/sun.gif" + reason + "\n\nWould you like to ignore"))
             << prompt.asked[0].toStdString();
         // The file is left out of the list, so the next run tries it again.
@@ -246,9 +250,17 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         Steps steps;
         steps.at = 2; // as the first file starts
         steps.action = [this] { GetParam().kind == Kind::Ftp ? ftp.kill() : dav.kill(); };
+        messages.shown.clear();
         const DistributionSummary again = run(steps);
         EXPECT_FALSE(again.succeeded());
         EXPECT_FALSE(again.completed);
+        EXPECT_TRUE(again.text().contains("not completed")) << again.text().toStdString();
+        // Said once, in the user's words; the library's own are in the log.
+        const QString server = GetParam().kind == Kind::Ftp ? "Site" : "Web";
+        EXPECT_EQ(messages.texts(), QStringList{"The server " + server + " stopped answering; 1 file was not copied."});
+        const QByteArray log = readFile(base + "/Tour/Distrib.log");
+        EXPECT_TRUE(log.contains("the server stopped answering")) << log.constData();
+        EXPECT_TRUE(log.contains("libcurl")) << log.constData();
         EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
         EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun");
         EXPECT_EQ(filesBelow(destination), kExpected) << "no temporary upload is left";
@@ -266,7 +278,10 @@ TEST_P(Distribution, CopiesWhatChangedAndKeepsTheOldListOnFailure)
         EXPECT_EQ(again.failed, 1) << again.text().toStdString();
         EXPECT_TRUE(again.text().contains("1 failed")) << again.text().toStdString();
         ASSERT_EQ(prompt.asked.size(), 2) << prompt.asked.join("|").toStdString();
-        EXPECT_TRUE(prompt.asked[1].startsWith(base + "/Tour/graphics/sun.gif\n\nWould you like to ignore"));
+        // The system's reason, in the question and in the log.
+        EXPECT_TRUE(prompt.asked[1].startsWith(base + "/Tour/graphics/sun.gif\n")) << prompt.asked[1].toStdString();
+        EXPECT_TRUE(prompt.asked[1].contains("No space left on device\n\nWould you like to ignore")) << prompt.asked[1].toStdString();
+        EXPECT_TRUE(readFile(base + "/Tour/Distrib.log").contains("No space left on device"));
         EXPECT_EQ(readFile(destination + "/graphics/sun.gif"), "sun") << "the good copy stays";
         EXPECT_EQ(readFile(destination + "/Filelist.lst"), firstList);
         disk->release();

@@ -326,7 +326,13 @@ TEST_F(TransferAgainstServer, FailuresAreReportedToTheUser)
     const QString local = m_local + QStringLiteral("/f.txt");
     ASSERT_TRUE(writeAll(local, "x"));
     EXPECT_EQ(lost.PutFile(local, QStringLiteral("f.txt"), 0), 0);
-    ASSERT_FALSE(m_messages.shown.isEmpty());
-    EXPECT_TRUE(m_messages.texts().join(QLatin1Char('|')).contains(QStringLiteral("was lost")))
-        << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    // A lost connection is the caller's to report, once for its whole run; the
+    // reason is in the user's terms, the library's words kept apart for a log.
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(lost.IsConnected());
+    EXPECT_FALSE(lost.Stopped());
+    EXPECT_TRUE(lost.LastError().contains(QStringLiteral("was lost"))) << lost.LastError().toStdString();
+    EXPECT_FALSE(lost.LastErrorDetail().isEmpty());
+    EXPECT_FALSE(lost.LastError().contains(QStringLiteral("libcurl")));
+    EXPECT_EQ(lost.PutFile(local, QStringLiteral("g.txt"), 0), 0) << "a lost server is not asked again";
 }

@@ -68,7 +68,7 @@ void CDlgDistributeStatus::OnRun()
     m_run.Run();
     m_running = false;
     const DistributionSummary& summary = m_run.Summary();
-    if (!m_cancelled && !summary.succeeded())
+    if (!m_cancelled && !summary.succeeded() && !summary.reasonShown)
         Messages::boxText(QStringLiteral("The distribution did not complete: %1.").arg(summary.text()),
                           MB_OK | MB_ICONEXCLAMATION);
     if (m_cancelled)

@@ -16,11 +16,12 @@ QString LoopbackFtpServer::unavailableReason()
     return QString();
 }
 
-bool LoopbackFtpServer::start(const QString& rootFolder, const QString& user, const QString& password)
+bool LoopbackFtpServer::start(const QString& rootFolder, const QString& user, const QString& password,
+                              const QStringList& options)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(TestEnv::systemPython(),
-                    {QStringLiteral(MORVANE_FTP_SERVER_SCRIPT), rootFolder, user, password});
+                    QStringList{QStringLiteral(MORVANE_FTP_SERVER_SCRIPT), rootFolder, user, password} + options);
     if (!m_process.waitForStarted(10000))
         return false;
     while (!m_process.canReadLine())

@@ -215,6 +215,14 @@ TEST_F(FtpAgainstServer, LostConnectionIsReportedAsLost)
     EXPECT_FALSE(ftp.putFile(upload, QStringLiteral("u.txt")));
     EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("was lost"))) << ftp.lastError().toStdString();
     EXPECT_FALSE(ftp.isConnected());
+    // The user reads what happened; the library's own words are for a log.
+    EXPECT_FALSE(ftp.lastErrorDetail().isEmpty());
+    EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("libcurl")));
+    EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("errno")));
+    // A lost server is not tried again until the next connect.
+    QList<FtpEntry> entries;
+    EXPECT_FALSE(ftp.list(QStringLiteral("/"), entries));
+    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("was lost")));
 }
 
 TEST(FtpClientWithoutServer, NothingListeningIsAClearError)
