@@ -1,6 +1,7 @@
 #include "platform/KesSafeFile.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesTempName.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,14 +79,12 @@ bool KesSafeFile::open(OpenMode mode)
         fail(QStringLiteral("%1 is a folder").arg(m_target), EISDIR);
         return false;
     }
-    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                           QStringLiteral(".XXXXXX"));
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // Hidden, and named so that a later run removes it if this one dies.
+    m_fd = KesTempName::CreateFile(target.absolutePath(), QStringLiteral(".") + target.fileName(), QString(), &m_temp);
     if (m_fd < 0) {
         fail(QStringLiteral("cannot create a temporary file beside %1").arg(m_target), errno);
         return false;
     }
-    m_temp = QFile::decodeName(pattern);
     return QIODevice::open((mode & ~(Append | Truncate | ReadOnly)) | WriteOnly | Unbuffered);
 }
 
