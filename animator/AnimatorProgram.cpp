@@ -25,6 +25,8 @@ void Install()
 {
     // What a run of either program left behind when it died.
     KesTempName::SweepAtStart({QFileInfo(CDistribSettingsFile::DefaultFileName()).absolutePath()});
+    // A crash still takes away the temporaries being written.
+    KesTempName::RemoveOnCrash();
     // Animations are read and written as their text file.
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.

@@ -31,6 +31,8 @@ EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::mak
 {
     // What a run of either program left behind when it died.
     KesTempName::SweepAtStart({QFileInfo(CDistribSettingsFile::DefaultFileName()).absolutePath()});
+    // A crash still takes away the temporaries being written.
+    KesTempName::RemoveOnCrash();
     MessageService::install(&m_services->messages);
     YesToAllPrompt::install(&m_services->yesToAll);
     FtpLoginPrompt::install(&m_services->ftpLogin);

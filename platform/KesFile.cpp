@@ -41,7 +41,8 @@ QString GetTempFileName(const QString& folder, const QString& prefix, const QStr
 {
     const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
     QString path;
-    const int fd = KesTempName::CreateFile(dir, prefix, extension.isEmpty() ? QString() : QStringLiteral(".") + extension, &path);
+    const QString tail = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
+    const int fd = KesTempName::CreateFile(dir, prefix, tail, &path);
     if (fd < 0)
         return QString();
     ::close(fd);

@@ -85,6 +85,7 @@ bool KesSafeFile::open(OpenMode mode)
         fail(QStringLiteral("cannot create a temporary file beside %1").arg(m_target), errno);
         return false;
     }
+    m_tracked = KesTempName::Track(m_temp);
     return QIODevice::open((mode & ~(Append | Truncate | ReadOnly)) | WriteOnly | Unbuffered);
 }
 
@@ -159,6 +160,8 @@ void KesSafeFile::dropTemporary()
     if (!m_temp.isEmpty())
         ::unlink(QFile::encodeName(m_temp).constData());
     m_temp.clear();
+    KesTempName::Untrack(m_tracked);
+    m_tracked = -1;
 }
 
 void KesSafeFile::cancelWriting()
@@ -208,6 +211,8 @@ bool KesSafeFile::commit()
         return false;
     }
     m_temp.clear();
+    KesTempName::Untrack(m_tracked);
+    m_tracked = -1;
     QIODevice::close();
     if (!KesFile::SyncFolder(QFileInfo(m_final).absolutePath())) {
         // The new file is in place; only its survival of a power loss is in doubt.

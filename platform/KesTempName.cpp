@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -86,6 +89,32 @@ QString fittedStem(const QString& stem, const QString& rest)
 }
 
 // The folder without a trailing "/" (KesString paths keep one), "." for none.
+// Live temporaries, in fixed buffers so that the fatal-signal handler only
+// reads memory that stays (no allocation, no freeing).
+constexpr int kTrackSlots = 64;
+struct TrackSlot {
+    std::atomic<int> state{0}; // 0 free, 1 being filled, 2 live
+    char path[PATH_MAX];
+};
+TrackSlot g_slots[kTrackSlots];
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+struct sigaction g_previous[std::size(kFatalSignals)];
+
+// Only async-signal-safe calls. With the previous action back in place, a
+// fault happens again as the handler returns and reaches it with its own
+// details; a signal that was sent (abort, kill) is sent again.
+void removeTracked(int sig, siginfo_t* info, void*)
+{
+    for (TrackSlot& slot : g_slots)
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == sig)
+            ::sigaction(sig, &g_previous[i], nullptr);
+    if (!info || info->si_code <= 0)
+        ::raise(sig);
+}
+
 QString folderOrCurrent(const QString& folder)
 {
     QString dir = folder;
@@ -213,6 +242,42 @@ int Sweep(const QString& folder)
             qCWarning(lcTempName) << "cannot remove the leftover" << path;
     }
     return removed;
+}
+
+void RemoveOnCrash()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction sa = {};
+    sa.sa_sigaction = removeTracked;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &sa, &g_previous[i]);
+}
+
+int Track(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (local.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kTrackSlots; ++i) {
+        int expected = 0;
+        if (!g_slots[i].state.compare_exchange_strong(expected, 1))
+            continue;
+        std::memcpy(g_slots[i].path, local.constData(), size_t(local.size()) + 1);
+        g_slots[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void Untrack(int slot)
+{
+    if (slot >= 0 && slot < kTrackSlots)
+        g_slots[slot].state.store(0);
 }
 
 void SweepAtStart(const QStringList& others)

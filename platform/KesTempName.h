@@ -54,6 +54,16 @@ int CreateFile(const QString& folder, const QString& stem, const QString& tail, 
 // owner is gone and that belongs to this user; links are removed, never
 // followed. Returns how many names went.
 int Sweep(const QString& folder);
+// A fatal signal (a crash, an abort) would leave the temporaries being
+// written; the program installs this once at start, and the writers that
+// hold a temporary open track it, so the handler removes them before the
+// signal takes its course (the handler found before is kept and run).
+// Tracking is for a fixed number of names at once; beyond that a name is
+// left to the next run's sweep.
+void RemoveOnCrash();
+int Track(const QString& path); // a slot, or -1
+void Untrack(int slot);
+
 // At a program's start: the system's temporary folder, the settings'
 // folder and `others`.
 void SweepAtStart(const QStringList& others = {});

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -228,4 +229,43 @@ TEST(KilledCopy, TheNextCopyIntoTheFolderRemovesAKilledOnesFileAndKeepsARunningO
     EXPECT_EQ(TestEnv::readFile(destination + QStringLiteral("/c.bin")), bytes);
     EXPECT_EQ(tempsIn(destination), QString());
     EXPECT_EQ(namesIn(destination), QStringList({QStringLiteral("b.bin"), QStringLiteral("c.bin")}));
+}
+
+// Run by CrashedCopy below as a process of its own: a copy into a folder
+// that crashes half-way, the way named by MORVANE_CRASH.
+TEST(CrashedCopy, ChildCrashesHalfWay)
+{
+    const QString from = qEnvironmentVariable("MORVANE_SLOW_COPY_FROM");
+    const QString to = qEnvironmentVariable("MORVANE_SLOW_COPY_TO");
+    const QString how = qEnvironmentVariable("MORVANE_CRASH");
+    if (from.isEmpty() || to.isEmpty() || how.isEmpty())
+        GTEST_SKIP() << "only run as a child of CrashedCopy";
+    KesTempName::RemoveOnCrash();
+    KesFile::CopyFile(from, to, true, [&](qint64, qint64) {
+        if (how == QLatin1String("abort"))
+            std::abort();
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+        return true;
+    });
+}
+
+TEST(CrashedCopy, TakesItsTemporaryWithIt)
+{
+    const QString source = fresh(QStringLiteral("crash-source")) + QStringLiteral("/big.bin");
+    ASSERT_TRUE(TestEnv::writeFile(source, QByteArray(3 * 1024 * 1024, 'c')));
+    for (const char* way : {"abort", "fault"}) {
+        const QString how = QString::fromLatin1(way);
+        const QString destination = fresh(QStringLiteral("crash-") + how);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MORVANE_SLOW_COPY_FROM"), source);
+        env.insert(QStringLiteral("MORVANE_SLOW_COPY_TO"), destination + QStringLiteral("/a.bin"));
+        env.insert(QStringLiteral("MORVANE_CRASH"), how);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashedCopy.ChildCrashesHalfWay")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << how.toStdString();
+        EXPECT_EQ(namesIn(destination), QStringList()) << how.toStdString() << ": nothing is left behind";
+    }
 }
