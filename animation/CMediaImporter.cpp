@@ -4,6 +4,7 @@
 #include "platform/KesFile.h"
 #include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
+#include "platform/KesTempName.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -11,6 +12,7 @@
 #include "platform/media/KesAudio.h"
 #include "platform/media/KesWave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -108,7 +110,7 @@ bool CMediaImporter::ImportFile(int kind, QString& path, bool animatedGif, bool*
     if (target.isEmpty() && !makeStrip) {
         ok = CopyToMediaFolder(kind, path, copy, refused);
     } else {
-        QTemporaryDir work;
+        QTemporaryDir work(KesTempName::Pattern(QDir::tempPath(), QStringLiteral("animator-media")));
         QString converted = path;
         QString error;
         bool convertedOk = false;

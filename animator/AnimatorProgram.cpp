@@ -12,14 +12,21 @@
 #include "animoutput/ui/CDlgCompileWait.h"
 #include "animoutput/ui/CExportCommand.h"
 #include "platform/KesString.h"
+#include "platform/KesTempName.h"
+#include "publishing/CDistribSettingsFile.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace AnimatorProgram {
 
 void Install()
 {
+    // What a run of either program left behind when it died.
+    KesTempName::SweepAtStart({QFileInfo(CDistribSettingsFile::DefaultFileName()).absolutePath()});
+    // A crash still takes away the temporaries being written.
+    KesTempName::RemoveOnCrash();
     // Animations are read and written as their text file.
     CAnimatorApp::SetFileIOFactory([] { return std::make_unique<CAnimationTextFileIO>(); });
     // The Java build: the applet source, the compiler run and the preview.

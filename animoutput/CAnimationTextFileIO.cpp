@@ -1,5 +1,8 @@
 #include "animoutput/CAnimationTextFileIO.h"
 
+#include "platform/KesString.h"
+#include "platform/KesTempName.h"
+
 bool CAnimationTextFileIO::WriteAnimation(CDocAnimator& document, const QString& path)
 {
     CAnimationText text(document);
@@ -14,6 +17,8 @@ bool CAnimationTextFileIO::WriteAnimation(CDocAnimator& document, const QString&
 
 bool CAnimationTextFileIO::ReadAnimation(CDocAnimator& document, const QString& path)
 {
+    // What an earlier run of either program left in the folder when it died goes first.
+    KesTempName::Sweep(KesString(path).GetPath());
     CAnimationText text(document);
     const bool ok = text.ReadFile(path);
     m_lastError = text.GetError();

@@ -11,6 +11,7 @@
 #include "editor/WizardParams.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "platform/KesTempName.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "project/CDocProject.h"
@@ -65,7 +66,7 @@ void CEditorApp::OnPivraWizard()
 
     // The exchange file lives in a folder only this user can enter, so no
     // one can put a file of their own in its place while the wizard runs.
-    QTemporaryDir exchangeFolder;
+    QTemporaryDir exchangeFolder(KesTempName::Pattern(QDir::tempPath(), QStringLiteral("korvex-wizard")));
     if (!exchangeFolder.isValid())
         return;
     QFile::setPermissions(exchangeFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

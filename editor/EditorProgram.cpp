@@ -5,13 +5,16 @@
 #include "editor/EditorIds.h"
 #include "editor/EditorPublishing.h"
 #include "objecteditor/ObjectEditorInstall.h"
+#include "platform/KesTempName.h"
 #include "platform/StringTable.h"
+#include "publishing/CDistribSettingsFile.h"
 #include "platform/ui/QtMessageService.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CDlgFtpLogin.h"
 #include "publishing/ui/CDlgYesToAll.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 struct EditorProgram::Services {
     QtMessageService messages;
@@ -26,6 +29,10 @@ struct EditorProgram::Services {
 
 EditorProgram::EditorProgram(const QStringList& arguments) : m_services(std::make_unique<Services>())
 {
+    // What a run of either program left behind when it died.
+    KesTempName::SweepAtStart({QFileInfo(CDistribSettingsFile::DefaultFileName()).absolutePath()});
+    // A crash still takes away the temporaries being written.
+    KesTempName::RemoveOnCrash();
     MessageService::install(&m_services->messages);
     YesToAllPrompt::install(&m_services->yesToAll);
     FtpLoginPrompt::install(&m_services->ftpLogin);

@@ -2,15 +2,16 @@
 
 #include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
+#include "platform/KesTempName.h"
 
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace KesFile {
 
@@ -39,11 +40,13 @@ bool CreateDir(const QString& path) { return !path.isEmpty() && QDir().mkpath(pa
 QString GetTempFileName(const QString& folder, const QString& prefix, const QString& extension)
 {
     const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
-    QTemporaryFile f(KesString(dir).AppendFile(prefix + QStringLiteral("XXXXXX.") + extension));
-    f.setAutoRemove(false);
-    if (!f.open())
+    QString path;
+    const QString tail = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
+    const int fd = KesTempName::CreateFile(dir, prefix, tail, &path);
+    if (fd < 0)
         return QString();
-    return f.fileName();
+    ::close(fd);
+    return path;
 }
 
 bool RenameFile(const QString& from, const QString& to)

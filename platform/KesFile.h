@@ -18,8 +18,11 @@ bool IsDirectory(const QString& path);
 bool IsValidPath(const QString& path);
 // Creates the folder and any missing parents.
 bool CreateDir(const QString& path);
-// Creates a new empty file with a unique name in `folder` and returns its
-// path, or an empty text on failure. The caller owns (and removes) the file.
+// Creates a new empty file with a unique name in `folder` (the system's
+// temporary folder when empty), "<prefix><owner tag><random>.<extension>"
+// (KesTempName), and returns its path, or an empty text on failure. The
+// caller owns (and removes) the file; a later run removes it when this
+// process died first.
 QString GetTempFileName(const QString& folder, const QString& prefix = QStringLiteral("tmp"),
                         const QString& extension = QStringLiteral("tmp"));
 // Renames, replacing an existing target atomically.

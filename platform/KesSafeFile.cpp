@@ -1,6 +1,7 @@
 #include "platform/KesSafeFile.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesTempName.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,14 +79,13 @@ bool KesSafeFile::open(OpenMode mode)
         fail(QStringLiteral("%1 is a folder").arg(m_target), EISDIR);
         return false;
     }
-    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                           QStringLiteral(".XXXXXX"));
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // Hidden, and named so that a later run removes it if this one dies.
+    m_fd = KesTempName::CreateFile(target.absolutePath(), QStringLiteral(".") + target.fileName(), QString(), &m_temp);
     if (m_fd < 0) {
         fail(QStringLiteral("cannot create a temporary file beside %1").arg(m_target), errno);
         return false;
     }
-    m_temp = QFile::decodeName(pattern);
+    m_tracked = KesTempName::Track(m_temp);
     return QIODevice::open((mode & ~(Append | Truncate | ReadOnly)) | WriteOnly | Unbuffered);
 }
 
@@ -160,6 +160,8 @@ void KesSafeFile::dropTemporary()
     if (!m_temp.isEmpty())
         ::unlink(QFile::encodeName(m_temp).constData());
     m_temp.clear();
+    KesTempName::Untrack(m_tracked);
+    m_tracked = -1;
 }
 
 void KesSafeFile::cancelWriting()
@@ -209,6 +211,8 @@ bool KesSafeFile::commit()
         return false;
     }
     m_temp.clear();
+    KesTempName::Untrack(m_tracked);
+    m_tracked = -1;
     QIODevice::close();
     if (!KesFile::SyncFolder(QFileInfo(m_final).absolutePath())) {
         // The new file is in place; only its survival of a power loss is in doubt.

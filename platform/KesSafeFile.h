@@ -60,6 +60,7 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     int m_mode = -1;    // chosen by setPermissions, else -1
+    int m_tracked = -1; // KesTempName's slot for the temporary file
 };
 
 namespace KesFile {

@@ -2,6 +2,7 @@
 
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "platform/KesTempName.h"
 #include "platform/MessageService.h"
 #include "platform/storage/CompoundFile.h"
 #include "project/CApplicationPropSet.h"
@@ -171,6 +172,8 @@ void reportFileFailure(int stringId, const QString& path, const QString& reason)
 
 bool CProjectStorage::Open(CDocProject* doc, const QString& path)
 {
+    // What an earlier run of either program left in the folder when it died goes first.
+    KesTempName::Sweep(KesString(path).GetPath());
     QString error;
     StoragePtr root = OpenProjectFile(path, &error);
     if (!root || !findSubStorages(root)) {
@@ -221,12 +224,12 @@ bool CProjectStorage::relocate(CDocProject* doc, const QString& path)
 
 QString CProjectStorage::MakeBackupName(const QString& path)
 {
+    // The backup is made afresh (an existing file of any similar name may be
+    // the only good copy of an earlier project) and carries this process's
+    // mark, so that it is removed when the program dies before the next save.
     const KesString folder = KesString(path).GetPath();
-    const QString name = folder + QStringLiteral("Backup of ") + KesString(path).GetFileName();
-    // An existing backup may be the only good copy of an earlier project: never reuse it.
-    if (!KesFile::IsFile(name) && KesFile::CreateTextFile(name, QStringLiteral("Testing")))
-        return name;
-    return KesFile::GetTempFileName(folder.isEmpty() ? QStringLiteral(".") : QString(folder), QStringLiteral("Kes"));
+    return KesFile::GetTempFileName(folder.isEmpty() ? QStringLiteral(".") : QString(folder),
+                                    QStringLiteral("Backup of ") + KesString(path).GetFileName(), QString());
 }
 
 void CProjectStorage::DeleteWorkFiles()

@@ -493,8 +493,9 @@ TEST_F(Relocation, OpeningFromAnotherFolderPointsContentFilesIntoIt)
     project.ReadContents(onDisk.root->openStorage(QStringLiteral("Project")).get());
     EXPECT_EQ(project.GetProjectFolder(), b);
 
-    const QString backup = b + QStringLiteral("Backup of moved.plv");
-    EXPECT_EQ(doc->storage().backupName(), backup);
+    const QString backup = doc->storage().backupName();
+    EXPECT_TRUE(KesString(backup).GetFileName().startsWith(QStringLiteral("Backup of moved.plv"))) << backup.toStdString();
+    EXPECT_TRUE(KesString::PathsEqual(KesString(backup).GetPath(), b));
     EXPECT_EQ(bytesOf(backup), copied);
 
     // The next save takes the backup away.
@@ -526,7 +527,7 @@ TEST_F(Relocation, AnExistingBackupIsNeverReplaced)
     auto doc = openProject(moved);
     ASSERT_TRUE(doc);
     const QString backup = doc->storage().backupName();
-    EXPECT_TRUE(KesString(backup).GetFileName().startsWith(QStringLiteral("Kes")));
+    EXPECT_NE(backup, earlier);
     EXPECT_TRUE(KesString::PathsEqual(KesString(backup).GetPath(), b));
     EXPECT_EQ(bytesOf(earlier), QByteArray("an earlier backup"));
     doc.reset();
