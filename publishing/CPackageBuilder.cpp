@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #ifndef MORVANE_SHARE_DIR
 #define MORVANE_SHARE_DIR ""
 #endif
@@ -38,6 +40,18 @@ QString installedLayout()
     if (!built.isEmpty() && QFileInfo(built).isDir())
         return built;
     return QString();
+}
+
+// Which file a path names and when it was last written; empty when none.
+// A package replaced by a new build always changes it, since the new one
+// is renamed over the old.
+QByteArray fileIdentity(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+           + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
@@ -141,7 +155,8 @@ bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
     QByteArray text;
     for (const QString& line : lines)
         text += line.toUtf8() + "\r\n";
-    return log.write(text) == text.size();
+    // The write is buffered: a full disk shows only when it is flushed.
+    return log.write(text) == text.size() && log.flush();
 }
 
 int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
@@ -307,7 +322,14 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
     }
     QStringList failed;
     QString why;
+    const QByteArray before = fileIdentity(zip);
     const bool written = PackageWriters::WriteZip(zip, unique, true, &failed, &why);
+    const QByteArray after = fileIdentity(zip);
+    if (after.isEmpty() || after == before) {
+        // Nothing was written under the package's name (a full disk, a
+        // failed rename): the log says so instead of listing what it would hold.
+        log = QStringList{log.first(), QStringLiteral("ZIP file not built: %1").arg(why)};
+    }
     for (const QString& f : failed)
         log << QStringLiteral("not added: \"%1\"").arg(f);
     for (const QString& r : refused)

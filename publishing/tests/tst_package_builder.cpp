@@ -1,6 +1,7 @@
 #include "publishing/CDdfGenerator.h"
 #include "publishing/CPackageBuilder.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
@@ -192,4 +193,36 @@ TEST_F(PackageBuilder, ALinkLeadingOutOfTheProjectIsNotPacked)
         EXPECT_FALSE(names.contains("Clock.class")) << names.toStdString();
         EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.toStdString();
     }
+}
+
+// A zip that runs out of room is not logged as built: the log says why in
+// place of the list, and once there is room again the next build is whole.
+TEST_F(PackageBuilder, AZipOnAFullDiskIsLoggedAsNotBuilt)
+{
+    TestEnv::SmallDisk disk(dir, 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    writeDirective();
+    // A class of the project's own that needs more room than is left; a
+    // line of the log still fits once the failed build has given its room back.
+    writeFile(dir + "/Clock.class", QByteArray(64 * 1024, 'c'));
+    const QString player = QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class");
+    ASSERT_TRUE(disk.fill(8192));
+    CPackageBuilder builder;
+    QString error;
+    EXPECT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + "/Tour.zip"));
+    QString log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
+    EXPECT_TRUE(log.contains("*** ZIP File List ***\r\nZIP file not built: " + error + "\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains(player)) << log.toStdString();
+
+    disk.release();
+    QFile::remove(dir + "/Distrib.log");
+    ASSERT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
+    EXPECT_TRUE(log.contains("\"" + player + "\"\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not built")) << log.toStdString();
+    if (!QStandardPaths::findExecutable("unzip").isEmpty())
+        EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
 }
