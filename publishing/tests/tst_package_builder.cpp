@@ -92,16 +92,22 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
 
     if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
         const QString listing = run("cabextract", {"-l", dir + "/Tour.CAB"});
-        for (const char* name : {"Pivra/player/PivraPlayer.class", "Pivra/player/Timer.class", "Clock.class"})
+        for (const char* name : {"Pivra/player/PivraPlayer.class", "Pivra/player/PivraPlayer$Block.class",
+                                 "Pivra/player/Timer.class", "Clock.class"})
             EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.toStdString();
-        EXPECT_FALSE(listing.contains("Audio.class"));
         EXPECT_FALSE(run("cabextract", {"-t", dir + "/Tour.CAB"}).startsWith("<failed"));
     }
     if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
         const QStringList names = run("zipinfo", {"-1", dir + "/Tour.zip"}).split('\n', Qt::SkipEmptyParts);
         EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.join(' ').toStdString();
         EXPECT_TRUE(names.contains("Clock.class"));
-        EXPECT_FALSE(names.contains("Pivra/player/Audio.class"));
+        // Every class of the player's folder, whatever the project uses.
+        QStringList player = QDir(classes + "Pivra/player").entryList({"*.class"}, QDir::Files);
+        for (QString& name : player)
+            name.prepend("Pivra/player/");
+        for (const QString& name : player)
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_EQ(names.size(), player.size() + 1) << names.join(' ').toStdString();
         EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
         EXPECT_EQ(runBytes("unzip", {"-p", dir + "/Tour.zip", "Pivra/player/PivraPlayer.class"}),
                   readFile(classes + "Pivra/player/PivraPlayer.class"));
@@ -109,7 +115,8 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
     const QString log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
     EXPECT_TRUE(log.contains("*** Cabinet File List ***\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("*** Cabinet File Statistics ***\r\n"));
-    EXPECT_TRUE(log.contains("*** ZIP File List ***\r\n\"" + QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class")))
+    const QString zipList = log.mid(log.indexOf("*** ZIP File List ***\r\n"));
+    EXPECT_TRUE(zipList.contains("\"" + QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class") + "\"\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("\"" + dir + "/Clock.class\"\r\n"));
     EXPECT_TRUE(log.endsWith("\r\n\r\n\r\n")) << log.right(80).toStdString();
@@ -223,6 +230,7 @@ TEST_F(PackageBuilder, AZipOnAFullDiskIsLoggedAsNotBuilt)
     log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
     EXPECT_TRUE(log.contains("\"" + player + "\"\r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("not built")) << log.toStdString();
-    if (!QStandardPaths::findExecutable("unzip").isEmpty())
+    if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
         EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
+    }
 }
