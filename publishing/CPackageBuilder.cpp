@@ -17,6 +17,9 @@
 #ifndef MORVANE_SHARE_DIR
 #define MORVANE_SHARE_DIR ""
 #endif
+#ifndef MORVANE_BUILD_DIR
+#define MORVANE_BUILD_DIR ""
+#endif
 
 namespace {
 
@@ -29,15 +32,21 @@ QString registryValue(const QString& name)
     return ok ? value : QString();
 }
 
+QString besideProgram() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane")); }
+
 // The layout installed with the programs: share/morvane beside the
-// program's folder when installed, else the build's own share folder.
+// program's folder. Only a program run from the build tree falls back to the
+// build's own share folder: an installed copy must not come to depend on a
+// build tree that happens to be still there.
 QString installedLayout()
 {
-    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane"));
+    const QString beside = besideProgram();
     if (QFileInfo(beside).isDir())
         return beside;
+    const QString build = QFileInfo(QString::fromUtf8(MORVANE_BUILD_DIR)).canonicalFilePath();
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
     const QString built = QString::fromUtf8(MORVANE_SHARE_DIR);
-    if (!built.isEmpty() && QFileInfo(built).isDir())
+    if (!build.isEmpty() && program.startsWith(build + QLatin1Char('/')) && QFileInfo(built).isDir())
         return built;
     return QString();
 }
@@ -94,6 +103,15 @@ QString storedName(const QString& path, int mode)
     }
 }
 
+}
+
+QString CPackageBuilder::ExpectedClassDir()
+{
+    const QString stored = registryValue(QStringLiteral("Morvane Classes"));
+    if (!stored.isEmpty())
+        return stored;
+    const QString install = installedLayout();
+    return KesString(install.isEmpty() ? besideProgram() : install).AppendDir(QStringLiteral("classes"));
 }
 
 QString CPackageBuilder::InstallationDir()
