@@ -20,8 +20,10 @@ CJavaPreview::Settings CJavaPreview::ReadSettings(const Profile& profile)
     s.useAppletViewer = profile.GetProfileInt(section, QStringLiteral("Use Applet Viewer"), 1) != 0;
     s.appletViewerPath = profile.GetProfileString(section, QStringLiteral("AppletViewer Path"));
     // Browsers no longer run applets: without a viewer of the user's, our own.
-    if (s.appletViewerPath.isEmpty())
+    if (s.appletViewerPath.isEmpty()) {
         s.appletViewerPath = AppletViewerProgram::Path();
+        s.ownViewerMissing = s.appletViewerPath.isEmpty();
+    }
     s.browserFilename = profile.GetProfileString(section, QStringLiteral("Browser Filename"));
     return s;
 }
@@ -42,6 +44,10 @@ bool CJavaPreview::Run(const QString& pagePath, int width, int height, const Set
         const QString found = QStandardPaths::findExecutable(m_program);
         if (!found.isEmpty())
             m_program = found;
+    }
+    if (viewer && m_program.isEmpty() && settings.ownViewerMissing) {
+        Messages::box(9152, MB_OK | MB_ICONEXCLAMATION, AppletViewerProgram::InstalledPath());
+        return false;
     }
     if (m_program.isEmpty()) {
         // The desktop's program for web pages.

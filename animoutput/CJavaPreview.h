@@ -13,6 +13,9 @@ public:
         bool useAppletViewer = true;
         QString appletViewerPath;
         QString browserFilename;
+        // No viewer of the user's and ours is not installed: the page is not
+        // handed to the desktop, which cannot run applets, and the user is told.
+        bool ownViewerMissing = false;
     };
     // From the profile's "Application" section.
     static Settings ReadSettings(const Profile& profile);

@@ -132,16 +132,22 @@ QString CEditorApp::GetClassDir()
 
 bool CEditorApp::CopyPlayerClasses(const QString& projectFolder)
 {
-    const QString installed = GetClassDir();
-    // Without a class library there is nothing to copy from (an empty
-    // folder would mean the current directory).
-    if (installed.isEmpty() || projectFolder.isEmpty())
+    if (projectFolder.isEmpty())
         return false;
-    const KesString source = KesString(installed).AppendDir(kPlayerFolder);
+    const QString player = QStringLiteral("player/PivraPlayer.class");
     const KesString destination = KesString(projectFolder).AppendDir(kPlayerFolder);
+    const QString installed = GetClassDir();
+    const KesString source = KesString(installed.isEmpty() ? CPackageBuilder::ExpectedClassDir() : installed).AppendDir(kPlayerFolder);
+    // Without a class library there is nothing to copy from (an empty
+    // folder would mean the current directory); a project that has its
+    // player already still runs, one without it is told why it cannot.
+    if (installed.isEmpty() || !KesFile::IsFile(source + player)) {
+        if (!KesFile::IsFile(destination + player))
+            Messages::box(IDS_NO_PLAYER_CLASSES, MB_OK | MB_ICONEXCLAMATION, QDir::cleanPath(source), QDir::cleanPath(projectFolder));
+        return false;
+    }
     bool needed = !KesFile::IsDirectory(destination);
     if (!needed) {
-        const QString player = QStringLiteral("player/PivraPlayer.class");
         const QFileInfo from(source + player);
         const QFileInfo to(destination + player);
         needed = !from.exists() || !to.exists() || from.lastModified() > to.lastModified();

@@ -176,8 +176,14 @@ void CShellCommands::RunProject(CEditorApp& app)
     in.useAppletViewer = app.options().m_bUseAppletViewer != 0;
     in.appletViewer = app.profile().GetProfileString(QStringLiteral("Application"), QStringLiteral("AppletViewer Path"));
     // Browsers no longer run applets: without a viewer of the user's, our own.
-    if (in.appletViewer.isEmpty())
+    if (in.appletViewer.isEmpty()) {
         in.appletViewer = AppletViewerProgram::Path();
+        // Handing the page to the desktop instead would show nothing.
+        if (in.appletViewer.isEmpty() && in.useAppletViewer) {
+            Messages::box(IDS_NO_APPLET_VIEWER, MB_OK | MB_ICONEXCLAMATION, AppletViewerProgram::InstalledPath());
+            return;
+        }
+    }
     in.browser = app.options().GetBrowserFilename();
     in.framesPerSecond = app.projectSettings().m_nFramesPerSecond;
     in.progressiveRendering = app.projectSettings().m_nProgressiveRendering != 0;

@@ -19,4 +19,6 @@ QString Path()
     return QString();
 }
 
+QString InstalledPath() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/appletviewer")); }
+
 } // namespace AppletViewerProgram

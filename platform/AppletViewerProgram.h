@@ -7,4 +7,6 @@
 // under tools/. Empty when it is not there.
 namespace AppletViewerProgram {
 QString Path();
+// Where the installation puts it, for telling the user where it was looked for.
+QString InstalledPath();
 }

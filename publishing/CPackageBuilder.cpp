@@ -12,8 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #ifndef MORVANE_SHARE_DIR
 #define MORVANE_SHARE_DIR ""
+#endif
+#ifndef MORVANE_BUILD_DIR
+#define MORVANE_BUILD_DIR ""
 #endif
 
 namespace {
@@ -27,17 +32,35 @@ QString registryValue(const QString& name)
     return ok ? value : QString();
 }
 
+QString besideProgram() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane")); }
+
 // The layout installed with the programs: share/morvane beside the
-// program's folder when installed, else the build's own share folder.
+// program's folder. Only a program run from the build tree falls back to the
+// build's own share folder: an installed copy must not come to depend on a
+// build tree that happens to be still there.
 QString installedLayout()
 {
-    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane"));
+    const QString beside = besideProgram();
     if (QFileInfo(beside).isDir())
         return beside;
+    const QString build = QFileInfo(QString::fromUtf8(MORVANE_BUILD_DIR)).canonicalFilePath();
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
     const QString built = QString::fromUtf8(MORVANE_SHARE_DIR);
-    if (!built.isEmpty() && QFileInfo(built).isDir())
+    if (!build.isEmpty() && program.startsWith(build + QLatin1Char('/')) && QFileInfo(built).isDir())
         return built;
     return QString();
+}
+
+// Which file a path names and when it was last written; empty when none.
+// A package replaced by a new build always changes it, since the new one
+// is renamed over the old.
+QByteArray fileIdentity(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+           + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
@@ -80,6 +103,15 @@ QString storedName(const QString& path, int mode)
     }
 }
 
+}
+
+QString CPackageBuilder::ExpectedClassDir()
+{
+    const QString stored = registryValue(QStringLiteral("Morvane Classes"));
+    if (!stored.isEmpty())
+        return stored;
+    const QString install = installedLayout();
+    return KesString(install.isEmpty() ? besideProgram() : install).AppendDir(QStringLiteral("classes"));
 }
 
 QString CPackageBuilder::InstallationDir()
@@ -141,7 +173,8 @@ bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
     QByteArray text;
     for (const QString& line : lines)
         text += line.toUtf8() + "\r\n";
-    return log.write(text) == text.size();
+    // The write is buffered: a full disk shows only when it is flushed.
+    return log.write(text) == text.size() && log.flush();
 }
 
 int CPackageBuilder::BuildCabinet(const QString& directivePath, QString* error)
@@ -307,7 +340,14 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
     }
     QStringList failed;
     QString why;
+    const QByteArray before = fileIdentity(zip);
     const bool written = PackageWriters::WriteZip(zip, unique, true, &failed, &why);
+    const QByteArray after = fileIdentity(zip);
+    if (after.isEmpty() || after == before) {
+        // Nothing was written under the package's name (a full disk, a
+        // failed rename): the log says so instead of listing what it would hold.
+        log = QStringList{log.first(), QStringLiteral("ZIP file not built: %1").arg(why)};
+    }
     for (const QString& f : failed)
         log << QStringLiteral("not added: \"%1\"").arg(f);
     for (const QString& r : refused)

@@ -27,6 +27,9 @@ public:
     // The installed Java class library folder: the registry's "Morvane
     // Classes", else the installation's "classes" folder. False when none.
     static bool GetClassDir(QString& out);
+    // Where the class library is looked for, found or not: the registry's
+    // folder, else the installation's "classes" folder; for telling the user.
+    static QString ExpectedClassDir();
     // The installation folder itself (the registry's value, else the
     // installed layout); empty when there is none.
     static QString InstallationDir();

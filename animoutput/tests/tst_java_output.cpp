@@ -989,6 +989,20 @@ TEST_F(Preview, BrowserOrDesktopProgram)
     EXPECT_EQ(m_launcher.opened, QStringList{htm});
 }
 
+// Our own viewer not installed and none of the user's: the page is not
+// handed to the desktop, which cannot run it, and the user hears why.
+TEST_F(Preview, AMissingViewerIsNamedInsteadOfOpeningThePage)
+{
+    CJavaPreview::Settings s;
+    s.ownViewerMissing = true;
+    EXPECT_FALSE(CJavaPreview().Run(m_page, 10, 10, s));
+    EXPECT_TRUE(m_launcher.started.isEmpty());
+    EXPECT_TRUE(m_launcher.opened.isEmpty());
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].text.startsWith(QLatin1String("The applet viewer is not installed (it was looked for as ")))
+        << m_messages.shown[0].text.toStdString();
+}
+
 TEST_F(Preview, FailuresAreReported)
 {
     m_launcher.failToStart = true;

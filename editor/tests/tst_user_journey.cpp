@@ -37,6 +37,7 @@
 #include "project/CProjItemWindow.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TestEnv.h"
+#include "testsupport/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -710,6 +711,91 @@ TEST_F(UserJourney, StoredProcedurePublishesTheProjectToItsFolder)
     EXPECT_TRUE(QFile::exists(destination + "/Journey.html"));
     ASSERT_NE(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), path) << "opened again";
+    program->app().procedures().RemoveAll();
+}
+
+// A page that loads its player from a published package finds every class
+// the player needs there: the zip of a zip-only procedure as the page's
+// archive, the cabinet of a cabinet-only one unpacked beside the page, with
+// no class library on the class path. The player reads the page's data file.
+TEST_F(UserJourney, APublishedPackageHoldsTheWholePlayer)
+{
+    const QString jar = TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar";
+    for (const char* tool : {"java", "cabextract"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    if (!QFile::exists(jar))
+        GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
+    XvfbServer display;
+    QString why;
+    ASSERT_TRUE(display.start(&why)) << why.toStdString();
+
+    start({});
+    ASSERT_TRUE(router().execute(ID_FILE_NEW));
+    CMDIPage* window = activePageWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CViewPage* view = window->pageView();
+    ASSERT_TRUE(router().execute(paletteCommand("PushBtn")));
+    drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({140, 70}));
+    const QString page = view->GetDocPage()->pageItem()->GetName();
+    ASSERT_TRUE(router().execute(ID_FILE_SAVE_ALL));
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+
+    struct Package {
+        const char* label;
+        bool zip;
+    };
+    for (const Package& p : {Package{"zip", true}, Package{"cabinet", false}}) {
+        SCOPED_TRACE(p.label);
+        const QString destination = TestEnv::scratchDir() + "/package-" + p.label;
+        QDir(destination).removeRecursively();
+        QDir().mkpath(destination);
+        program->app().procedures().RemoveAll();
+        auto* procedure = new CDistributionProfile;
+        procedure->m_name = p.label;
+        procedure->m_destinationKind = 1;
+        procedure->m_destination = destination;
+        procedure->m_allClassesUncompressed = 0;
+        procedure->m_signedLibraryCabinet = 0;
+        procedure->m_cabinetOfUsedClasses = p.zip ? 0 : 1;
+        procedure->m_zipOfUsedClasses = p.zip ? 1 : 0;
+        program->app().procedures().AddTail(procedure);
+        messages->shown.clear();
+        messages->answers = {IDYES};
+        ASSERT_TRUE(router().execute(ID_PUBLISHING_PROCEDURE_FIRST));
+        ASSERT_EQ(CDocProject::GetCurrent()->GetPathName(), path) << "opened again";
+        EXPECT_EQ(messages->texts().size(), 1) << messages->texts().join(" | ").toStdString();
+        ASSERT_TRUE(QFile::exists(destination + "/Journey.html"));
+        EXPECT_FALSE(QFile::exists(destination + "/Pivra")) << "the class library stays behind";
+        if (!p.zip) {
+            QProcess unpack;
+            unpack.setProcessChannelMode(QProcess::MergedChannels);
+            unpack.start("cabextract", {"-q", "-d", destination, destination + "/Journey.CAB"});
+            ASSERT_TRUE(unpack.waitForFinished(30000));
+            ASSERT_EQ(unpack.exitCode(), 0) << unpack.readAll().toStdString();
+        }
+
+        // The viewer on the published page, with nothing but the page's folder to load from.
+        const QString record = destination + "/calls.txt";
+        TestEnv::writeFile(destination + "/script.txt", "wait 300\nquit\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("CLASSPATH");
+        env.insert("DISPLAY", display.display());
+        env.insert("MORVANE_VIEWER_RECORD", record);
+        env.insert("MORVANE_VIEWER_SCRIPT", destination + "/script.txt");
+        QProcess viewer;
+        viewer.setProcessEnvironment(env);
+        viewer.setWorkingDirectory(destination);
+        viewer.setProcessChannelMode(QProcess::MergedChannels);
+        viewer.start("java", {"-cp", jar, "viewer.AppletViewer", "Journey.html"});
+        ASSERT_TRUE(viewer.waitForFinished(60000));
+        const QString calls = QString::fromUtf8(TestEnv::readFile(record, ""));
+        EXPECT_TRUE(calls.contains(" status Pivra page " + page + ": 1 objects\n"))
+            << calls.toStdString() << viewer.readAll().toStdString();
+        EXPECT_FALSE(calls.contains(" failed ")) << calls.toStdString();
+    }
     program->app().procedures().RemoveAll();
 }
 

@@ -106,12 +106,7 @@ TEST_F(Publishing, SaveWritesTheDataFileAndThePage)
     expectGolden(bytesOf(file(QStringLiteral("Tour.VQS"))), QStringLiteral("Tour.VQS"));
     expectGolden(bytesOf(file(QStringLiteral("Tour.html"))), QStringLiteral("Tour.html"));
     const QByteArray ddf = bytesOf(file(QStringLiteral("Tour.ddf")));
-    EXPECT_TRUE(ddf.contains("Timer.class")) << ddf.constData();
-    EXPECT_TRUE(ddf.contains("PushBtn.class"));
-    EXPECT_TRUE(ddf.contains("PivraWidget.class"));
-    EXPECT_TRUE(ddf.contains("EffectWipe.class"));
-    EXPECT_FALSE(ddf.contains("EffectExtra.class"));
-    EXPECT_FALSE(ddf.contains("Audio.class"));
+    EXPECT_TRUE(ddf.contains("%KES_DIR%\\player\\*.class\r\n")) << ddf.constData();
     EXPECT_FALSE(ddf.contains("$$"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -131,7 +126,8 @@ TEST_F(Publishing, SavingAgainRewritesAfterAChange)
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tour.zip"))));
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tour.cab"))));
 
-    // An audio object and a new variable: the data file grows, the directive file changes and the packages go.
+    // An audio object and a new variable: the data file grows; the packages
+    // hold the whole player already and stay.
     project->m_variables.AddVariable(QStringLiteral("Level"), QStringLiteral("1"), QString());
     place(page2->GetDocument() ? page2->GetDocument() : open(page2, true), BuiltinClassIds::Audio, rectOf(0, 0, 32, 32), QStringLiteral("Beep"));
     save();
@@ -139,9 +135,8 @@ TEST_F(Publishing, SavingAgainRewritesAfterAChange)
     EXPECT_TRUE(second.startsWith("VQS 4 2.0 3\r\n")) << second.left(40).constData();
     EXPECT_TRUE(second.contains("\"Beep\" Audio "));
     EXPECT_TRUE(second.contains("Level 1\r\n"));
-    EXPECT_TRUE(bytesOf(file(QStringLiteral("Tour.ddf"))).contains("Audio.class"));
-    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Tour.zip"))));
-    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Tour.cab"))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tour.zip"))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Tour.cab"))));
 }
 
 TEST_F(Publishing, AnExistingPageKeepsWhatLiesOutsideTheBlock)
@@ -197,8 +192,8 @@ TEST_F(Publishing, AFailingPublishStepNeverFailsTheSave)
     EXPECT_TRUE(g_logged[0].contains(QStringLiteral("Tour.VQS"))) << g_logged[0].toStdString();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(messages.shown.isEmpty());
-    // The directive file still lists the classes the project uses.
-    EXPECT_TRUE(bytesOf(file(QStringLiteral("Tour.ddf"))).contains("Timer.class"));
+    // The directive file is still written.
+    EXPECT_TRUE(bytesOf(file(QStringLiteral("Tour.ddf"))).contains("%KES_DIR%\\player\\*.class"));
 
     // Without a publisher the save goes on as well.
     ProjectPublishing::Uninstall();

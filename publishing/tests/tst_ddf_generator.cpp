@@ -63,19 +63,17 @@ TEST(DdfGenerator, ListsExtraClassesAndRefusesLineBreaksInTheirNames)
                                                     "%ANIMATOR_DIR%\\PivraAnimator\\introPlv.class\r\n"));
 }
 
-TEST(DdfGenerator, TheInstalledTemplateHasASectionForEveryMacro)
+TEST(DdfGenerator, TheInstalledTemplatePacksThePlayersFolderWhole)
 {
     const QByteArray text = LoadDirectiveTemplate();
     ASSERT_FALSE(text.isEmpty());
-    for (const char* m : {"OBJ_AUDIO", "OBJ_BROWSER", "OBJ_CGI", "OBJ_CHECKBOX", "OBJ_COMBOBOX", "OBJ_GRAPHIC", "OBJ_HOTSPOT", "OBJ_LB",
-                          "OBJ_MOVIE", "OBJ_PICTBTN", "OBJ_PUSHBTN", "OBJ_RADIOBTN", "OBJ_TEXTFIELD", "OBJ_BITTEXT", "OBJ_TIMER", "OBJ_JAVA",
-                          "OBJ_IMAGESTRIP", "OBJ_DATA", "OBJ_MAIL", "OBJ_FTP", "OBJ_ANIMATOR", "OBJ_SPECIALLOADER", "OBJ_WIDGET", "EFF_1", "EFF_2"})
-        EXPECT_TRUE(text.contains(QByteArray("$$IF(") + m + ")\r\n")) << m;
-    // With nothing set, no section survives and every kept line is CR LF ended.
+    // Whatever the project uses, every class of the player's folder goes in:
+    // a class named by hand is a class some day left out.
     CDdfGenerator gen;
     const QByteArray out = gen.EmitDdf(text);
+    EXPECT_TRUE(out.contains(".Set DestinationDir=Pivra\\player\r\n%KES_DIR%\\player\\*.class\r\n")) << out.constData();
     EXPECT_FALSE(out.contains("$$"));
-    EXPECT_FALSE(out.contains("Timer.class"));
+    EXPECT_EQ(out.count(".class"), 1) << out.constData();
     EXPECT_EQ(out.count('\n'), out.count("\r\n"));
 }
 

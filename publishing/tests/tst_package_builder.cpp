@@ -1,6 +1,7 @@
 #include "publishing/CDdfGenerator.h"
 #include "publishing/CPackageBuilder.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestEnv.h"
 
 #include <QDir>
@@ -91,16 +92,22 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
 
     if (!QStandardPaths::findExecutable("cabextract").isEmpty()) {
         const QString listing = run("cabextract", {"-l", dir + "/Tour.CAB"});
-        for (const char* name : {"Pivra/player/PivraPlayer.class", "Pivra/player/Timer.class", "Clock.class"})
+        for (const char* name : {"Pivra/player/PivraPlayer.class", "Pivra/player/PivraPlayer$Block.class",
+                                 "Pivra/player/Timer.class", "Clock.class"})
             EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.toStdString();
-        EXPECT_FALSE(listing.contains("Audio.class"));
         EXPECT_FALSE(run("cabextract", {"-t", dir + "/Tour.CAB"}).startsWith("<failed"));
     }
     if (!QStandardPaths::findExecutable("zipinfo").isEmpty()) {
         const QStringList names = run("zipinfo", {"-1", dir + "/Tour.zip"}).split('\n', Qt::SkipEmptyParts);
         EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.join(' ').toStdString();
         EXPECT_TRUE(names.contains("Clock.class"));
-        EXPECT_FALSE(names.contains("Pivra/player/Audio.class"));
+        // Every class of the player's folder, whatever the project uses.
+        QStringList player = QDir(classes + "Pivra/player").entryList({"*.class"}, QDir::Files);
+        for (QString& name : player)
+            name.prepend("Pivra/player/");
+        for (const QString& name : player)
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_EQ(names.size(), player.size() + 1) << names.join(' ').toStdString();
         EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
         EXPECT_EQ(runBytes("unzip", {"-p", dir + "/Tour.zip", "Pivra/player/PivraPlayer.class"}),
                   readFile(classes + "Pivra/player/PivraPlayer.class"));
@@ -108,7 +115,8 @@ TEST_F(PackageBuilder, BuildsTheCabinetAndTheZipTheDistributionLooksFor)
     const QString log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
     EXPECT_TRUE(log.contains("*** Cabinet File List ***\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("*** Cabinet File Statistics ***\r\n"));
-    EXPECT_TRUE(log.contains("*** ZIP File List ***\r\n\"" + QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class")))
+    const QString zipList = log.mid(log.indexOf("*** ZIP File List ***\r\n"));
+    EXPECT_TRUE(zipList.contains("\"" + QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class") + "\"\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("\"" + dir + "/Clock.class\"\r\n"));
     EXPECT_TRUE(log.endsWith("\r\n\r\n\r\n")) << log.right(80).toStdString();
@@ -191,5 +199,38 @@ TEST_F(PackageBuilder, ALinkLeadingOutOfTheProjectIsNotPacked)
         const QString names = run("zipinfo", {"-1", dir + "/Tour.zip"});
         EXPECT_FALSE(names.contains("Clock.class")) << names.toStdString();
         EXPECT_TRUE(names.contains("Pivra/player/PivraPlayer.class")) << names.toStdString();
+    }
+}
+
+// A zip that runs out of room is not logged as built: the log says why in
+// place of the list, and once there is room again the next build is whole.
+TEST_F(PackageBuilder, AZipOnAFullDiskIsLoggedAsNotBuilt)
+{
+    TestEnv::SmallDisk disk(dir, 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    writeDirective();
+    // A class of the project's own that needs more room than is left; a
+    // line of the log still fits once the failed build has given its room back.
+    writeFile(dir + "/Clock.class", QByteArray(64 * 1024, 'c'));
+    const QString player = QDir::cleanPath(classes + "/Pivra/player/PivraPlayer.class");
+    ASSERT_TRUE(disk.fill(8192));
+    CPackageBuilder builder;
+    QString error;
+    EXPECT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + "/Tour.zip"));
+    QString log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
+    EXPECT_TRUE(log.contains("*** ZIP File List ***\r\nZIP file not built: " + error + "\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains(player)) << log.toStdString();
+
+    disk.release();
+    QFile::remove(dir + "/Distrib.log");
+    ASSERT_EQ(builder.BuildZip(CPackageBuilder::DirectivePath(project), &error), 1) << error.toStdString();
+    log = QString::fromUtf8(readFile(dir + "/Distrib.log"));
+    EXPECT_TRUE(log.contains("\"" + player + "\"\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not built")) << log.toStdString();
+    if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
+        EXPECT_FALSE(run("unzip", {"-t", dir + "/Tour.zip"}).startsWith("<failed"));
     }
 }

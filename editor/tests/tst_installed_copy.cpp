@@ -1,0 +1,274 @@
+// The programs as installed: `cmake --install` into a scratch prefix, the
+// build tree hidden from them, and the installed korvex driven on a virtual
+// display as a hand drives it. What they read at run time comes from the
+// installation; where a part of it is missing, the user is told.
+#include "editor/CDlgNewProject.h"
+#include "editor/CEditorApp.h"
+#include "editor/CMainFrame.h"
+#include "editor/EditorIds.h"
+#include "editor/EditorModal.h"
+#include "editor/EditorProgram.h"
+#include "platform/MessageService.h"
+#include "platform/RegistryStore.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/CommandRouter.h"
+#include "project/CDocProject.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
+#include "testsupport/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+const QString kKorvex = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
+const char* const kInside = "MORVANE_TEST_BUILD_HIDDEN";
+
+// A command that runs `program` in a mount namespace of its own, where each
+// of `hidden` is covered by an empty file system: for that program the
+// folders are gone, for everyone else they stay.
+QStringList hiding(const QStringList& hidden, const QString& program, const QStringList& args)
+{
+    QString script;
+    for (int i = 0; i < hidden.size(); ++i)
+        script += QStringLiteral("mount -t tmpfs -o size=64k morvane-hidden \"$%1\" || exit 97; ").arg(i + 1);
+    script += QStringLiteral("shift %1; exec \"$@\"").arg(hidden.size());
+    return QStringList{QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                       QStringLiteral("sh")}
+           + hidden + QStringList{program} + args;
+}
+
+// Why folders cannot be hidden here, or empty when they can.
+QString cannotHide()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        return QStringLiteral("unshare is not installed");
+    QProcess p;
+    p.start(QStringLiteral("unshare"), hiding({QDir::tempPath()}, QStringLiteral("true"), {}));
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return QStringLiteral("no mount namespace can be made here: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString();
+}
+
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+            int* code = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool finished = p.waitForFinished(120000);
+    if (code)
+        *code = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAll()).trimmed();
+}
+
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(100);
+    return done();
+}
+
+class InstalledCopy : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = TestEnv::scratchDir() + "/installed-" + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(home).removeRecursively();
+        for (const char* sub : {"config", "data", "runtime", "home", "projects"})
+            QDir().mkpath(home + "/" + sub);
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        previousStore = RegistryStore::instance().location();
+        RegistryStore::instance().setLocation(home + "/config/morvane/registry.json");
+        RegistryStore& s = RegistryStore::instance();
+        // Nothing waits for an answer at the start; Run saves without asking and shows the viewer.
+        s.writeInteger(kKorvex + "\\Application", "Show splash screen", 0);
+        s.writeInteger(kKorvex + "\\Settings", "Show Startup Dialog", 0);
+        s.writeInteger(kKorvex + "\\Tip", "StartUp", 1);
+        s.writeInteger(kKorvex + "\\Project", "Prompt on save project", 0);
+        s.writeInteger(kKorvex + "\\Project", "Use Applet Viewer", 1);
+        s.writeString(kKorvex + "\\Base Directory", "File New", home + "/projects");
+    }
+    void TearDown() override { RegistryStore::instance().setLocation(previousStore); }
+
+    QProcessEnvironment environment(const QString& display) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home + "/home");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        env.remove("CLASSPATH");
+        if (!display.isEmpty()) {
+            env.insert("DISPLAY", display);
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
+        return env;
+    }
+
+    QString home, previousStore;
+};
+
+} // namespace
+
+// Installed and with the build tree out of its sight, korvex gives a new
+// project the player classes, and Run shows the page in the installed viewer.
+TEST_F(InstalledCopy, EditorMakesProjectsWithThePlayerAndRunsTheInstalledViewer)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "java"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    if (!QFile::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar"))
+        GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
+    const QString why = cannotHide();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    const QString prefix = home + "/prefix";
+    int code = 0;
+    const QString installed = run(qEnvironmentVariable("MORVANE_CMAKE", "cmake"), {"--install", TestEnv::binaryDir(), "--prefix", prefix},
+                                  QProcessEnvironment::systemEnvironment(), &code);
+    ASSERT_EQ(code, 0) << installed.toStdString();
+
+    XvfbServer x;
+    QString error;
+    ASSERT_TRUE(x.start(&error)) << error.toStdString();
+    QProcessEnvironment env = environment(x.display());
+    const QString record = home + "/viewer-calls.txt";
+    env.insert("MORVANE_VIEWER_RECORD", record);
+    TestEnv::writeFile(home + "/viewer-script.txt", "wait 500\nquit\n");
+    env.insert("MORVANE_VIEWER_SCRIPT", home + "/viewer-script.txt");
+    const QString build = QDir(TestEnv::binaryDir()).canonicalPath();
+
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(home + "/home");
+    editor.setProcessChannelMode(QProcess::MergedChannels);
+    editor.start("unshare", hiding({build}, prefix + "/bin/korvex", {}));
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    const auto xdotool = [&](const QStringList& args) { return run("xdotool", args, env); };
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        window = xdotool({"search", "--onlyvisible", "--name", "^Pivra$"}).section('\n', 0, 0);
+        return !window.isEmpty() || editor.state() != QProcess::Running;
+    }, 30000) && !window.isEmpty()) << "the installed editor's window comes up; it said: " << editor.readAll().toStdString();
+    // Settled: the first showing (bar layout, floating windows) is done.
+    QThread::msleep(1500);
+    xdotool({"windowfocus", "--sync", window});
+
+    // File/New with the keys; the dialog's own name and folder, OK with Enter.
+    xdotool({"key", "--clearmodifiers", "ctrl+n"});
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = xdotool({"search", "--onlyvisible", "--name", "^New Project$"}).section('\n', 0, 0);
+        return !dialog.isEmpty();
+    }, 20000));
+    xdotool({"windowfocus", "--sync", dialog});
+    xdotool({"key", "--clearmodifiers", "Return"});
+    const QString player = home + "/projects/Untitled/Pivra/player/PivraPlayer.class";
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(player); }, 20000)) << "the new project has the player classes";
+    EXPECT_EQ(TestEnv::readFile(player), TestEnv::readFile(prefix + "/share/morvane/classes/Pivra/player/PivraPlayer.class"));
+
+    // Project/Run saves the project and starts the installed viewer on its page.
+    ASSERT_TRUE(waitFor([&] { return xdotool({"search", "--onlyvisible", "--name", "^New Project$"}).isEmpty(); }, 10000));
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", "--clearmodifiers", "ctrl+r"});
+    QString calls;
+    EXPECT_TRUE(waitFor([&] {
+        calls = QString::fromUtf8(TestEnv::readFile(record, ""));
+        return calls.contains(" quit") || calls.contains(" failed ");
+    }, 60000)) << calls.toStdString() << editor.readAll().toStdString();
+    EXPECT_TRUE(calls.contains(" started Pivra.player.PivraPlayer ")) << calls.toStdString();
+    EXPECT_TRUE(calls.contains(" status Pivra page ")) << calls.toStdString();
+    EXPECT_FALSE(calls.contains(" failed ")) << calls.toStdString();
+    EXPECT_TRUE(QFile::exists(home + "/projects/Untitled/Untitled.VQS"));
+
+    ::kill(pid_t(editor.processId()), SIGTERM);
+    if (!editor.waitForFinished(20000))
+        editor.kill();
+}
+
+// What the program says without its class library and viewer: run inside a
+// namespace where the build's layout is hidden, the program finds neither.
+TEST_F(InstalledCopy, WithoutClassLibraryAndViewerTheUserIsTold)
+{
+    const QString why = cannotHide();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QProcessEnvironment env = environment(QString());
+    env.insert(kInside, "1");
+    const QString build = QDir(TestEnv::binaryDir()).canonicalPath();
+    int code = 0;
+    const QString out = run("unshare",
+                            hiding({build + "/share/morvane", build + "/tools/appletviewer"}, QCoreApplication::applicationFilePath(),
+                                   {"--gtest_filter=HiddenLayout.*"}),
+                            env, &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// The inside of the test above; does nothing when run on its own.
+TEST(HiddenLayout, NewProjectAndRunSayWhatIsMissing)
+{
+    if (!qEnvironmentVariableIsSet(kInside))
+        GTEST_SKIP() << "run by InstalledCopy.WithoutClassLibraryAndViewerTheUserIsTold";
+    const QString base = TestEnv::scratchDir() + "/projects";
+    ASSERT_FALSE(QFile::exists(TestEnv::binaryDir() + "/share/morvane/classes")) << "the layout is hidden";
+    RegistryStore& s = RegistryStore::instance();
+    s.writeInteger(kKorvex + "\\Application", "Show splash screen", 0);
+    s.writeInteger(kKorvex + "\\Settings", "Show Startup Dialog", 0);
+    s.writeInteger(kKorvex + "\\Tip", "StartUp", 1);
+    s.writeInteger(kKorvex + "\\Project", "Prompt on save project", 0);
+    s.writeInteger(kKorvex + "\\Project", "Use Applet Viewer", 1);
+    EditorProgram program({});
+    RecordingMessageService messages;
+    ASSERT_TRUE(program.Start());
+    CommandRouter& router = *program.app().mainFrame()->router();
+    EditorModal::setRunner([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CDlgNewProject*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->nameEdit()->setText("Bare");
+        dlg->folderEdit()->setText(base + "/Bare");
+        dlg->accept();
+        return d.result();
+    });
+    ASSERT_TRUE(router.execute(ID_FILE_NEW));
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    const QString folder = QDir::cleanPath(base + "/Bare");
+    EXPECT_FALSE(QFile::exists(folder + "/Pivra"));
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts().first().startsWith("The player classes are not installed (they were looked for in "))
+        << messages.texts().first().toStdString();
+    EXPECT_TRUE(messages.texts().first().contains("the project folder " + folder + " has no Pivra folder"))
+        << messages.texts().first().toStdString();
+
+    // Run: saved, told again that the player is missing, and that there is no viewer to show the page.
+    messages.shown.clear();
+    ASSERT_TRUE(router.execute(ID_PROJECT_RUN));
+    EXPECT_TRUE(QFile::exists(folder + "/Bare.VQS"));
+    ASSERT_EQ(messages.texts().size(), 2) << messages.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages.texts()[0].startsWith("The player classes are not installed"));
+    EXPECT_EQ(messages.texts()[1], "The applet viewer is not installed (it was looked for as "
+                                       + QDir::cleanPath(QCoreApplication::applicationDirPath() + "/appletviewer")
+                                       + "), so the page cannot be shown. Install the programs with their applet viewer.");
+    EditorModal::setRunner({});
+    if (CDocProject* project = CDocProject::GetCurrent())
+        project->SetModifiedFlag(false);
+    program.Finish();
+}
