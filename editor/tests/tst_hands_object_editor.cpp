@@ -13,6 +13,8 @@
 #include "editor/CDlgPrompt.h"
 #include "editor/CViewObjectTree.h"
 #include "platform/KesString.h"
+#include "project/CDrawPage.h"
+#include "project/CProjItemPage.h"
 #include "project/CToDoList.h"
 
 #include <QColorDialog>
@@ -265,6 +267,49 @@ TEST_F(ObjectEditorHands, EventListValueColumnAndNewTopic)
     EXPECT_EQ(notes->noteEdit()->toPlainText(), "first thought");
     clickTab(ObjectEditorWindow::Properties);
     EXPECT_EQ(button->GetNotes(), QStringList{"Ideas~first thought"});
+}
+
+}
+
+namespace {
+
+// An open page renamed from the Properties page: the page takes the name,
+// its window shows it, and Undo in the page window gives the old one back.
+TEST_F(ObjectEditorHands, OpenPageIsRenamedFromProperties)
+{
+    start();
+    window = newProject();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    click(view->viewport(), view->LogicalToClient({200, 200}));
+    settle();
+    ASSERT_EQ(editor()->currentObject(), static_cast<CScriptObj*>(doc->pageObject())) << "the page itself is the Object Editor's object";
+    const QString before = doc->pageItem()->GetName();
+    ASSERT_TRUE(window->windowTitle().contains(before));
+
+    CPpgEditPropList* properties = sheet()->propertiesPage();
+    KesListCtrl* list = properties->list();
+    const int row = list->FindItem("Name");
+    ASSERT_GE(row, 0);
+    activate(editor());
+    click(list->viewport(), list->cellRect(row, 1).center());
+    ASSERT_TRUE(list->helperShown());
+    ASSERT_EQ(QApplication::focusWidget(), list->editHelper());
+    type("Intro");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(doc->pageItem()->GetName(), "Intro");
+    EXPECT_EQ(list->GetItemText(row, 1), "Intro");
+    EXPECT_TRUE(window->windowTitle().contains("Intro")) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains(before));
+    EXPECT_TRUE(CDocProject::GetCurrent()->IsModified());
+
+    activate(frame);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(doc->pageItem()->GetName(), before);
+    EXPECT_TRUE(window->windowTitle().contains(before)) << window->windowTitle().toStdString();
 }
 
 }
