@@ -89,6 +89,10 @@ void CWndFindToolBar::BeginFindObject(bool noStartHook)
     if (!noStartHook)
         OnFindStart();
     QApplication::setOverrideCursor(Qt::CrossCursor);
+    // A selector starts the drag with no button down: the moves that follow
+    // reach the toolbar only while it tracks the mouse.
+    m_bWasTracking = hasMouseTracking();
+    setMouseTracking(true);
     grabMouse();
     m_pPageFrame = page;
     m_pTree = page->treeView();
@@ -101,6 +105,7 @@ void CWndFindToolBar::EndFindObject(bool leftButton, const QPoint& point)
     if (!m_bDragging)
         return;
     releaseMouse();
+    setMouseTracking(m_bWasTracking);
     removeTreeHighlight();
     removeObjectHighlight();
     m_bDragging = false;
@@ -179,7 +184,11 @@ void CWndFindToolBar::mouseMoveEvent(QMouseEvent* e)
 
 void CWndFindToolBar::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (m_bDragging && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton))
+    if (m_bDragging && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
+        // A click with no move before it still takes the object under it.
+        if (e->button() == Qt::LeftButton)
+            TrackFindObject(e->globalPosition().toPoint());
         EndFindObject(e->button() == Qt::LeftButton, e->position().toPoint());
+    }
     QToolBar::mouseReleaseEvent(e);
 }

@@ -57,6 +57,7 @@ private:
     void removeObjectHighlight();
 
     bool m_bDragging = false;
+    bool m_bWasTracking = false;
     QPointer<CMDIPage> m_pPageFrame;
     QPointer<CViewObjectTree> m_pTree;
     QTreeWidgetItem* m_hHighlightItem = nullptr;

@@ -221,6 +221,7 @@ void CDlgConditionBuilder::accept()
     for (int i = 0; i < m_existing.size(); ++i) {
         if (i != m_nEditedIndex && m_existing.at(i).compare(text, Qt::CaseInsensitive) == 0) {
             Messages::box(IDS_CONDITION_EXISTS);
+            m_condition->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
@@ -231,6 +232,7 @@ void CDlgConditionBuilder::accept()
     validator.compiler().Compile(joined);
     if (validator.compiler().GetStatus() != '0') {
         Messages::boxText(validator.compiler().GetErrorText(), MB_OK | MB_ICONSTOP);
+        m_condition->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Lines come back as the caller wrote them, ending in CR LF.

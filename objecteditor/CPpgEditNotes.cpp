@@ -173,6 +173,8 @@ bool CPpgEditNotes::acceptTopicName(const QString& name, const QString& except)
 bool CPpgEditNotes::askTopicName(int captionId, const QString& initial, QString& name)
 {
     CDlgPrompt prompt;
+    // A refused name is told over the prompt, which stays up for the correction.
+    prompt.m_fnCheck = [this, initial](const QString& typed) { return acceptTopicName(typed, initial); };
     prompt.m_strCaption = StringTable::text(captionId);
     prompt.m_strPrompt = StringTable::text(IDS_TOPIC_PROMPT);
     prompt.m_strEdit = initial;

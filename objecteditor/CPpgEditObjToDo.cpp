@@ -1172,6 +1172,11 @@ bool CPpgEditObjToDo::StoreValue(KesListCtrl&, int& row, int& column, qintptr it
 
 int CPpgEditObjToDo::ListCommitHelper(KesListCtrl& list, int row, int column)
 {
+    if (m_bFindDrag && (m_bPropertySelector || m_bMethodSelector)) {
+        // Enter in a selector's edit takes the object it names, as a click does.
+        m_actionBar->EndFindObject(true, QPoint());
+        return 0;
+    }
     const int key = list.closeKey();
     const bool walking = m_bNewRow || key != 0;
     const int editedRow = m_nEditRow >= 0 ? m_nEditRow : row;
@@ -1284,22 +1289,29 @@ void CPpgEditObjToDo::VariableSelector(int row)
     m_bVariableSelector = false;
 }
 
-void CPpgEditObjToDo::PropertySelector(int row)
-{
-    if (row < 0)
-        return;
-    m_bPropertySelector = true;
-    m_bFindDrag = true;
-    m_actionBar->BeginFindObject(true);
-}
+void CPpgEditObjToDo::PropertySelector(int row) { startSelector(row, m_bPropertySelector); }
 
-void CPpgEditObjToDo::MethodSelector(int row)
+void CPpgEditObjToDo::MethodSelector(int row) { startSelector(row, m_bMethodSelector); }
+
+void CPpgEditObjToDo::startSelector(int row, bool& selectorFlag)
 {
-    if (row < 0)
+    if (row < 0 || row >= m_list->GetItemCount())
         return;
-    m_bMethodSelector = true;
+    // The edit over the Value cell shows the name of the object under the
+    // mouse until a click takes it.
+    m_list->ShowEditOver(row, ColValue);
+    if (!m_list->helperShown())
+        return;
+    selectorFlag = true;
     m_bFindDrag = true;
     m_actionBar->BeginFindObject(true);
+    if (!m_actionBar->dragging()) {
+        // No page window to pick from.
+        m_bPropertySelector = false;
+        m_bMethodSelector = false;
+        m_bFindDrag = false;
+        m_list->DismissHelper();
+    }
 }
 
 // --- the find tool ---
@@ -1327,7 +1339,9 @@ void CPpgEditObjToDo::OnFindObjectStart()
 
 void CPpgEditObjToDo::OnFindObjectHover(const QString& name)
 {
-    if (m_nEditRow >= 0) {
+    if (m_bPropertySelector || m_bMethodSelector) {
+        m_list->editHelper()->setText(name);
+    } else if (m_nEditRow >= 0) {
         if (auto* box = qobject_cast<QComboBox*>(m_list->shownHelperWindow())) {
             const int index = box->findText(name, Qt::MatchFixedString);
             box->setCurrentIndex(index >= 0 ? index : 0);
@@ -1353,6 +1367,8 @@ void CPpgEditObjToDo::OnFindObjectDrop(bool leftButton, const QPoint& globalPoin
     CDrawObj* picked = FindTargetObject(m_list->editHelper()->text());
     if (auto* data = m_list->rowData(row))
         data->m_picked = ObjectRef(picked);
+    // The edit's name has been read; the Value list of the picked object takes its place.
+    m_list->DismissHelper();
     m_list->ShowHelperForItem(row, ColValue);
     m_bPickMade = true;
     m_bPropertySelector = false;

@@ -164,6 +164,8 @@ private:
     void selectOnly(int row);
     void markModified();
     void closeHelper(bool keep);
+    // Opens the edit over the Value cell and starts the find drag without its start hook.
+    void startSelector(int row, bool& selectorFlag);
     CDrawObj* rowTarget(int row) const;
     bool methodTakesNoArgument(int row) const;
     void runValueCommand(int command, int row);

@@ -279,9 +279,12 @@ bool CPpgEditPropList::StoreValue(KesListCtrl& list, int& row, int&, qintptr, co
             return false;
     }
     if (info.m_id == ScriptIds::Name) {
-        if (page) {
-            if (!page->objects().isEmpty() && page->objects().first() == obj)
-                return false;
+        if (page && !page->objects().isEmpty() && page->objects().first() == obj) {
+            // The open page's own object: its name is the page's, under the
+            // page list's rules; the rename is an undo step of the page.
+            if (const int id = NameRules::CheckPageName(project, value))
+                return refuseName(id, QString(), row);
+        } else if (page) {
             value = page->ApplyBackgroundPrefix(value);
             if (const int id = NameRules::CheckObjectName(page, value, obj))
                 return refuseName(id, QString(), row);

@@ -295,6 +295,17 @@ bool CPpgEditVariableList::StoreValue(KesListCtrl&, int& row, int& column, qintp
         QString message;
         if (ValidateName(row, text, &message)) {
             Messages::boxText(message);
+            // The name opens again for the correction (the box has given the
+            // keyboard back to this window). Escape, or leaving the page,
+            // still drops a new row.
+            if (isVisible() && row >= 0 && row < m_list->GetItemCount()) {
+                if (m_bNewRow) {
+                    m_nEditRow = row;
+                    m_nEditColumn = ColName;
+                }
+                m_list->ShowHelperForItem(row, ColName);
+                return false;
+            }
             if (m_bNewRow) {
                 s_bValidating = true;
                 m_list->DeleteItem(row);

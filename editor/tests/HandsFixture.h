@@ -82,7 +82,8 @@ protected:
     void start(const QStringList& args = {})
     {
         program = std::make_unique<EditorProgram>(args);
-        messages = std::make_unique<RecordingMessageService>();
+        if (!realMessages)
+            messages = std::make_unique<RecordingMessageService>();
         ASSERT_TRUE(program->Start());
         frame = program->app().mainFrame();
         settle();
@@ -237,6 +238,8 @@ protected:
     std::function<int(QDialog&)> answer;
     QStringList asked;
     std::unique_ptr<EditorProgram> program;
+    // Set before start(): the program's own message boxes come up and are answered with keys.
+    bool realMessages = false;
     std::unique_ptr<RecordingMessageService> messages;
     CMainFrame* frame = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "editor/CDlgPrompt.h"
 #include "editor/CViewObjectTree.h"
 #include "platform/KesString.h"
+#include "project/CDrawPage.h"
+#include "project/CProjItemPage.h"
 #include "project/CToDoList.h"
 
 #include <QColorDialog>
@@ -265,6 +267,129 @@ TEST_F(ObjectEditorHands, EventListValueColumnAndNewTopic)
     EXPECT_EQ(notes->noteEdit()->toPlainText(), "first thought");
     clickTab(ObjectEditorWindow::Properties);
     EXPECT_EQ(button->GetNotes(), QStringList{"Ideas~first thought"});
+}
+
+}
+
+namespace {
+
+// An open page renamed from the Properties page: the page takes the name,
+// its window shows it, and Undo in the page window gives the old one back.
+TEST_F(ObjectEditorHands, OpenPageIsRenamedFromProperties)
+{
+    start();
+    window = newProject();
+    ASSERT_NE(window, nullptr);
+    CViewPage* view = window->pageView();
+    CDocPage* doc = view->GetDocPage();
+    click(view->viewport(), view->LogicalToClient({200, 200}));
+    settle();
+    ASSERT_EQ(editor()->currentObject(), static_cast<CScriptObj*>(doc->pageObject())) << "the page itself is the Object Editor's object";
+    const QString before = doc->pageItem()->GetName();
+    ASSERT_TRUE(window->windowTitle().contains(before));
+
+    CPpgEditPropList* properties = sheet()->propertiesPage();
+    KesListCtrl* list = properties->list();
+    const int row = list->FindItem("Name");
+    ASSERT_GE(row, 0);
+    activate(editor());
+    click(list->viewport(), list->cellRect(row, 1).center());
+    ASSERT_TRUE(list->helperShown());
+    ASSERT_EQ(QApplication::focusWidget(), list->editHelper());
+    type("Intro");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(doc->pageItem()->GetName(), "Intro");
+    EXPECT_EQ(list->GetItemText(row, 1), "Intro");
+    EXPECT_TRUE(window->windowTitle().contains("Intro")) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains(before));
+    EXPECT_TRUE(CDocProject::GetCurrent()->IsModified());
+
+    activate(frame);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(doc->pageItem()->GetName(), before);
+    EXPECT_TRUE(window->windowTitle().contains(before)) << window->windowTitle().toStdString();
+}
+
+}
+
+namespace {
+
+// The Property Selector from a To Do row's menu and from the quick
+// selector: the edit opens over the Value cell, the pointer moved over
+// another object (no button held) shows its name there, and a click takes
+// it, after which the Value list holds that object's properties.
+TEST_F(ObjectEditorHands, PropertySelectorPicksWithAMoveAndAClick)
+{
+    setOption("Page", "Enable quick selectors", 0);
+    setOption("Page", "Enable quick helpers", 1);
+    start();
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    CDrawObj* other = draw(window, "PushBtn", {40, 140}, {160, 180});
+    ASSERT_NE(other, nullptr);
+    CViewPage* view = window->pageView();
+    click(view->viewport(), view->LogicalToClient({100, 60}));
+    settle();
+    ASSERT_EQ(editor()->currentObject(), button);
+    clickTab(ObjectEditorWindow::ToDoList);
+    newRowTo("Visible");
+    key(Qt::Key_Tab);
+    KesListCtrl* list = todo()->list();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    ASSERT_FALSE(list->helperShown());
+    const QPoint overOther = inWindow(view->viewport(), view->LogicalToClient({100, 160}));
+    QWindow* page = windowOf(view->viewport());
+
+    const struct {
+        const char* route;
+        bool quickSelector;
+    } routes[] = {{"right-click menu", false}, {"quick selector", true}};
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        list->SetItemText(0, CPpgEditObjToDo::ColValue, "True");
+        activate(editor());
+        if (r.quickSelector) {
+            program->app().options().m_bQuickSelectors = 1;
+            click(list->viewport(), valueCell(0));
+            auto* speed = qobject_cast<QComboBox*>(list->shownHelperWindow());
+            ASSERT_NE(speed, nullptr) << "the quick selector's list";
+            const int choice = speed->findText("Property Selector...");
+            ASSERT_GE(choice, 0);
+            while (speed->currentIndex() != choice)
+                key(speed->currentIndex() < choice ? Qt::Key_Down : Qt::Key_Up);
+            key(Qt::Key_Return);
+            program->app().options().m_bQuickSelectors = 0;
+        } else {
+            click(list->viewport(), valueCell(0), Qt::RightButton);
+            ASSERT_TRUE(clickMenuItem("Property Selector"));
+        }
+        ASSERT_TRUE(todo()->actionBar()->dragging());
+        ASSERT_TRUE(list->helperShown()) << "an edit opens over the Value cell";
+        EXPECT_EQ(list->shownHelperWindow(), list->editHelper()->parentWidget());
+        EXPECT_TRUE(list->shownHelperWindow()->geometry().intersects(list->cellRect(0, CPpgEditObjToDo::ColValue)));
+        EXPECT_TRUE(list->editHelper()->text().isEmpty());
+
+        QTest::mouseMove(page, overOther);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->editHelper()->text(), other->GetName()) << "the name under the pointer";
+        QTest::mouseClick(page, Qt::LeftButton, {}, overOther);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(todo()->actionBar()->dragging()) << "the click took it";
+        auto* properties = qobject_cast<QComboBox*>(list->shownHelperWindow());
+        ASSERT_NE(properties, nullptr) << "the picked object's properties";
+        const int visible = properties->findText("Visible");
+        ASSERT_GE(visible, 0);
+        while (properties->currentIndex() != visible)
+            key(properties->currentIndex() < visible ? Qt::Key_Down : Qt::Key_Up);
+        key(Qt::Key_Return);
+        EXPECT_EQ(list->GetItemText(0, CPpgEditObjToDo::ColValue), other->GetName() + ".Visible");
+        const CToDoList* actions = shownActions(button);
+        ASSERT_NE(actions, nullptr);
+        ASSERT_EQ(actions->size(), 1);
+        EXPECT_EQ(actions->at(0)->m_strValue, other->GetName() + ".Visible");
+    }
 }
 
 }

@@ -49,6 +49,11 @@ void CDlgPrompt::accept()
     // Enter in the edit reaches here even while OK is disabled.
     if (m_edit->text().isEmpty())
         return;
+    if (m_fnCheck && !m_fnCheck(m_edit->text())) {
+        m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
+        return;
+    }
     m_strEdit = m_edit->text();
     QDialog::accept();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +20,9 @@ public:
     QString m_strEdit;
     QString m_strCaption;
     QPointer<QWidget> m_pCenterWnd;
+    // Checks the answer at OK; false keeps the prompt up with its line
+    // selected for the correction (the check has told the user why).
+    std::function<bool(const QString&)> m_fnCheck;
 
     int DoModal();
     virtual void OnInitDialog();

@@ -329,6 +329,45 @@ void KesListCtrl::ShowHelperForItem(int row, int column)
         edit->selectAll();
 }
 
+void KesListCtrl::ShowEditOver(int row, int column)
+{
+    if (row < 0 || row >= topLevelItemCount() || column < 0 || column >= columnCount())
+        return;
+    if (helperShown())
+        HideCurrentHelper(true);
+    if (helperShown() || row >= topLevelItemCount())
+        return;
+    ensureHelpers();
+    setCurrentItem(topLevelItem(row), column);
+    m_nRow = row;
+    m_nColumn = column;
+    m_nShownKind = Edit;
+    m_nLastKind = Edit;
+    m_edit->clear();
+    m_edit->setVisible(true);
+    m_password->setVisible(false);
+    m_button->setVisible(false);
+    m_editBox->setFocusProxy(m_edit);
+    placeHelper();
+    m_editBox->show();
+    m_editBox->raise();
+    m_edit->setFocus();
+}
+
+void KesListCtrl::DismissHelper()
+{
+    if (!helperShown() || m_bClosing)
+        return;
+    QWidget* w = shownHelperWindow();
+    m_nLastKind = m_nShownKind;
+    m_nShownKind = NoHelper;
+    const bool hadFocus = w && w->isAncestorOf(QApplication::focusWidget());
+    if (w)
+        w->hide();
+    if (hadFocus)
+        setFocus();
+}
+
 bool KesListCtrl::HideCurrentHelper(bool commit)
 {
     if (!helperShown() || m_bClosing)

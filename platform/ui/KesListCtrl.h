@@ -103,6 +103,12 @@ public:
     void ShowHelperForItem(int row, int column);
     // Closes the open helper; with `commit` its value goes to the owner. False when none was open.
     bool HideCurrentHelper(bool commit);
+    // Lays the plain edit, emptied, over a cell without asking the owner (an
+    // edit the owner fills itself, such as a selector's); it closes as any
+    // helper does.
+    void ShowEditOver(int row, int column);
+    // Closes the open helper without telling the owner, which has read it.
+    void DismissHelper();
     bool helperShown() const { return m_nShownKind != NoHelper; }
     // The kind of the helper shown, or of the one that is closing while the owner reads it.
     int currentHelperKind() const { return m_nLastKind; }
