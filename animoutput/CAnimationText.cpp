@@ -9,6 +9,8 @@
 #include "animation/RecordText.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "platform/FoldedNameSet.h"
+#include "platform/QuitOnSignal.h"
 
 #include <algorithm>
 
@@ -26,6 +28,9 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kMagic = QStringLiteral("QOX");
 constexpr int kMaxHeaderLength = 32;
+// How many object blocks are read between two looks for a quit request: a
+// large animation takes seconds, and the session will not wait that long.
+constexpr int kQuitPollBlocks = 1024;
 
 bool countedClass(const CAnimObject& object)
 {
@@ -95,6 +100,9 @@ QString CAnimationText::GetErrorText() const
         break;
     case CannotWrite:
         text = QStringLiteral("the file cannot be written");
+        break;
+    case Interrupted:
+        text = QStringLiteral("the program was asked to end while reading");
         break;
     }
     return m_detail.isEmpty() ? text : text + QStringLiteral(": ") + m_detail;
@@ -330,6 +338,8 @@ bool CAnimationText::ParseText(const QString& text)
     }
     QList<ParsedObject> objects;
     for (int i = 0; i < objectCount; ++i) {
+        if (i % kQuitPollBlocks == 0 && QuitOnSignal::arrived())
+            return Fail(Interrupted);
         if (pos >= available)
             return Fail(Truncated, QStringLiteral("before object block %1 of %2").arg(i + 1).arg(objectCount));
         QString name;
@@ -386,7 +396,14 @@ bool CAnimationText::ParseText(const QString& text)
         doc.GetBaseList().AddTail(stage);
     }
     bool stageRead = false;
+    FoldedNameSet names;
+    doc.CollectObjectNames(names);
+    int added = 0;
     for (ParsedObject& parsed : objects) {
+        if (++added % kQuitPollBlocks == 0 && QuitOnSignal::arrived()) {
+            doc.SetLoading(wasLoading);
+            return Fail(Interrupted);
+        }
         if (parsed.classId == CAnimObject::ClassStage) {
             if (!stageRead) {
                 // The stage keeps its own name, whatever its block says.
@@ -420,7 +437,7 @@ bool CAnimationText::ParseText(const QString& text)
         CObjectArchive::ApplyRecords(*object, parsed.records);
         // Added after its records, so a name clashing with an earlier one
         // (in an edited file) is made unique like a pasted object's.
-        doc.AddObject(object);
+        doc.AddObject(object, names);
     }
     doc.SetLoading(wasLoading);
     return true;

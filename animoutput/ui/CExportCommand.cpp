@@ -6,6 +6,7 @@
 #include "animoutput/ui/CDlgExportProgress.h"
 #include "animoutput/ui/CDlgVideoSettings.h"
 #include "platform/MessageService.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/ui/KesModal.h"
 
 #include <QWidget>
@@ -50,6 +51,7 @@ bool CExportCommand::Run()
         dialog.ApplyTo(params);
     }
     params.chooseCodec = chooseCodec;
+    params.interrupted = &QuitOnSignal::requested;
     // While the export runs no other command of the document may start.
     const bool wasBusy = m_doc.IsBusy();
     m_doc.SetBusy(true);
