@@ -445,6 +445,8 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
         }
         setTitle();
         if (const QString notice = io->ReadNotice(); !notice.isEmpty()) {
+            // What is shown is no longer what the file holds.
+            doc.SetModifiedFlag(true);
             QApplication::restoreOverrideCursor();
             Messages::boxText(QStringLiteral("%1\n\n%2").arg(path, notice), MB_OK | MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -53,6 +53,49 @@ QString decode(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
+// A strip of no cells, rows or columns, or no cells a second, has no cell to
+// show; each becomes 1 and is named for the notice.
+void repairStripRecords(CPropRecordArray& records, QStringList& repairs)
+{
+    for (int i = 0; i < records.GetSize(); ++i) {
+        CPropRecord* record = records.GetAt(i);
+        if (!record)
+            continue;
+        CPropRecord& r = *record;
+        const char* what = nullptr;
+        switch (r.GetId()) {
+        case PropId::CellCount: what = "The cell count"; break;
+        case PropId::Rows: what = "The rows"; break;
+        case PropId::Columns: what = "The columns"; break;
+        case PropId::CellsPerSecond: what = "The cells per second"; break;
+        default: continue;
+        }
+        RecordText::Scanner scan(r.GetValue());
+        int value = 0;
+        if (scan.Int(value) && value < 1) {
+            repairs << QStringLiteral("%1 %2 was changed to 1").arg(QLatin1String(what)).arg(value);
+            r.SetValue(QStringLiteral("1"));
+        }
+    }
+}
+
+// An object starting before frame 1 or ending before it starts: its range
+// is brought within the animation, from its first frame at least one frame long.
+void repairFrameRange(CAnimObject& object, int frameCount, QStringList& repairs)
+{
+    const int first = object.GetFirstFrame();
+    if (first < 1 || first > frameCount) {
+        const int repaired = std::clamp(first, 1, frameCount);
+        repairs << QStringLiteral("The first frame %1 was changed to %2").arg(first).arg(repaired);
+        object.SetFirstFrame(repaired);
+    }
+    const int last = object.GetLastFrame();
+    if (last < object.GetFirstFrame()) {
+        repairs << QStringLiteral("The last frame %1 was changed to %2").arg(last).arg(object.GetFirstFrame());
+        object.SetLastFrame(object.GetFirstFrame());
+    }
+}
+
 struct ParsedObject
 {
     int classId = 0;
@@ -374,6 +417,20 @@ bool CAnimationText::ParseText(const QString& text)
     const bool wasLoading = doc.IsLoading();
     doc.SetLoading(true);
     CAnimationTimeline& timeline = doc.GetTimeline();
+    // A rate of 0 frames a second would never show a second frame.
+    for (int i = 0; i < settings.GetSize(); ++i) {
+        CPropRecord* record = settings.GetAt(i);
+        if (!record || record->GetId() != PropId::FrameRate)
+            continue;
+        CPropRecord& r = *record;
+        RecordText::Scanner scan(r.GetValue());
+        int rate = 0;
+        if (scan.Int(rate) && rate < 1) {
+            const int repaired = CAnimationTimeline::DefaultFrameRate();
+            m_notices << QStringLiteral("The frames per second %1 was changed to %2.").arg(rate).arg(repaired);
+            r.SetValue(QString::number(repaired));
+        }
+    }
     timeline.SetPropRecords(settings);
     // A count no dialog of the program accepts would be refused by export
     // and make every per-frame table huge: it is cut back, and the user told.
@@ -434,10 +491,16 @@ bool CAnimationText::ParseText(const QString& text)
         if (!object)
             continue;
         object->SetDocument(&doc);
+        QStringList repairs;
+        if (parsed.classId == CAnimObject::ClassImageStrip)
+            repairStripRecords(parsed.records, repairs);
         CObjectArchive::ApplyRecords(*object, parsed.records);
         // Added after its records, so a name clashing with an earlier one
         // (in an edited file) is made unique like a pasted object's.
         doc.AddObject(object, names);
+        repairFrameRange(*object, timeline.GetFrameCount(), repairs);
+        for (const QString& repair : std::as_const(repairs))
+            m_notices << QStringLiteral("%1 of %2.").arg(repair, object->GetName());
     }
     doc.SetLoading(wasLoading);
     return true;
