@@ -79,20 +79,31 @@ void repairStripRecords(CPropRecordArray& records, QStringList& repairs)
     }
 }
 
-// An object starting before frame 1 or ending before it starts: its range
-// is brought within the animation, from its first frame at least one frame long.
-void repairFrameRange(CAnimObject& object, int frameCount, QStringList& repairs)
+// An object the file starts before frame 1, or ends before it starts (within
+// the animation), is given a range from frame 1, at least one frame long. A
+// range the file leaves out, or one starting past the end, stays as it is.
+void repairFrameRecords(CPropRecordArray& records, int frameCount, QStringList& repairs)
 {
-    const int first = object.GetFirstFrame();
-    if (first < 1 || first > frameCount) {
-        const int repaired = std::clamp(first, 1, frameCount);
-        repairs << QStringLiteral("The first frame %1 was changed to %2").arg(first).arg(repaired);
-        object.SetFirstFrame(repaired);
+    CPropRecord* firstRecord = nullptr;
+    CPropRecord* lastRecord = nullptr;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        CPropRecord* r = records.GetAt(i);
+        if (r && r->GetId() == PropId::FirstFrame)
+            firstRecord = r;
+        else if (r && r->GetId() == PropId::LastFrame)
+            lastRecord = r;
     }
-    const int last = object.GetLastFrame();
-    if (last < object.GetFirstFrame()) {
-        repairs << QStringLiteral("The last frame %1 was changed to %2").arg(last).arg(object.GetFirstFrame());
-        object.SetLastFrame(object.GetFirstFrame());
+    int first = 0, last = 0;
+    const bool hasFirst = firstRecord && RecordText::Scanner(firstRecord->GetValue()).Int(first);
+    const bool hasLast = lastRecord && RecordText::Scanner(lastRecord->GetValue()).Int(last);
+    if (hasFirst && first < 1) {
+        repairs << QStringLiteral("The first frame %1 was changed to 1").arg(first);
+        first = 1;
+        firstRecord->SetValue(QStringLiteral("1"));
+    }
+    if (hasFirst && hasLast && first <= frameCount && last < first) {
+        repairs << QStringLiteral("The last frame %1 was changed to %2").arg(last).arg(first);
+        lastRecord->SetValue(QString::number(first));
     }
 }
 
@@ -494,11 +505,11 @@ bool CAnimationText::ParseText(const QString& text)
         QStringList repairs;
         if (parsed.classId == CAnimObject::ClassImageStrip)
             repairStripRecords(parsed.records, repairs);
+        repairFrameRecords(parsed.records, timeline.GetFrameCount(), repairs);
         CObjectArchive::ApplyRecords(*object, parsed.records);
         // Added after its records, so a name clashing with an earlier one
         // (in an edited file) is made unique like a pasted object's.
         doc.AddObject(object, names);
-        repairFrameRange(*object, timeline.GetFrameCount(), repairs);
         for (const QString& repair : std::as_const(repairs))
             m_notices << QStringLiteral("%1 of %2.").arg(repair, object->GetName());
     }
