@@ -1,5 +1,7 @@
 #include "animation/CDocAnimator.h"
 
+#include "platform/FoldedNameSet.h"
+
 #include "animation/CAnimClipboard.h"
 #include "animation/CAnimObject.h"
 #include "animation/CAnimStage.h"
@@ -328,6 +330,31 @@ void CDocAnimator::AddObject(CAnimObject* object)
     if (!object->GetName().isEmpty() && CheckObjectName(object->GetName(), object, false) != 0)
         object->SetName(GetLayerList().MakeUniqueName(CObjectList::StripTrailingDigits(object->GetName())));
     EnsureObjectName(object, object->GetName());
+    placeAddedObject(object);
+}
+
+void CDocAnimator::AddObject(CAnimObject* object, FoldedNameSet& names)
+{
+    if (!object)
+        return;
+    const QString name = object->GetName();
+    if (!name.isEmpty() && (CheckObjectNameForm(name) != 0 || names.contains(name)))
+        object->SetName(CObjectList::MakeUniqueName(CObjectList::StripTrailingDigits(name), names));
+    EnsureObjectName(object, object->GetName(), names);
+    names.insert(object->GetName());
+    placeAddedObject(object);
+}
+
+void CDocAnimator::CollectObjectNames(FoldedNameSet& names) const
+{
+    const CObjectList& layers = m_store.GetLayerListConst();
+    names.reserve(qsizetype(layers.GetCount()));
+    for (const CAnimObject* o : layers)
+        names.insert(o->GetName());
+}
+
+void CDocAnimator::placeAddedObject(CAnimObject* object)
+{
     object->SetLayerIndex(GetLayerList().GetCount());
     GetLayerList().AddTail(object);
     GetBaseList().AddTail(object);
@@ -361,15 +388,43 @@ void CDocAnimator::RemoveObject(CAnimObject* object, bool notify)
 void CDocAnimator::DeleteObjects(const CObjectList& objects, bool notify)
 {
     DeleteEditPath();
-    const CObjectList doomed = objects;
-    for (CAnimObject* o : doomed) {
-        // The caller's list may still name the edit path deleted above:
-        // only the pointer is compared until the object is known to live.
-        if (!GetLayerList().Contains(o) || IsStageObject(o))
-            continue;
-        RemoveObject(o, notify);
-        o->Delete();
+    // The caller's list may still name the edit path deleted above: only
+    // the pointer is compared until the object is known to live.
+    const QList<CAnimObject*>& layers = GetLayerList().Objects();
+    const QSet<CAnimObject*> listed(layers.cbegin(), layers.cend());
+    QList<CAnimObject*> doomed;
+    QSet<CAnimObject*> doomedSet;
+    for (CAnimObject* o : objects)
+        if (listed.contains(o) && !IsStageObject(o) && !doomedSet.contains(o)) {
+            doomed.append(o);
+            doomedSet.insert(o);
+        }
+    if (doomed.isEmpty()) {
+        if (notify)
+            UpdateAllViews(UpdateHint::RepaintNow, nullptr);
+        m_selection.MarkStale(GetLayerList());
+        return;
     }
+    // Out of every list in one pass each, so closing a large animation
+    // takes time in proportion to its objects, not to their square.
+    GetLayerList().RemoveObjects(doomedSet);
+    GetBaseList().RemoveObjects(doomedSet);
+    m_selection.RemoveObjects(doomedSet);
+    for (CAnimObject* o : doomed) {
+        m_store.Release(o);
+        o->SetSelected(false);
+    }
+    DeselectAllEffects(nullptr, false);
+    GetLayerList().RenumberLayers();
+    m_selection.MarkStale(GetLayerList());
+    SetModifiedFlag(true);
+    m_currentObject = nullptr;
+    // The views hear of each object while it still lives.
+    if (notify)
+        for (CAnimObject* o : doomed)
+            UpdateAllViews(UpdateHint::ObjectRemoved, o);
+    for (CAnimObject* o : doomed)
+        o->Delete();
     if (notify)
         UpdateAllViews(UpdateHint::RepaintNow, nullptr);
     m_selection.MarkStale(GetLayerList());
@@ -748,16 +803,21 @@ void CDocAnimator::DeleteEditPath()
 
 // --- names ---
 
+int CDocAnimator::CheckObjectNameForm(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return IDS_NAME_EMPTY;
+    if (name.size() > kMaxNameLength)
+        return IDS_NAME_TOO_LONG;
+    if (!hasOnlyNameChars(name))
+        return IDS_OBJECT_NAME_INVALID;
+    return 0;
+}
+
 int CDocAnimator::CheckObjectName(const QString& name, const CAnimObject* object, bool showMessage) const
 {
-    int result = 0;
-    if (name.trimmed().isEmpty())
-        result = IDS_NAME_EMPTY;
-    else if (name.size() > kMaxNameLength)
-        result = IDS_NAME_TOO_LONG;
-    else if (!hasOnlyNameChars(name))
-        result = IDS_OBJECT_NAME_INVALID;
-    else {
+    int result = CheckObjectNameForm(name);
+    if (result == 0) {
         const CAnimObject* self = object ? object : m_currentObject;
         for (const CAnimObject* o : m_store.GetLayerListConst())
             if (o != self && o->GetName().compare(name, Qt::CaseInsensitive) == 0) {
@@ -798,6 +858,16 @@ void CDocAnimator::EnsureObjectName(CAnimObject* object, const QString& name)
     }
     const char* type = object->GetTypeName();
     object->SetName(GetLayerList().MakeUniqueName(type ? QString::fromLatin1(type) : QString()));
+}
+
+void CDocAnimator::EnsureObjectName(CAnimObject* object, const QString& name, const FoldedNameSet& names)
+{
+    if (!name.isEmpty()) {
+        object->SetName(name);
+        return;
+    }
+    const char* type = object->GetTypeName();
+    object->SetName(CObjectList::MakeUniqueName(type ? QString::fromLatin1(type) : QString(), names));
 }
 
 bool CDocAnimator::FillEffectMenu(int firstItemId, bool& separator, QList<CEffectMenuItem>& items)

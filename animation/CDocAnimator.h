@@ -20,6 +20,7 @@ class CAnimStage;
 class CAnimationView;
 class CEditorLink;
 class CEffect;
+class FoldedNameSet;
 class CPathDialogLink;
 class CPropRecord;
 class QPainter;
@@ -132,6 +133,12 @@ public:
     CAnimObject* NewObject(int classId, const CRect& rect);
     // Makes the object part of the animation with a valid unique name, on top.
     void AddObject(CAnimObject* object);
+    // The same for many objects in a row (reading a file): `names` holds the
+    // name of every object of the animation, filled by CollectObjectNames
+    // and kept up to date here, so each name is checked in constant time
+    // rather than against every object.
+    void AddObject(CAnimObject* object, FoldedNameSet& names);
+    void CollectObjectNames(FoldedNameSet& names) const;
     // Takes the object out of both orders and the selection; it is not
     // deleted, and the caller owns it from then on.
     void RemoveObject(CAnimObject* object, bool notify);
@@ -197,9 +204,12 @@ public:
 
     // --- names: 0 when valid, else the id of the message that says why ---
     int CheckObjectName(const QString& name, const CAnimObject* object, bool showMessage) const;
+    // The same without looking at the other objects' names.
+    static int CheckObjectNameForm(const QString& name);
     static int CheckAnimationName(const QString& name);
     static int CheckEffectName(const QString& name);
     void EnsureObjectName(CAnimObject* object, const QString& name);
+    void EnsureObjectName(CAnimObject* object, const QString& name, const FoldedNameSet& names);
 
     // The items an Insert-effect popup lists after its fixed ones, for the
     // first selected object; false when the popup is not an effect popup.
@@ -233,6 +243,8 @@ public:
     };
 
 private:
+    // The object goes on top of both orders and into the store's keeping.
+    void placeAddedObject(CAnimObject* object);
     void TaskListChanged(bool forward);
     void AddSelectedQuietly(CAnimObject* object);
     bool IsStageObject(const CAnimObject* object) const;

@@ -141,6 +141,15 @@ void CObjectList::MoveAbove(CAnimObject* object, const QString& name)
 
 void CObjectList::MakeUniqueName(const QString& text, QString& result) const
 {
+    FoldedNameSet taken;
+    taken.reserve(qsizetype(m_objects.size()));
+    for (const CAnimObject* o : m_objects)
+        taken.insert(o->GetName());
+    result = MakeUniqueName(text, taken);
+}
+
+QString CObjectList::MakeUniqueName(const QString& text, const FoldedNameSet& taken)
+{
     QString base;
     bool afterSpace = false;
     for (QChar c : text) {
@@ -154,16 +163,12 @@ void CObjectList::MakeUniqueName(const QString& text, QString& result) const
     }
     if (base.isEmpty())
         base = StringTable::text(IDS_OBJECT_BASE);
-    FoldedNameSet taken;
-    taken.reserve(qsizetype(m_objects.size()));
-    for (const CAnimObject* o : m_objects)
-        taken.insert(o->GetName());
     for (int n = 1; n <= 999; ++n) {
-        result = base + QString::number(n);
+        const QString result = base + QString::number(n);
         if (!taken.contains(result))
-            return;
+            return result;
     }
-    result = base + QStringLiteral("999");
+    return base + QStringLiteral("999");
 }
 
 void CObjectList::StripTrailingDigits(const QString& name, QString& result)

@@ -3,10 +3,12 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class CAnimObject;
 class CDocAnimator;
+class FoldedNameSet;
 
 // The icon of an object row in the timeline for a class id; -1 for others.
 int ClassIdToImageIndex(int classId);
@@ -30,6 +32,11 @@ public:
     void AddTail(CAnimObject* object) { m_objects.append(object); }
     void AddHead(CAnimObject* object) { m_objects.prepend(object); }
     bool RemoveObject(CAnimObject* object) { return m_objects.removeOne(object); }
+    // Removes every object the set holds in one pass; the number removed.
+    qsizetype RemoveObjects(const QSet<CAnimObject*>& objects)
+    {
+        return m_objects.removeIf([&objects](CAnimObject* o) { return objects.contains(o); });
+    }
     void RemoveAll() { m_objects.clear(); }
     bool Contains(const CAnimObject* object) const { return IndexOf(object) >= 0; }
     int IndexOf(const CAnimObject* object) const { return int(m_objects.indexOf(const_cast<CAnimObject*>(object))); }
@@ -70,6 +77,8 @@ public:
     // all are taken.
     void MakeUniqueName(const QString& text, QString& result) const;
     QString MakeUniqueName(const QString& text) const { QString r; MakeUniqueName(text, r); return r; }
+    // The same against names gathered beforehand.
+    static QString MakeUniqueName(const QString& text, const FoldedNameSet& taken);
     // The name without its trailing digits; a name of digits only stays whole.
     static void StripTrailingDigits(const QString& name, QString& result);
     static QString StripTrailingDigits(const QString& name) { QString r; StripTrailingDigits(name, r); return r; }

@@ -19,6 +19,7 @@
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/StringTable.h"
 #include "platform/ipc/KesAniApi.h"
 #include "platform/ipc/ProgramEndpoint.h"
@@ -238,6 +239,12 @@ void CAnimatorApp::OnMainFrameClosed()
     m_pDocument.reset();
 }
 
+void CAnimatorApp::OnQuitRequest()
+{
+    if (m_pDocument)
+        m_pDocument->GetTimeline().Stop();
+}
+
 void CAnimatorApp::setTitle()
 {
     QString title = StringTable::text(IDS_APP_TITLE);
@@ -438,6 +445,8 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
         }
         setTitle();
         if (const QString notice = io->ReadNotice(); !notice.isEmpty()) {
+            // What is shown is no longer what the file holds.
+            doc.SetModifiedFlag(true);
             QApplication::restoreOverrideCursor();
             Messages::boxText(QStringLiteral("%1\n\n%2").arg(path, notice), MB_OK | MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -447,13 +456,18 @@ CDocAnimator* CAnimatorApp::OpenAnimationFile(const QString& path)
         const CObjectList all = doc.GetLayerList();
         doc.DeleteObjects(all, false);
         doc.RemoveObject(doc.GetStage(), false);
+        // Nothing is open, so there is nothing to save when the program ends.
+        doc.SetModifiedFlag(false);
         doc.SetOpen(false);
         m_mainFrame->SwitchMenu(false);
         QApplication::restoreOverrideCursor();
-        Messages::box(IDS_OPEN_FILE_FAILED, MB_OK);
+        // An open that a quit request ended says nothing against the file.
+        const bool interrupted = QuitOnSignal::arrived();
+        if (!interrupted)
+            Messages::box(IDS_OPEN_FILE_FAILED, MB_OK);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         doc.UpdateAllViews(UpdateHint::Closed, nullptr);
-        if (!recentFiles().isEmpty())
+        if (!recentFiles().isEmpty() && !interrupted)
             RemoveFromRecentFileList(0);
         m_strPathName.clear();
         if (m_bLinkedMode)

@@ -137,6 +137,9 @@ public:
     // The frame is going: its views leave the document, which then ends
     // (telling a linked editor).
     void OnMainFrameClosed();
+    // The session asks the program to end: playback stops, so the command
+    // that runs can return; the windows are closed after that by the caller.
+    void OnQuitRequest();
 
 private:
     void registerCommands();

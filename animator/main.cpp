@@ -17,6 +17,16 @@ void closeMainWindow()
     if (KesWinApp* app = KesWinApp::instance(); app && app->mainWindow())
         app->mainWindow()->close();
 }
+
+// The request may come while a command runs its own loop (a dialog, the
+// frames of an export, a message at start-up): closing the window there
+// would end the document under the command. Every loop is left instead, so
+// the command returns, and the window closes once no command runs.
+void quitWhenCommandsReturn()
+{
+    if (CAnimatorApp* app = CAnimatorApp::instance())
+        app->OnQuitRequest();
+}
 }
 
 int main(int argc, char** argv)
@@ -25,8 +35,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("animator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
 
-    // Ended by the session: the main window closes as it would for the user.
-    QuitOnSignal::install(&closeMainWindow);
+    // Ended by the session: the main window closes as it would for the user,
+    // after the command that runs has returned.
+    QuitOnSignal::install(&quitWhenCommandsReturn);
 
     QtMessageService messages;
     MessageService::install(&messages);
@@ -47,10 +58,11 @@ int main(int argc, char** argv)
         args.removeFirst();
         app.setArguments(args);
         if (app.InitInstance()) {
-            // Asked to end while starting: the windows that came up since close as well.
+            const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
+            // Asked to end while starting or running: the loops are left and
+            // no command is on the way, so the windows close now.
             if (QuitOnSignal::requested())
                 closeMainWindow();
-            const int loop = QuitOnSignal::requested() ? 0 : QApplication::exec();
             code = app.ExitInstance();
             code = loop ? loop : code;
         } else {

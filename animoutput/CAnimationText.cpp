@@ -9,6 +9,8 @@
 #include "animation/RecordText.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "platform/FoldedNameSet.h"
+#include "platform/QuitOnSignal.h"
 
 #include <algorithm>
 
@@ -26,6 +28,9 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kMagic = QStringLiteral("QOX");
 constexpr int kMaxHeaderLength = 32;
+// How many object blocks are read between two looks for a quit request: a
+// large animation takes seconds, and the session will not wait that long.
+constexpr int kQuitPollBlocks = 1024;
 
 bool countedClass(const CAnimObject& object)
 {
@@ -46,6 +51,60 @@ QString decode(const QByteArray& bytes)
     if (!utf8.hasError())
         return text;
     return QString::fromLatin1(bytes);
+}
+
+// A strip of no cells, rows or columns, or no cells a second, has no cell to
+// show; each becomes 1 and is named for the notice.
+void repairStripRecords(CPropRecordArray& records, QStringList& repairs)
+{
+    for (int i = 0; i < records.GetSize(); ++i) {
+        CPropRecord* record = records.GetAt(i);
+        if (!record)
+            continue;
+        CPropRecord& r = *record;
+        const char* what = nullptr;
+        switch (r.GetId()) {
+        case PropId::CellCount: what = "The cell count"; break;
+        case PropId::Rows: what = "The rows"; break;
+        case PropId::Columns: what = "The columns"; break;
+        case PropId::CellsPerSecond: what = "The cells per second"; break;
+        default: continue;
+        }
+        RecordText::Scanner scan(r.GetValue());
+        int value = 0;
+        if (scan.Int(value) && value < 1) {
+            repairs << QStringLiteral("%1 %2 was changed to 1").arg(QLatin1String(what)).arg(value);
+            r.SetValue(QStringLiteral("1"));
+        }
+    }
+}
+
+// An object the file starts before frame 1, or ends before it starts (within
+// the animation), is given a range from frame 1, at least one frame long. A
+// range the file leaves out, or one starting past the end, stays as it is.
+void repairFrameRecords(CPropRecordArray& records, int frameCount, QStringList& repairs)
+{
+    CPropRecord* firstRecord = nullptr;
+    CPropRecord* lastRecord = nullptr;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        CPropRecord* r = records.GetAt(i);
+        if (r && r->GetId() == PropId::FirstFrame)
+            firstRecord = r;
+        else if (r && r->GetId() == PropId::LastFrame)
+            lastRecord = r;
+    }
+    int first = 0, last = 0;
+    const bool hasFirst = firstRecord && RecordText::Scanner(firstRecord->GetValue()).Int(first);
+    const bool hasLast = lastRecord && RecordText::Scanner(lastRecord->GetValue()).Int(last);
+    if (hasFirst && first < 1) {
+        repairs << QStringLiteral("The first frame %1 was changed to 1").arg(first);
+        first = 1;
+        firstRecord->SetValue(QStringLiteral("1"));
+    }
+    if (hasFirst && hasLast && first <= frameCount && last < first) {
+        repairs << QStringLiteral("The last frame %1 was changed to %2").arg(last).arg(first);
+        lastRecord->SetValue(QString::number(first));
+    }
 }
 
 struct ParsedObject
@@ -95,6 +154,9 @@ QString CAnimationText::GetErrorText() const
         break;
     case CannotWrite:
         text = QStringLiteral("the file cannot be written");
+        break;
+    case Interrupted:
+        text = QStringLiteral("the program was asked to end while reading");
         break;
     }
     return m_detail.isEmpty() ? text : text + QStringLiteral(": ") + m_detail;
@@ -330,6 +392,8 @@ bool CAnimationText::ParseText(const QString& text)
     }
     QList<ParsedObject> objects;
     for (int i = 0; i < objectCount; ++i) {
+        if (i % kQuitPollBlocks == 0 && QuitOnSignal::arrived())
+            return Fail(Interrupted);
         if (pos >= available)
             return Fail(Truncated, QStringLiteral("before object block %1 of %2").arg(i + 1).arg(objectCount));
         QString name;
@@ -364,6 +428,20 @@ bool CAnimationText::ParseText(const QString& text)
     const bool wasLoading = doc.IsLoading();
     doc.SetLoading(true);
     CAnimationTimeline& timeline = doc.GetTimeline();
+    // A rate of 0 frames a second would never show a second frame.
+    for (int i = 0; i < settings.GetSize(); ++i) {
+        CPropRecord* record = settings.GetAt(i);
+        if (!record || record->GetId() != PropId::FrameRate)
+            continue;
+        CPropRecord& r = *record;
+        RecordText::Scanner scan(r.GetValue());
+        int rate = 0;
+        if (scan.Int(rate) && rate < 1) {
+            const int repaired = CAnimationTimeline::DefaultFrameRate();
+            m_notices << QStringLiteral("The frames per second %1 was changed to %2.").arg(rate).arg(repaired);
+            r.SetValue(QString::number(repaired));
+        }
+    }
     timeline.SetPropRecords(settings);
     // A count no dialog of the program accepts would be refused by export
     // and make every per-frame table huge: it is cut back, and the user told.
@@ -386,7 +464,14 @@ bool CAnimationText::ParseText(const QString& text)
         doc.GetBaseList().AddTail(stage);
     }
     bool stageRead = false;
+    FoldedNameSet names;
+    doc.CollectObjectNames(names);
+    int added = 0;
     for (ParsedObject& parsed : objects) {
+        if (++added % kQuitPollBlocks == 0 && QuitOnSignal::arrived()) {
+            doc.SetLoading(wasLoading);
+            return Fail(Interrupted);
+        }
         if (parsed.classId == CAnimObject::ClassStage) {
             if (!stageRead) {
                 // The stage keeps its own name, whatever its block says.
@@ -417,10 +502,16 @@ bool CAnimationText::ParseText(const QString& text)
         if (!object)
             continue;
         object->SetDocument(&doc);
+        QStringList repairs;
+        if (parsed.classId == CAnimObject::ClassImageStrip)
+            repairStripRecords(parsed.records, repairs);
+        repairFrameRecords(parsed.records, timeline.GetFrameCount(), repairs);
         CObjectArchive::ApplyRecords(*object, parsed.records);
         // Added after its records, so a name clashing with an earlier one
         // (in an edited file) is made unique like a pasted object's.
-        doc.AddObject(object);
+        doc.AddObject(object, names);
+        for (const QString& repair : std::as_const(repairs))
+            m_notices << QStringLiteral("%1 of %2.").arg(repair, object->GetName());
     }
     doc.SetLoading(wasLoading);
     return true;

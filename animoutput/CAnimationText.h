@@ -31,6 +31,7 @@ public:
         NoObjects,
         Truncated,
         CannotWrite,
+        Interrupted, // the program was asked to end while reading
     };
 
     // The largest file the reader takes; an animation text is a few

@@ -138,19 +138,25 @@ ExportResult CFrameExport::runFrames()
     }
 
     const int count = p.lastFrame - p.firstFrame + 1;
-    for (int i = 0; i < count; ++i) {
-        if (p.IsCancelled()) {
+    // Stops the loop; a quit request wins over a Cancel seen at the same time.
+    auto stopped = [&] {
+        if (p.IsInterrupted())
+            result.status = ExportResult::Interrupted;
+        else if (p.IsCancelled())
             result.status = ExportResult::Cancelled;
+        else
+            return false;
+        return true;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (stopped())
             break;
-        }
         const int n = i + 1;
         if (p.progress)
             p.progress(n, p.progressUserData);
         KesMsgPump::ProcessMessages();
-        if (p.IsCancelled()) {
-            result.status = ExportResult::Cancelled;
+        if (stopped())
             break;
-        }
         const QImage frame = FramePixels::fitToDepth(RenderFrame(m_doc, p.firstFrame + i), depth);
         if (frame.isNull()) {
             ++result.framesFailed;
@@ -223,6 +229,16 @@ ExportResult CFrameExport::runFrames()
         }
     }
 
+    if (result.status == ExportResult::Interrupted) {
+        // A shorter file must not take the place of a whole earlier one.
+        if (type == ExportParams::AnimatedGif)
+            gifFile.cancelWriting();
+        else if (type == ExportParams::Video) {
+            compressor.End();
+            avi.Abandon();
+        }
+        return result;
+    }
     if (type == ExportParams::AnimatedGif) {
         if (result.framesWritten == 0) {
             // A GIF without a frame is no picture at all.

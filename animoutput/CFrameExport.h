@@ -15,6 +15,7 @@ struct ExportResult
         Cancelled,  // the user stopped it; what was written is complete
         Refused,    // nothing done: invalid range, overwrite declined, codec choice cancelled
         Failed,     // the output could not be written; nothing is left under its name
+        Interrupted, // the program was asked to end; the GIF or video was not replaced
     };
     Status status = Done;
     int framesWritten = 0;

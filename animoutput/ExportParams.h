@@ -34,5 +34,10 @@ struct ExportParams
     // frames are stored uncompressed.
     std::function<bool(const VideoCodecRequest& request, VideoCodecChoice& choice)> chooseCodec;
 
+    // True once the program is asked to end: the export stops and keeps no
+    // partial file, so an earlier export under the name stays as it was.
+    std::function<bool()> interrupted;
+
     bool IsCancelled() const { return abort || (cancelled && cancelled()); }
+    bool IsInterrupted() const { return interrupted && interrupted(); }
 };

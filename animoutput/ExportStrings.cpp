@@ -15,6 +15,7 @@ void ensure()
     addMissing(IDS_EXPORT_AVI_FAILED, "Could not create avi file");
     addMissing(IDS_EXPORT_FRAMES_FAILED, "%1 of the frames could not be exported.");
     addMissing(IDS_EXPORT_FAILED, "The export could not write %1.\n%2");
+    addMissing(IDS_EXPORT_RANGE, "Nothing was exported: the animation has frames 1 to %1, and the range asked for was %2.");
 }
 
 }

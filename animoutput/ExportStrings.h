@@ -7,6 +7,7 @@ enum ExportStringId : int {
     IDS_EXPORT_AVI_FAILED = 29040,    // "Could not create avi file"
     IDS_EXPORT_FRAMES_FAILED = 29041, // frames that could not be written
     IDS_EXPORT_FAILED = 29042,        // the output could not be written
+    IDS_EXPORT_RANGE = 9250,          // a range the animation does not have
 };
 
 namespace ExportStrings {

@@ -10,11 +10,13 @@
 namespace {
 int g_pipe[2] = {-1, -1};
 bool g_requested = false;
+volatile std::sig_atomic_t g_arrived = 0;
 std::function<void()> g_closeWindows;
 
 // Only async-signal-safe work here: the byte wakes the event loop.
 void onSignal(int)
 {
+    g_arrived = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
@@ -45,3 +47,4 @@ void QuitOnSignal::install(std::function<void()> closeWindows)
 }
 
 bool QuitOnSignal::requested() { return g_requested; }
+bool QuitOnSignal::arrived() { return g_requested || g_arrived != 0; }

@@ -11,4 +11,7 @@ namespace QuitOnSignal {
 void install(std::function<void()> closeWindows = {});
 // True once such a signal came; a program still starting skips its event loop.
 bool requested();
+// True as soon as such a signal came, before the event loop has served it:
+// for long work that serves no events and should stop early.
+bool arrived();
 }

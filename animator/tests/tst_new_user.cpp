@@ -3,6 +3,7 @@
 // whose numbers the program cannot take, and the permissions of saved files.
 #include "AnimatorFixture.h"
 
+#include "animation/CAnimObject.h"
 #include "animation/CAnimationTimeline.h"
 #include "animator/AnimatorIds.h"
 #include "animator/AnimatorProgram.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -132,6 +134,33 @@ TEST_F(NewAnimation, FrameCountsAndStageSizesAreBoundedOnReading)
     EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
     EXPECT_TRUE(notice.contains("1000000000")) << notice.toStdString();
     EXPECT_TRUE(notice.contains("frame count")) << notice.toStdString();
+}
+
+// Values no dialog accepts and no frame can show are repaired on reading;
+// the notice names each, and the animation counts as changed.
+TEST_F(NewAnimation, ImpossibleValuesAreRepairedNamedAndLeaveTheAnimationChanged)
+{
+    const QString path = folder + "Odd.pva";
+    const QStringList lines{"QOX 1.1 3 7 0", "121 20", "120 0", "127 0", "129 192,192,192", "130 ", "131 0,0,0",
+                            "132 1", "Stage 1 2", "103 320", "104 200",
+                            "Strip 4 8", "124 Strip", "100 10", "101 10", "111 0", "120 0", "114 0", "125 -3", "126 12",
+                            "Sound 5 5", "124 Sound", "100 40", "101 40", "125 8", "126 3"};
+    ASSERT_TRUE(TestEnv::writeFile(path, lines.join("\r\n").toUtf8() + "\r\n"));
+    start({path});
+    ASSERT_TRUE(doc().IsOpen());
+    EXPECT_TRUE(doc().IsModified()) << "the repaired animation differs from its file";
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("|").toStdString();
+    const QString notice = messages.shown.first().text;
+    for (const char* repair : {"The frames per second 0 was changed to 10.", "The cell count 0 was changed to 1 of Strip.",
+                               "The cells per second 0 was changed to 1 of Strip.", "The columns 0 was changed to 1 of Strip.",
+                               "The first frame -3 was changed to 1 of Strip.", "The last frame 3 was changed to 8 of Sound."})
+        EXPECT_TRUE(notice.contains(repair)) << repair << "\n" << notice.toStdString();
+    EXPECT_EQ(doc().GetTimeline().GetFrameRate(), 10);
+    CAnimObject* sound = doc().GetLayerList().FindObjectByName("Sound");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetFirstFrame(), 8);
+    EXPECT_EQ(sound->GetLastFrame(), 8);
+    EXPECT_EQ(doc().GetLayerList().FindObjectByName("Strip")->GetFirstFrame(), 1);
 }
 
 TEST_F(NewAnimation, SavedAnimationsGetTheUsualPermissions)
@@ -263,6 +292,34 @@ TEST_F(NewAnimation, ExportOpensAsLeftWithTheDelayOfTheFrameRate)
     });
     frame().router()->execute(ID_FILE_EXPORT);
     EXPECT_EQ(shown, 2);
+}
+
+// A range past the last frame, typed into the Export dialog, writes nothing
+// and the user is told why.
+TEST_F(NewAnimation, ExportOfARangePastTheLastFrameSaysSo)
+{
+    startWithNewAnimation("Short"); // 20 frames
+    CExportCommand::remembered().reset();
+    const QString gif = folder + "short.gif";
+    bool typed = false;
+    answerModal<CDlgExport>([&](CDlgExport& d) {
+        auto* last = static_cast<QLineEdit*>(d.control(CDlgExport::IDC_LAST));
+        auto* file = static_cast<QLineEdit*>(d.control(CDlgExport::IDC_FILENAME));
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(last, "30");
+        file->setFocus();
+        QTest::keyClicks(file, gif);
+        typed = true;
+        QTest::keyClick(file, Qt::Key_Return);
+    });
+    messages.shown.clear();
+    frame().router()->execute(ID_FILE_EXPORT);
+    ASSERT_TRUE(typed);
+    EXPECT_FALSE(QFile::exists(gif));
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(messages.shown.first().text,
+              "Nothing was exported: the animation has frames 1 to 20, and the range asked for was 1 to 30.");
 }
 
 TEST_F(NewAnimation, OptionsAndVideoSettingsShowNoStrayAmpersandAndKeepTheKeyFrameRate)

@@ -6,6 +6,7 @@
 #include "animoutput/ui/CDlgExportProgress.h"
 #include "animoutput/ui/CDlgVideoSettings.h"
 #include "platform/MessageService.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/ui/KesModal.h"
 
 #include <QWidget>
@@ -49,7 +50,17 @@ bool CExportCommand::Run()
         remembered() = dialog.GetSettings();
         dialog.ApplyTo(params);
     }
+    // A range the animation does not have would write nothing: say so
+    // rather than end without a word.
+    const int frames = m_doc.GetTimeline().GetFrameCount();
+    if (params.firstFrame < 1 || params.lastFrame > frames || params.firstFrame > params.lastFrame) {
+        Messages::box(IDS_EXPORT_RANGE, MB_OK | MB_ICONEXCLAMATION, QString::number(frames),
+                      QStringLiteral("%1 to %2").arg(params.firstFrame).arg(params.lastFrame));
+        m_result.status = ExportResult::Refused;
+        return false;
+    }
     params.chooseCodec = chooseCodec;
+    params.interrupted = &QuitOnSignal::requested;
     // While the export runs no other command of the document may start.
     const bool wasBusy = m_doc.IsBusy();
     m_doc.SetBusy(true);
