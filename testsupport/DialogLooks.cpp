@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextDocument>
 
 namespace {
@@ -151,6 +152,23 @@ QStringList Faults(QDialog& dialog, const QString& name)
     for (const auto& [what, lines] : found)
         for (const QString& line : lines)
             faults << QStringLiteral("%1 %2 %3").arg(name, QLatin1String(what), line);
+    // The tabs a user has not turned to yet are looked at too, each shown in turn.
+    for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(&dialog))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was)
+                continue;
+            tabs->setCurrentIndex(i);
+            const QString tab = tabs->tabText(i).remove(QLatin1Char('&'));
+            for (const QString& line : LiteralAmpersands(tabs->widget(i)))
+                faults << QStringLiteral("%1 (tab %2) shows %3").arg(name, tab, line);
+            for (const QString& line : UnnamedButtons(tabs->widget(i)))
+                faults << QStringLiteral("%1 (tab %2) names %3").arg(name, tab, line);
+        }
+        tabs->setCurrentIndex(was);
+    }
     return faults;
 }
 
