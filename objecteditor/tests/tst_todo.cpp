@@ -637,6 +637,14 @@ TEST_F(ToDo, VariableNamesAreCheckedPastedRenumberedAndWrittenBackBesideOthers)
         names << v->m_strName + "=" + v->m_strValue + "//" + v->m_strComment;
     EXPECT_EQ(names, QStringList({"Score=0//", "Score1=5//best", "Level1=1//", "Level2=\"x//y\"//two"}));
     EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.value(0).text.startsWith("2 lines")) << messages.shown.value(0).text.toStdString();
+    for (int row = 0; row < vars->list()->GetItemCount(); ++row)
+        EXPECT_FALSE(vars->list()->topLevelItem(row)->icon(0).isNull()) << "a pasted row shows its picture: " << row;
+    clipboard.m_text = "Bonus=1\r\nno good\r\n";
+    messages.shown.clear();
+    key(vars->list(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.value(0).text.startsWith("A line of the clipboard")) << messages.shown.value(0).text.toStdString();
 
     // A variable that came in by another way since the page loaded is kept by the next write-back.
     project->m_variables.AddVariable("Elsewhere", "1", QString());
