@@ -1,8 +1,11 @@
 #include "testsupport/DialogLooks.h"
 
+#include "platform/ui/KesModal.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -139,6 +142,14 @@ QStringList UnnamedButtons(QWidget* window)
     return faults;
 }
 
+QStringList CutTitle(QWidget* window)
+{
+    const int needed = qMin(TitleWidthNeeded(*window), 640);
+    if (needed <= window->width())
+        return {};
+    return {QStringLiteral("title \"%1\" needs %2 pixels of %3").arg(window->windowTitle()).arg(needed).arg(window->width())};
+}
+
 QStringList Faults(QDialog& dialog, const QString& name)
 {
     QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
@@ -147,6 +158,7 @@ QStringList Faults(QDialog& dialog, const QString& name)
         {"lies", OffScreen(&dialog)},
         {"sits", OffOwner(&dialog, owner)},
         {"names", UnnamedButtons(&dialog)},
+        {"cuts", CutTitle(&dialog)},
     };
     QStringList faults;
     for (const auto& [what, lines] : found)

@@ -983,6 +983,33 @@ TEST_F(ToDo, ANewConditionIsUndoableAndTheBuilderPicksVariables)
     names.clear();
     button->GetConditionNames(event, names);
     EXPECT_EQ(names.size(), 2);
+
+    // Renaming the variable rewrites the condition: the step that added it
+    // under the old name goes with the rename, the steps of other objects stay.
+    CDrawObj* other = draw(view, "PushBtn", {20, 80}, {120, 120});
+    ASSERT_NE(other, nullptr);
+    const int steps = doc->taskList().count();
+    const QString otherStep = doc->taskList().GetUndoName();
+    selectOnPage(view, button);
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    const int scoreRow = vars->list()->FindItem("Score");
+    ASSERT_GE(scoreRow, 0);
+    vars->list()->SelectItem(scoreRow);
+    vars->list()->ShowHelperForItem(scoreRow, 0);
+    vars->list()->editHelper()->setText("Points");
+    key(vars->list()->editHelper(), Qt::Key_Return);
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways(), "1 == Points"}));
+    EXPECT_EQ(doc->taskList().count(), steps - 1);
+    EXPECT_EQ(doc->taskList().GetUndoName(), otherStep);
+    const QString otherName = other->GetName();
+    doc->taskList().Undo();
+    EXPECT_EQ(doc->FindObject(otherName), nullptr) << "the other object's step still undoes";
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways(), "1 == Points"})) << "the renamed condition stays";
 }
 
 TEST_F(ToDo, ThePropertyFrameGivesTheControlItsStateBackOnEveryPath)
