@@ -290,22 +290,32 @@ void CAnimPath::Draw(QPainter& painter, bool, bool)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
-    // Every line inverts what lies under it, so it shows on any background.
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    // Black dashes over a white line: one of the two shows on any picture,
+    // where an inverted line vanishes over middle greys (128 becomes 127).
+    QPen under(Qt::white, 0);
+    QPen over(Qt::black, 0);
+    over.setDashPattern({3, 3});
+    const auto stroke = [&painter, &under, &over](const auto& draw) {
+        for (const QPen& pen : {under, over}) {
+            painter.setPen(pen);
+            draw();
+        }
+    };
     if (IsEllipse()) {
         const CRect r = normalized(m_rect);
         if (r.Width() > 0 && r.Height() > 0)
-            painter.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+            stroke([&] { painter.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1)); });
         if (m_linkLine)
-            painter.drawLine(QPoint(m_linkFrom.x, m_linkFrom.y),
-                             QPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+            stroke([&] {
+                painter.drawLine(QPoint(m_linkFrom.x, m_linkFrom.y),
+                                 QPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+            });
     } else if (m_points.size() > 1) {
         QPolygon line;
         for (const CPoint& p : m_points)
             line << QPoint(p.x, p.y);
-        painter.drawPolyline(line);
+        stroke([&] { painter.drawPolyline(line); });
     }
     painter.restore();
     DrawHandles(painter, 1);

@@ -135,7 +135,14 @@ protected:
     }
 
 private:
-    void refit() { setText(CPpgWizNewProject1::FitPath(toolTip(), fontMetrics(), contentsRect().width())); }
+    void refit()
+    {
+        // A framed label with no indent set indents its text by half an "x"
+        // (and by its margin on each side): that room is not the text's.
+        const int shift = indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        const int room = contentsRect().width() - 2 * margin() - shift;
+        setText(CPpgWizNewProject1::FitPath(toolTip(), fontMetrics(), qMax(1, room)));
+    }
 };
 }
 

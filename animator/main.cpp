@@ -33,7 +33,6 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("animator"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pivra Animator"));
 
     // Ended by the session: the main window closes as it would for the user,
     // after the command that runs has returned.

@@ -144,8 +144,8 @@ void CMDIPage::registerCommands()
     onUpdate(ID_VIEW_ZOOM_FIT, [this](CmdUI& ui) { ui.SetCheck(m_settings.m_bAutoZoom != 0); });
     onCommand(ID_VIEW_OUTLINE_OBJECTS, [this] { CViewPage::SetOutlineObjects(m_pPageView, !CViewPage::s_bOutlineObjects); });
     onUpdate(ID_VIEW_OUTLINE_OBJECTS, [](CmdUI& ui) { ui.SetCheck(CViewPage::s_bOutlineObjects); });
-    onCommand(ID_PAGE_RENAME, [] {});
-    onUpdate(ID_PAGE_RENAME, [this](CmdUI& ui) { ui.Enable(page() && page()->selection().size() == 1); });
+    // Rename has no target here: an object is renamed through its Name
+    // property. Without a handler the command stays disabled.
     onCommandRange(ID_VIEW_TREE_EXPAND_ALL, ID_VIEW_TREE_COLLAPSE_ALL, [this](int id) { m_pTreeView->ExpandByCommand(id); });
     // The tree's speed menu: its current item and everything below it.
     for (int id : {int(CViewObjectTree::ID_SPEED_EXPAND_ITEM), int(CViewObjectTree::ID_SPEED_COLLAPSE_ITEM)}) {

@@ -50,6 +50,8 @@ CPpgProjectStartup::CPpgProjectStartup()
     auto* row = new QHBoxLayout;
     row->addWidget(m_colorText);
     row->addWidget(m_colorButton);
+    // The swatch shows a colour, not a word: assistive technology says what it chooses.
+    m_colorButton->setAccessibleName(tr("Choose the color of the applet when loading"));
     // A row of several widgets gets no buddy from the form: the label is made here.
     auto* colorLabel = new QLabel(tr("&Color of applet when loading:"), this);
     colorLabel->setBuddy(m_colorText);

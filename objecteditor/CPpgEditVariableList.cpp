@@ -170,7 +170,8 @@ void CPpgEditVariableList::WriteBack()
         if (written.contains(folded(v.m_strName)))
             continue;
         p->m_variables.AddVariable(v.m_strName, v.m_strValue, v.m_strComment);
-        const int row = m_list->InsertItemAt(m_list->GetItemCount(), v.m_strName);
+        const int row = insertRowAt(m_list->GetItemCount());
+        m_list->SetItemText(row, ColName, v.m_strName);
         m_list->SetItemText(row, ColValue, v.m_strValue);
         m_list->SetItemText(row, ColComment, v.m_strComment);
     }
@@ -212,8 +213,7 @@ int CPpgEditVariableList::InsertRow(bool edit)
     }
     const int selected = m_list->GetSelectedItem();
     const int position = selected >= 0 ? selected + 1 : m_list->GetItemCount();
-    const int row = m_list->InsertItemAt(position, QString());
-    m_list->topLevelItem(row)->setIcon(0, ObjectTypeImages::icon(3));
+    const int row = insertRowAt(position);
     if (edit) {
         m_list->clearSelection();
         m_list->SelectItem(row);
@@ -484,6 +484,14 @@ void CPpgEditVariableList::OnPaste()
     m_list->SelectItem(remembered >= 0 ? qMin(remembered + 1, m_list->GetItemCount() - 1) : m_list->GetItemCount() - 1);
 }
 
+int CPpgEditVariableList::insertRowAt(int position)
+{
+    // Every row shows the variable's picture, however it came in.
+    const int row = m_list->InsertItemAt(position, QString());
+    m_list->topLevelItem(row)->setIcon(0, ObjectTypeImages::icon(3));
+    return row;
+}
+
 bool CPpgEditVariableList::pasteLine(const QString& line, int position)
 {
     const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -496,7 +504,7 @@ bool CPpgEditVariableList::pasteLine(const QString& line, int position)
     while (digit < name.size() && !name[digit].isDigit())
         ++digit;
     const QString base = name.left(digit);
-    const int row = m_list->InsertItemAt(position, QString());
+    const int row = insertRowAt(position);
     QString chosen;
     for (int n = 1; n <= 999 && chosen.isEmpty(); ++n) {
         const QString candidate = base + QString::number(n);

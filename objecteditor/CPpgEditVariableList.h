@@ -60,6 +60,7 @@ protected:
 
 private:
     void buildCommands();
+    int insertRowAt(int position);
     bool pasteLine(const QString& line, int position);
     // Runs a rename over every page and says which pages it could not open.
     void renameOnPages(const QString& oldName, const QString& newName, int kind);

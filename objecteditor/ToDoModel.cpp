@@ -100,7 +100,9 @@ void PutLinesOnClipboard(const QStringList& lines)
 
 void ReportSkippedLines(int count)
 {
-    if (count > 0)
+    if (count == 1)
+        Messages::box(IDS_LINE_NOT_PASTED, MB_OK);
+    else if (count > 1)
         Messages::box(IDS_LINES_NOT_PASTED, MB_OK, QString::number(count));
 }
 }

@@ -100,6 +100,7 @@ public:
     void Undo(Document* document) override;
     bool IsEmpty(Document*) override { return m_strOld == m_strNew; }
     QString GetName() const override { return m_strName; }
+    quint32 KeptEventTextsOf() const override { return m_nId; }
 
 private:
     quint32 m_nId;

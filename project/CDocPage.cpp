@@ -505,14 +505,17 @@ void CDocPage::UpgradeObjects()
 
 bool CDocPage::RenameReferences(int kind, const QString& oldName, const QString& newName)
 {
-    bool any = false;
+    QSet<quint32> changed;
     for (CDrawObj* obj : std::as_const(m_objects)) {
         if (obj->ReplaceReferences(kind, oldName, newName)) {
-            any = true;
+            changed.insert(obj->GetId());
             UpdateAllViews(nullptr, UpdateHint::ObjectEventsChanged, obj);
         }
     }
-    return any;
+    // Earlier steps of those objects' conditions and actions hold the old
+    // name and would find nothing to undo or redo: they go with the rename.
+    m_tasks.RemoveTasksKeepingEventTextsOf(changed);
+    return !changed.isEmpty();
 }
 
 bool CDocPage::IsNameReferenced(const QString& name) const

@@ -156,6 +156,7 @@ public:
     void Undo(Document* document) override;
     bool IsEmpty(Document*) override { return m_newList == m_oldList; }
     QString GetName() const override { return m_strName; }
+    quint32 KeptEventTextsOf() const override { return m_nId; }
 
 private:
     ToDoListApplier* m_pApplier;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class Document;
 
@@ -19,6 +20,10 @@ public:
     virtual QString GetName() const = 0;
     virtual bool CanRedo() const { return true; }
     virtual bool CanUndo() const { return true; }
+    // The object whose event texts (conditions, action lines) the task keeps
+    // as they were, 0 for none: a rename that rewrites those texts leaves
+    // such a task nothing to find again.
+    virtual quint32 KeptEventTextsOf() const { return 0; }
 };
 
 // A task on a page document; it finds its objects again by id.

@@ -67,6 +67,19 @@ void CTaskList::RemoveAll()
     m_nDone = 0;
 }
 
+void CTaskList::RemoveTasksKeepingEventTextsOf(const QSet<quint32>& objects)
+{
+    if (objects.isEmpty())
+        return;
+    for (int i = int(m_tasks.size()) - 1; i >= 0; --i) {
+        if (!objects.contains(m_tasks[i]->KeptEventTextsOf()))
+            continue;
+        delete m_tasks.takeAt(i);
+        if (i < m_nDone)
+            --m_nDone;
+    }
+}
+
 QString CTaskList::UndoMenuText() const
 {
     return StringTable::format(StringTable::text(PageStrings::IDS_UNDO_MENU), GetUndoName());

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <QSet>
+
 class CommandTarget;
 class CTask;
 class Document;
@@ -34,6 +36,9 @@ public:
     QString GetUndoName() const;
     QString GetRedoName() const;
     void RemoveAll();
+    // Drops every task, done or undone, that keeps the event texts of one of
+    // the objects; the others keep their order and state.
+    void RemoveTasksKeepingEventTextsOf(const QSet<quint32>& objects);
 
     int count() const { return int(m_tasks.size()); }
     int doneCount() const { return m_nDone; }

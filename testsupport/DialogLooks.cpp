@@ -1,14 +1,18 @@
 #include "testsupport/DialogLooks.h"
 
+#include "platform/ui/KesModal.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextDocument>
 
 namespace {
@@ -138,6 +142,14 @@ QStringList UnnamedButtons(QWidget* window)
     return faults;
 }
 
+QStringList CutTitle(QWidget* window)
+{
+    const int needed = qMin(TitleWidthNeeded(*window), 640);
+    if (needed <= window->width())
+        return {};
+    return {QStringLiteral("title \"%1\" needs %2 pixels of %3").arg(window->windowTitle()).arg(needed).arg(window->width())};
+}
+
 QStringList Faults(QDialog& dialog, const QString& name)
 {
     QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
@@ -146,11 +158,29 @@ QStringList Faults(QDialog& dialog, const QString& name)
         {"lies", OffScreen(&dialog)},
         {"sits", OffOwner(&dialog, owner)},
         {"names", UnnamedButtons(&dialog)},
+        {"cuts", CutTitle(&dialog)},
     };
     QStringList faults;
     for (const auto& [what, lines] : found)
         for (const QString& line : lines)
             faults << QStringLiteral("%1 %2 %3").arg(name, QLatin1String(what), line);
+    // The tabs a user has not turned to yet are looked at too, each shown in turn.
+    for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(&dialog))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was)
+                continue;
+            tabs->setCurrentIndex(i);
+            const QString tab = tabs->tabText(i).remove(QLatin1Char('&'));
+            for (const QString& line : LiteralAmpersands(tabs->widget(i)))
+                faults << QStringLiteral("%1 (tab %2) shows %3").arg(name, tab, line);
+            for (const QString& line : UnnamedButtons(tabs->widget(i)))
+                faults << QStringLiteral("%1 (tab %2) names %3").arg(name, tab, line);
+        }
+        tabs->setCurrentIndex(was);
+    }
     return faults;
 }
 

@@ -20,7 +20,9 @@ QStringList OffOwner(QWidget* window, QWidget* owner, int tolerance = 8);
 // Shown buttons whose name for assistive technology is empty, has no word
 // ("...") or is an identifier ("NEWBTN").
 QStringList UnnamedButtons(QWidget* window);
-// All four checks of a shown dialog, each line led by the dialog's name and
-// what is wrong ("shows", "lies", "sits", "names").
+// The window is too narrow for its title beside the frame's buttons.
+QStringList CutTitle(QWidget* window);
+// All five checks of a shown dialog, each line led by the dialog's name and
+// what is wrong ("shows", "lies", "sits", "names", "cuts").
 QStringList Faults(QDialog& dialog, const QString& name);
 }

@@ -153,47 +153,51 @@ TEST_F(PathTest, MovingTheRectangleMovesThePoints)
     EXPECT_EQ(ellipse.GetRect(), CRect(10, 10, 0, 0)) << "dragged past the other corner it is inverted";
 }
 
-TEST_F(PathTest, TheLineInvertsAndTheHandlesShowOnAnyBackground)
+TEST_F(PathTest, TheLineAndTheHandlesShowOnAnyBackground)
 {
     QImage image(60, 60, QImage::Format_RGB32);
+    for (const QColor background : {QColor(128, 128, 128), QColor(127, 127, 127), QColor(Qt::black), QColor(Qt::white)}) {
+        image.fill(background);
+        {
+            QPainter p(&image);
+            line.Draw(p, false, false);
+        }
+        // Along the line between the handles, pixels stand out from the
+        // background by at least half the range, a few every six.
+        int contrasting = 0;
+        for (int x = 14; x <= 26; ++x)
+            contrasting += qAbs(qGray(image.pixel(x, 10)) - qGray(background.rgb())) >= 127;
+        EXPECT_GE(contrasting, 5) << background.name().toStdString();
+        EXPECT_EQ(image.pixel(20, 12), background.rgb()) << "beside the line";
+    }
     image.fill(QColor(128, 128, 128));
-    const QImage before = image;
     {
         QPainter p(&image);
         line.Draw(p, false, false);
     }
-    EXPECT_EQ(image.pixel(20, 10), qRgb(127, 127, 127)) << "on the line, inverted";
-    EXPECT_EQ(image.pixel(20, 12), qRgb(128, 128, 128));
     EXPECT_EQ(image.pixel(8, 8), 0xFF000000u) << "the corner of the first point's handle";
     EXPECT_EQ(image.pixel(7, 7), 0xFFFFFFFFu) << "its white frame";
     EXPECT_EQ(image.pixel(6, 6), qRgb(128, 128, 128));
-    {
-        QPainter p(&image);
-        line.Draw(p, false, false);
-    }
-    // A second drawing restores the line; the handles stay as they are.
-    EXPECT_EQ(image.pixel(20, 10), before.pixel(20, 10));
-    EXPECT_EQ(image.pixel(8, 8), 0xFF000000u);
 
     // An inverted ellipse is drawn in its normalised rectangle.
     CAnimPath ellipse(4, CAnimObject::ClassEllipsePath);
     ellipse.SetRect(CRect(50, 50, 10, 30), true);
-    image.fill(Qt::white);
+    image.fill(QColor(128, 128, 128));
     {
         QPainter p(&image);
         ellipse.Draw(p, false, false);
     }
-    const auto blackIn = [&image](int x0, int x1, int y) {
+    const auto drawnIn = [&image](int x0, int x1, int y) {
         int n = 0;
         for (int x = x0; x <= x1; ++x)
-            n += image.pixel(x, y) == 0xFF000000u;
+            n += image.pixel(x, y) != qRgb(128, 128, 128);
         return n;
     };
     // Away from the handles' patches (two pixels about each handle).
-    EXPECT_GT(blackIn(23, 27, 30), 0) << "the top of the ellipse";
-    EXPECT_EQ(blackIn(0, 59, 27), 0) << "nothing above it";
-    EXPECT_EQ(blackIn(20, 40, 40), 0) << "its inside is not filled";
-    EXPECT_GT(blackIn(9, 16, 35), 0) << "its left side";
+    EXPECT_GT(drawnIn(23, 27, 30), 0) << "the top of the ellipse";
+    EXPECT_EQ(drawnIn(0, 59, 26), 0) << "nothing above it (nor its handles)";
+    EXPECT_EQ(drawnIn(20, 40, 40), 0) << "its inside is not filled";
+    EXPECT_GT(drawnIn(9, 16, 35), 0) << "its left side";
 
     CAnimPath empty(5, CAnimObject::ClassFreehandPath);
     image.fill(Qt::white);

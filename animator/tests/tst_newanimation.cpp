@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -167,4 +171,52 @@ TEST(WizardFileText, LongPathsLoseTheirFrontButKeepTheRoot)
     const QString drive = CPpgWizNewProject1::FitPath("C:\\Anim\\deep\\Logo\\Logo.pva", metrics,
                                                       metrics.horizontalAdvance("C:\\...Logo.pva"));
     EXPECT_TRUE(drive.startsWith("C:\\...")) << drive.toStdString();
+}
+
+// The file name under a long folder ends inside its box, its front given
+// up for "...", whatever room the label's frame and indent take.
+TEST(WizardFileText, TheShownFileNameEndsInsideItsBox)
+{
+    CPshNewProject sheet;
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    CPpgWizNewProject1& page = sheet.m_page1;
+    QLineEdit* folder = page.directoryEdit();
+    QLabel* label = page.fileLabel();
+    folder->setFocus();
+    folder->selectAll();
+    QTest::keyClicks(folder, "/home/user/animations/a/very/long/folder/that/goes/on/and/on/for/ever");
+    // Each letter more moves where the fitted text ends; none may be cut.
+    for (const char* more : {"", "x", "xi", "xiW", "xiWm", "xiWm1", "xiWm1l", "xiWm1lO"}) {
+        QTest::keyClicks(folder, QString::fromLatin1(more).right(qMin<int>(1, int(strlen(more)))));
+        QCoreApplication::processEvents();
+        const std::string shown = label->text().toStdString();
+        EXPECT_TRUE(label->text().startsWith("/...")) << shown;
+        EXPECT_TRUE(label->text().endsWith(".pva")) << shown;
+        // The span of dark columns the label shows is the whole span of the
+        // same text drawn where nothing cuts it.
+        const auto darkSpan = [](const QImage& image, const QRect& area) {
+            int first = -1, last = -1;
+            for (int x = area.left(); x <= area.right(); ++x)
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    if (qGray(image.pixel(x, y)) < 110) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        const QImage shot = label->grab().toImage();
+        QImage free(label->fontMetrics().horizontalAdvance(label->text()) + 40, shot.height(), QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(label->font());
+            p.setPen(Qt::black);
+            p.drawText(QRect(20, 0, free.width() - 20, free.height()), Qt::AlignLeft | Qt::AlignVCenter, label->text());
+        }
+        const int whole = darkSpan(free, free.rect());
+        ASSERT_GT(whole, 0);
+        EXPECT_GE(darkSpan(shot, label->contentsRect()), whole - 1) << "cut at the edge of its box: " << shown;
+    }
 }

@@ -268,6 +268,67 @@ TEST_F(EditorHelp, TheSearchBoxFindsThePagesWithEveryWord)
     EXPECT_GT(dark, 200);
 }
 
+// The list beside the page follows a page that F1 opens: it is the list's
+// current row and in sight, whether the window was closed or showed a
+// search that did not find the page.
+TEST_F(EditorHelp, TheListFollowsThePageF1Opens)
+{
+    CMDIPage* page = openProjectPage();
+    ASSERT_NE(page, nullptr);
+    const auto followed = [](const QString& name) {
+        HelpWindow* help = KesHelp::window();
+        QListWidget* list = help->pageList();
+        QListWidgetItem* item = list->currentItem();
+        if (!item || item->data(Qt::UserRole).toString() != name)
+            return false;
+        return list->viewport()->rect().contains(list->visualItemRect(item));
+    };
+    QApplication::setActiveWindow(frame);
+    QWidget* tree = page->treeView();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F1);
+    ASSERT_EQ(shownHelpPage(), "editor/object-tree.html");
+    HelpWindow* help = KesHelp::window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(followed("editor/object-tree.html")) << "opened with the window";
+
+    // Back to the top of a list too long for its pane, and the window closed.
+    help->resize(600, 260);
+    QCoreApplication::processEvents();
+    help->pageList()->scrollToTop();
+    closeHelp();
+    // F1 in a dialog whose page stands far down the list.
+    bool fromDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        if (shownHelpPage() == "editor/grid-settings.html" && QTest::qWaitForWindowExposed(help)) {
+            QCoreApplication::processEvents();
+            fromDialog = followed("editor/grid-settings.html");
+        }
+        dialog->reject();
+    });
+    frame->router()->execute(ID_LAYOUT_GRID_SETTINGS);
+    EXPECT_TRUE(fromDialog) << "shown again in a short pane, far down the list";
+
+    // A search that does not find the page F1 asks for gives way to the whole list.
+    QApplication::setActiveWindow(help);
+    help->searchBox()->setFocus();
+    QTest::keyClicks(help->searchBox(), "ftp serv");
+    ASSERT_GT(help->pageList()->count(), 0);
+    QApplication::setActiveWindow(frame);
+    page->pageView()->setFocus();
+    QTest::keyClick(page->pageView(), Qt::Key_F1);
+    ASSERT_EQ(shownHelpPage(), "editor/page-window.html");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(help->searchBox()->text().isEmpty());
+    EXPECT_EQ(help->pageList()->count(), KesHelp::book()->pages().size());
+    EXPECT_TRUE(followed("editor/page-window.html"));
+}
+
 // Every link of every page leads to a page of the book (or out to the web),
 // and no two pages claim the same window.
 TEST_F(EditorHelp, EveryLinkLeadsToAPageOfTheBook)
@@ -322,9 +383,12 @@ TEST_F(EditorHelp, TheHelpWindowAnswersWhileAModalDialogWaits)
                 QListWidget* list = w->pageList();
                 // Through the window, as the window system delivers a click, so that a blocked window drops it.
                 for (int i = 0; i < list->count(); ++i)
-                    if (list->item(i)->text() == "New Project")
+                    if (list->item(i)->text() == "New Project") {
+                        // Brought into sight first, as a hand scrolls to it.
+                        list->scrollToItem(list->item(i));
                         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
                                           list->viewport()->mapTo(w, list->visualItemRect(list->item(i)).center()));
+                    }
                 fromList = shownHelpPage();
             }
             dialog->reject();

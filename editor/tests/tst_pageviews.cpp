@@ -373,6 +373,12 @@ TEST_F(PageWindow, MarginsFollowObjectsAndZoomCommandsFitTheView)
     const CmdUI back = router->query(ID_VIEW_BACKGROUND);
     EXPECT_FALSE(back.enabled());
     EXPECT_EQ(back.check(), 0);
+
+    // Rename has nothing to do in the page window (objects are renamed
+    // through their Name property), so it is not offered, even for one object.
+    doc->SelectObject(obj, nullptr, false);
+    ASSERT_EQ(doc->selection().size(), 1);
+    EXPECT_FALSE(router->query(ID_PAGE_RENAME).enabled());
 }
 
 TEST_F(PageWindow, TreeFollowsAddRemoveRenameAndReorder)

@@ -637,6 +637,14 @@ TEST_F(ToDo, VariableNamesAreCheckedPastedRenumberedAndWrittenBackBesideOthers)
         names << v->m_strName + "=" + v->m_strValue + "//" + v->m_strComment;
     EXPECT_EQ(names, QStringList({"Score=0//", "Score1=5//best", "Level1=1//", "Level2=\"x//y\"//two"}));
     EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.value(0).text.startsWith("2 lines")) << messages.shown.value(0).text.toStdString();
+    for (int row = 0; row < vars->list()->GetItemCount(); ++row)
+        EXPECT_FALSE(vars->list()->topLevelItem(row)->icon(0).isNull()) << "a pasted row shows its picture: " << row;
+    clipboard.m_text = "Bonus=1\r\nno good\r\n";
+    messages.shown.clear();
+    key(vars->list(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.value(0).text.startsWith("A line of the clipboard")) << messages.shown.value(0).text.toStdString();
 
     // A variable that came in by another way since the page loaded is kept by the next write-back.
     project->m_variables.AddVariable("Elsewhere", "1", QString());
@@ -975,6 +983,33 @@ TEST_F(ToDo, ANewConditionIsUndoableAndTheBuilderPicksVariables)
     names.clear();
     button->GetConditionNames(event, names);
     EXPECT_EQ(names.size(), 2);
+
+    // Renaming the variable rewrites the condition: the step that added it
+    // under the old name goes with the rename, the steps of other objects stay.
+    CDrawObj* other = draw(view, "PushBtn", {20, 80}, {120, 120});
+    ASSERT_NE(other, nullptr);
+    const int steps = doc->taskList().count();
+    const QString otherStep = doc->taskList().GetUndoName();
+    selectOnPage(view, button);
+    ASSERT_TRUE(frame->router()->execute(ID_EDIT_VARIABLE_LIST));
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    const int scoreRow = vars->list()->FindItem("Score");
+    ASSERT_GE(scoreRow, 0);
+    vars->list()->SelectItem(scoreRow);
+    vars->list()->ShowHelperForItem(scoreRow, 0);
+    vars->list()->editHelper()->setText("Points");
+    key(vars->list()->editHelper(), Qt::Key_Return);
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways(), "1 == Points"}));
+    EXPECT_EQ(doc->taskList().count(), steps - 1);
+    EXPECT_EQ(doc->taskList().GetUndoName(), otherStep);
+    const QString otherName = other->GetName();
+    doc->taskList().Undo();
+    EXPECT_EQ(doc->FindObject(otherName), nullptr) << "the other object's step still undoes";
+    names.clear();
+    button->GetConditionNames(event, names);
+    EXPECT_EQ(names, QStringList({EventStrings::DoAlways(), "1 == Points"})) << "the renamed condition stays";
 }
 
 TEST_F(ToDo, ThePropertyFrameGivesTheControlItsStateBackOnEveryPath)

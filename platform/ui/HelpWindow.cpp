@@ -103,6 +103,11 @@ HelpWindow::HelpWindow(const HelpBook& book, const QString& title, QWidget* pare
 void HelpWindow::showPage(const QString& name)
 {
     const QString target = m_book.page(name) ? name : m_book.startPage();
+    // A page asked for from outside the list (F1, Shift+F1, a dialog's Help)
+    // may be missing from the pages a search found: the list shows every page
+    // again, so that it can show where this one stands.
+    if (!listHolds(target) && !m_search->text().isEmpty())
+        m_search->clear();
     // A hidden browser loads its source later; the page asked for is the one shown.
     if (target != m_current || !m_browser->source().isValid())
         m_browser->setSource(pageUrl(target));
@@ -118,12 +123,30 @@ void HelpWindow::sourceChanged()
         if (m_list->item(i)->data(Qt::UserRole).toString() == m_current) {
             QSignalBlocker block(m_list);
             m_list->setCurrentRow(i);
+            // The list scrolls by itself only while it is shown; a page is
+            // often asked for before the window comes up.
+            m_list->scrollToItem(m_list->item(i));
         }
     // A page opened from a search shows where the first word stands.
     const QString first = m_highlight.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
     m_highlight.clear();
     if (!first.isEmpty())
         m_browser->find(first);
+}
+
+bool HelpWindow::listHolds(const QString& name) const
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->data(Qt::UserRole).toString() == name)
+            return true;
+    return false;
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QListWidgetItem* item = m_list->currentItem())
+        m_list->scrollToItem(item);
 }
 
 void HelpWindow::search(const QString& words)

@@ -27,7 +27,11 @@ public:
     QListWidget* pageList() const { return m_list; }
     QTextBrowser* browser() const { return m_browser; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool listHolds(const QString& name) const;
     void fillList(const QStringList& names);
     void sourceChanged();
 

@@ -29,7 +29,29 @@ QMargins frameMargins(QWidget* window, QWidget* over)
 }
 }
 
-int KesModal::run(QDialog& dialog) { return runner() ? runner()(dialog) : dialog.exec(); }
+int KesModal::run(QDialog& dialog)
+{
+    WidenForTitle(dialog);
+    return runner() ? runner()(dialog) : dialog.exec();
+}
+
+int TitleWidthNeeded(const QWidget& window)
+{
+    if (window.windowTitle().isEmpty())
+        return 0;
+    // The title bar also holds the window menu's icon and three buttons.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(window.windowTitle()) + 120;
+}
+
+void WidenForTitle(QDialog& dialog)
+{
+    // A small dialog (a one-line prompt) would show only the start of a
+    // longer title; it is made as wide as its title needs.
+    const int needed = TitleWidthNeeded(dialog);
+    if (needed > dialog.minimumWidth() && needed > dialog.sizeHint().width())
+        dialog.setMinimumWidth(qMin(needed, 640));
+}
 
 void KesModal::setRunner(Runner r) { runner() = std::move(r); }
 

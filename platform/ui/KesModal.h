@@ -26,6 +26,11 @@ void CentreDialogOn(QWidget* dialog, QWidget* over);
 QRect KeptOnScreen(const QRect& frame, const QRect& area);
 // Moves a shown window wholly onto its screen.
 void KeepOnScreen(QWidget* window);
+// The width a window needs to show its whole title beside the frame's
+// buttons (0 without a title), and a dialog widened to it, as every modal
+// dialog is before it runs.
+int TitleWidthNeeded(const QWidget& window);
+void WidenForTitle(QDialog& dialog);
 
 // Keeps every dialog of the application on its screen as it is shown and
 // whenever it grows; the application object installs it.
