@@ -29,9 +29,17 @@ void QuitOnSignal::install(std::function<void()> closeWindows)
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &byte, 1);
+        // A further request while the windows are closing (a "Save changes?"
+        // question is up) is the same request: the question stays until the
+        // user answers it, and the program ends after that.
+        static bool closing = false;
+        if (closing)
+            return;
         g_requested = true;
+        closing = true;
         if (g_closeWindows)
             g_closeWindows();
+        closing = false;
         // Leaves every running loop, modal ones included, without asking
         // the windows first (quit() would, and a modal window ignores it).
         QCoreApplication::exit(0);
