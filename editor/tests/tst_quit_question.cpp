@@ -74,7 +74,7 @@ protected:
     // The program's windows now shown (those whose title matches `name`).
     QSet<QString> windows(const QString& name = QString())
     {
-        const QString found = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
+        const QString found = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
         QSet<QString> out;
         for (const QString& w : found.split('\n', Qt::SkipEmptyParts))
             out.insert(w);
@@ -103,7 +103,7 @@ protected:
     void keyTo(const QString& window, const QString& keys)
     {
         xdotool({"windowfocus", "--sync", window});
-        xdotool({"key", "--window", window, keys});
+        xdotool({"key", keys});
         QThread::msleep(300);
     }
     void signal(int sig) { ::kill(pid_t(program.processId()), sig); }
@@ -138,6 +138,7 @@ TEST_F(QuitQuestion, TheEditorKeepsItsQuestionAndSaves)
     RegistryStore::instance().deleteKey(profile);
     RegistryStore::instance().writeInteger(profile + "\\Application", "Show splash screen", 0);
     RegistryStore::instance().writeInteger(profile + "\\Settings", "Show Startup Dialog", 0);
+    RegistryStore::instance().writeInteger(profile + "\\Tip", "StartUp", 1);
     RegistryStore::instance().writeString(profile + "\\Base Directory", "File New", home);
     ASSERT_NO_FATAL_FAILURE(start("editor/korvex", {}));
     QString main;
@@ -156,7 +157,7 @@ TEST_F(QuitQuestion, TheEditorKeepsItsQuestionAndSaves)
     ASSERT_FALSE(QFile::exists(saved));
 
     ASSERT_NO_FATAL_FAILURE(askTwiceAndAnswerYes(windows()));
-    EXPECT_TRUE(QFile::exists(saved)) << "Yes saved the project";
+    EXPECT_TRUE(QFile::exists(saved)) << "Yes saved the project " << TestEnv::filesBelow(home).join(" ").toStdString();
 }
 
 TEST_F(QuitQuestion, TheAnimatorKeepsItsQuestionAndSaves)
@@ -176,7 +177,7 @@ TEST_F(QuitQuestion, TheAnimatorKeepsItsQuestionAndSaves)
     keyTo(main, "Delete");
 
     ASSERT_NO_FATAL_FAILURE(askTwiceAndAnswerYes(windows()));
-    EXPECT_NE(TestEnv::readFile(path), original) << "Yes saved the changed animation";
+    EXPECT_TRUE(TestEnv::readFile(path) != original) << "Yes saved the changed animation";
 }
 
 }
