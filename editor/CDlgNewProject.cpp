@@ -60,12 +60,12 @@ long fileSystemLimit(const QString& folder, int name, long fallback)
     const long limit = ::pathconf(QFile::encodeName(folder).constData(), name);
     return limit > 0 ? limit : fallback;
 }
+}
 
-void refuseFolder(const QString& why)
+void CDlgNewProject::RefuseFolder(const QString& why)
 {
     Messages::boxText(StringTable::format(IDS_MESSAGE_AND_REASON, StringTable::text(IDS_NOT_VALID_PROJECT_DIRECTORY), why),
                       MB_ICONEXCLAMATION);
-}
 }
 
 QString CDlgNewProject::PathProblem(const QString& file)
@@ -358,7 +358,7 @@ void CDlgNewProject::accept()
     if (why.isEmpty())
         MakeFolder(KesString(m_strFolder).MakePathString(), &why);
     if (!why.isEmpty()) {
-        refuseFolder(why);
+        RefuseFolder(why);
         return;
     }
     CDocProject* project = CDocProject::GetCurrent();

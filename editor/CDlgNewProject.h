@@ -58,6 +58,8 @@ public:
     static QString PathProblem(const QString& file);
     // Makes a folder and its parents; false with the system's reason.
     static bool MakeFolder(const QString& folder, QString* why);
+    // Tells the user that the folder is refused, and why.
+    static void RefuseFolder(const QString& why);
     // "." and ".." folded, separators as "/"; a trailing separator is kept.
     static QString RemoveRelative(const QString& path);
     // The project file for a path ending in the name: the extension added when missing.

@@ -55,8 +55,7 @@ bool CEditorApp::CreateNewProject(int height, int width, const QString& folder, 
     // A project whose file cannot exist there would only fail at every save:
     // it is refused before anything is closed, with the reason.
     const auto refuse = [](const QString& why) {
-        Messages::boxText(StringTable::format(IDS_MESSAGE_AND_REASON, StringTable::text(IDS_NOT_VALID_PROJECT_DIRECTORY), why),
-                          MB_ICONEXCLAMATION);
+        CDlgNewProject::RefuseFolder(why);
         return false;
     };
     if (const QString why = CDlgNewProject::PathProblem(path); !why.isEmpty())

@@ -381,9 +381,11 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
     const StoragePtr openTree = m_pRoot;
     const QString openPath = m_strPath;
     const bool wasModified = doc->IsModified();
+    const bool wasCreateOnSave = m_bCreateOnSave;
     auto keepOpenTree = [&] {
         m_strPath = openPath;
         findSubStorages(openTree);
+        m_bCreateOnSave = wasCreateOnSave;
         doc->SetModifiedFlag(wasModified);
     };
     m_strPath = target;
@@ -398,9 +400,12 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
         reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the project's records cannot be written"));
         return false;
     }
-    // The whole file is written before the publish step runs, so that a disk
-    // that fails stops the save before anything is published; the rename
-    // that follows is the commit.
+    // The published files are made from a clean document. The whole file is
+    // written before the publish step runs, so that a disk that fails stops
+    // the save before anything is published; the rename that follows is the
+    // commit.
+    m_bCreateOnSave = false;
+    doc->SetModifiedFlag(false);
     QString error;
     const QString temporary = writeTemporaryFile(*m_pRoot, m_strPath, &error);
     bool committed = !temporary.isEmpty();
@@ -414,10 +419,8 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
         reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, error);
         return false;
     }
-    m_bCreateOnSave = false;
     doc->PurgeDeletedPages(true);
     dropClosedScratchPages();
-    doc->SetModifiedFlag(false);
     // The file now holds the relocated project: the copy of the original can go.
     DeleteWorkFiles();
     return true;
