@@ -192,7 +192,8 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheProjectWholeAndSaysWhy)
         {"a read-only disk", readOnly.path() + "/Keep.PLV", false, -1, "Read-only file system"},
         {"a full disk", full.path() + "/Keep.PLV", false, 0, "No space left on device"},
         {"a disk with a few KB left", full.path() + "/Keep.PLV", false, 6 * 1024, "No space left on device"},
-        {"an export onto a read-only disk", readOnly.path() + "/Keep.vux", true, -1, "Unable to write"},
+        {"an export onto a read-only disk", readOnly.path() + "/Keep.vux", true, -1, "Read-only file system"},
+        {"an export onto a full disk", full.path() + "/Keep.vux", true, 0, "No space left on device"},
     };
     int added = 0;
     for (const auto& c : cases) {
