@@ -180,6 +180,25 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheProjectWholeAndSaysWhy)
     ASSERT_FALSE(project->IsModified()) << messages->texts().join(" | ").toStdString();
     ASSERT_TRUE(QFileInfo(path).isFile());
     ASSERT_EQ(storedIn(path), shown()) << "the first save wrote every object";
+    // The second page is closed: its objects are only in the project's file now.
+    Objects closed = shown();
+    CMDIPage* second = activePageWindow();
+    ASSERT_NE(second, first);
+    click(second->pageView()->viewport(), QPoint(5, 5));
+    key(Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(CDocProject::GetCurrent(), project);
+    ASSERT_EQ(shown().size(), 1u) << "the start page stays open";
+    closed.erase(first->pageView()->GetDocPage()->pageItem()->GetId());
+    // Every object of the project: the open windows' and the closed page's.
+    const auto everything = [&] {
+        Objects all = shown();
+        all.insert(closed.begin(), closed.end());
+        return all;
+    };
+    addObject(startPage, {20, 140});
+    ctrlS();
+    ASSERT_EQ(storedIn(path), everything());
 
     const struct {
         const char* label;
@@ -222,7 +241,7 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheProjectWholeAndSaysWhy)
         ctrlS();
         EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
         EXPECT_FALSE(project->IsModified());
-        EXPECT_EQ(storedIn(path), shown()) << "the next save wrote every object";
+        EXPECT_EQ(storedIn(path), everything()) << "the next save wrote every object";
     }
 
     // A plain save that fails on a full disk keeps the project as well.
@@ -247,11 +266,11 @@ TEST_F(SaveFailures, AFailedSaveKeepsTheProjectWholeAndSaysWhy)
         ctrlS();
         EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
         EXPECT_FALSE(project->IsModified());
-        EXPECT_EQ(storedIn(moved), shown());
+        EXPECT_EQ(storedIn(moved), everything());
     }
 
     // Both files open again with every object.
-    const Objects inMoved = shown();
+    const Objects inMoved = everything();
     EXPECT_EQ(reopened(moved), inMoved);
     const Objects inFirst = storedIn(path);
     EXPECT_EQ(reopened(path), inFirst);
