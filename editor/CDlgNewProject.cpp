@@ -316,15 +316,11 @@ void CDlgNewProject::OnChangeName()
 
 void CDlgNewProject::OnChangeFolder()
 {
-    const QString oldFile = m_strFileName;
-    const QString oldFolder = m_strFolder;
     readControls();
     if (m_strFolder.trimmed().isEmpty())
         m_strFolder = QStringLiteral("/");
     // What is typed stays as typed, even on the way to a valid folder; the
     // file name shows where the project would go, and OK says what is wrong.
-    Q_UNUSED(oldFile)
-    Q_UNUSED(oldFolder)
     m_strFileName = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
     showFileName();
 }
