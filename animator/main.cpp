@@ -61,7 +61,7 @@ int main(int argc, char** argv)
             // Asked to end while starting or running: the loops are left and
             // no command is on the way, so the windows close now.
             if (QuitOnSignal::requested())
-                closeMainWindow();
+                QuitOnSignal::closing(closeMainWindow);
             code = app.ExitInstance();
             code = loop ? loop : code;
         } else {

@@ -24,7 +24,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kForbidden = QStringLiteral(":*?\"<>|");
@@ -48,6 +52,79 @@ bool canOpenExclusive(const QString& path)
         ::flock(f.handle(), LOCK_UN);
     return !locked;
 }
+
+// A limit of the file system that holds `folder`, or `fallback` when it gives none.
+long fileSystemLimit(const QString& folder, int name, long fallback)
+{
+    errno = 0;
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), name);
+    return limit > 0 ? limit : fallback;
+}
+}
+
+void CDlgNewProject::RefuseFolder(const QString& why)
+{
+    Messages::boxText(StringTable::format(IDS_MESSAGE_AND_REASON, StringTable::text(IDS_NOT_VALID_PROJECT_DIRECTORY), why),
+                      MB_ICONEXCLAMATION);
+}
+
+QString CDlgNewProject::PathProblem(const QString& file)
+{
+    for (QChar c : file)
+        if (kForbidden.contains(c) || c.unicode() < 0x20)
+            return StringTable::text(IDS_FOLDER_FORBIDDEN_CHARACTER);
+    const QString normal = RemoveRelative(file);
+    if (!normal.startsWith(QLatin1Char('/')))
+        return StringTable::text(IDS_FOLDER_NOT_ABSOLUTE);
+    // Down from the root while the folders exist: the first missing one and
+    // all below it will be made, so the disk they will be made on is the
+    // last one that exists.
+    const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString existing = QStringLiteral("/");
+    int made = 0;
+    for (; made < parts.size(); ++made) {
+        const QString next = KesString(existing).AppendFile(parts[made]);
+        struct stat st = {};
+        if (::stat(QFile::encodeName(next).constData(), &st) != 0)
+            break;
+        if (!S_ISDIR(st.st_mode)) {
+            if (made == parts.size() - 1)
+                break; // the project file itself: replacing it is asked about later
+            return StringTable::format(IDS_FOLDER_IS_A_FILE, next);
+        }
+        existing = next;
+    }
+    const long nameMax = fileSystemLimit(existing, _PC_NAME_MAX, 255);
+    for (int i = made; i < parts.size(); ++i)
+        if (QFile::encodeName(parts[i]).size() > nameMax)
+            return StringTable::format(IDS_NAME_TOO_LONG_FOR_DISK, parts[i], QString::number(nameMax));
+    const long pathMax = fileSystemLimit(existing, _PC_PATH_MAX, 4096);
+    // The limit counts the terminating zero byte.
+    if (QFile::encodeName(normal).size() >= pathMax)
+        return StringTable::format(IDS_PATH_TOO_LONG_FOR_DISK, QString::number(pathMax - 1));
+    return QString();
+}
+
+bool CDlgNewProject::MakeFolder(const QString& folder, QString* why)
+{
+    const QString normal = RemoveRelative(folder);
+    QString path = normal.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString& part : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path = path.isEmpty() ? part : KesString(path).AppendFile(part);
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        struct stat st = {};
+        if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (why)
+            *why = StringTable::format(IDS_FOLDER_NOT_CREATED, path,
+                                       error == EEXIST ? QString::fromLocal8Bit(std::strerror(ENOTDIR))
+                                                       : QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    return true;
 }
 
 CDlgNewProject::CDlgNewProject(QWidget* parent) : QDialog(parent)
@@ -239,23 +316,12 @@ void CDlgNewProject::OnChangeName()
 
 void CDlgNewProject::OnChangeFolder()
 {
-    const QString oldFile = m_strFileName;
-    const QString oldFolder = m_strFolder;
     readControls();
     if (m_strFolder.trimmed().isEmpty())
         m_strFolder = QStringLiteral("/");
-    if (!IsValidNewPath(m_strFolder))
-        return;
-    const QString file = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
-    if (IsValidNewPath(file)) {
-        m_strFileName = file;
-        showFileName();
-        return;
-    }
-    m_strFolder = oldFolder;
-    m_strFileName = oldFile;
-    m_folderEdit->setText(oldFolder);
-    m_folderEdit->setCursorPosition(int(oldFolder.size()));
+    // What is typed stays as typed, even on the way to a valid folder; the
+    // file name shows where the project would go, and OK says what is wrong.
+    m_strFileName = MakeFileName(KesString(m_strFolder).AppendFile(m_strName));
     showFileName();
 }
 
@@ -281,12 +347,14 @@ void CDlgNewProject::accept()
         Messages::box(IDS_NOT_VALID_PROJECT_NAME, MB_ICONEXCLAMATION);
         return;
     }
-    // The path rules cannot know every limit of the file system (a name too
-    // long for it, a folder it refuses): the folder is made here, so that a
-    // folder that cannot be made keeps the dialog open, before the open
-    // project is closed for the new one.
-    if (!IsValidNewPath(file) || !KesFile::CreateDir(RemoveRelative(KesString(m_strFolder).MakePathString()))) {
-        Messages::box(IDS_NOT_VALID_PROJECT_DIRECTORY, MB_ICONEXCLAMATION);
+    // The whole file path is checked, and the folder is made here, so that a
+    // folder that cannot hold the project keeps the dialog open, with the
+    // reason, before the open project is closed for the new one.
+    QString why = PathProblem(file);
+    if (why.isEmpty())
+        MakeFolder(KesString(m_strFolder).MakePathString(), &why);
+    if (!why.isEmpty()) {
+        RefuseFolder(why);
         return;
     }
     CDocProject* project = CDocProject::GetCurrent();

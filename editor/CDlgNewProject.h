@@ -51,6 +51,15 @@ public:
     // A path a new file could be made at: absolute, no forbidden characters,
     // and no existing file standing where a folder of it should be.
     static bool IsValidNewPath(const QString& path);
+    // Why no project file can be made at `file` (the whole path, its folder
+    // and its name), in words for the user; empty when one can. Checks the
+    // path rules above and the disk's limits on name and path lengths, so a
+    // project never gets a file name that cannot exist.
+    static QString PathProblem(const QString& file);
+    // Makes a folder and its parents; false with the system's reason.
+    static bool MakeFolder(const QString& folder, QString* why);
+    // Tells the user that the folder is refused, and why.
+    static void RefuseFolder(const QString& why);
     // "." and ".." folded, separators as "/"; a trailing separator is kept.
     static QString RemoveRelative(const QString& path);
     // The project file for a path ending in the name: the extension added when missing.

@@ -48,24 +48,30 @@ bool CEditorApp::CreateProjectFolder(const QString& path) { return !path.isEmpty
 
 bool CEditorApp::CreateNewProject(int height, int width, const QString& folder, const QString& name)
 {
+    const QString extension = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
+    QString path = KesString(folder).AppendFile(name);
+    if (!path.endsWith(extension, Qt::CaseInsensitive) || KesString(path).GetFileBase().isEmpty())
+        path += extension;
+    // A project whose file cannot exist there would only fail at every save:
+    // it is refused before anything is closed, with the reason.
+    const auto refuse = [](const QString& why) {
+        CDlgNewProject::RefuseFolder(why);
+        return false;
+    };
+    if (const QString why = CDlgNewProject::PathProblem(path); !why.isEmpty())
+        return refuse(why);
     if (!SaveAndCloseAll())
         return false;
     // The folder comes first: a project whose folder cannot be made would
     // only fail at its first save.
-    if (!CreateProjectFolder(folder)) {
-        Messages::box(IDS_NOT_VALID_PROJECT_DIRECTORY, MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (QString why; !CDlgNewProject::MakeFolder(folder, &why))
+        return refuse(why);
     m_projectSettings.m_nHeight = height;
     m_projectSettings.m_nWidth = width;
     auto* project = dynamic_cast<CDocProject*>(m_pTemplateProject->OpenDocumentFile(QString()));
     if (!project)
         return false;
 
-    const QString extension = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
-    QString path = KesString(folder).AppendFile(name);
-    if (!path.endsWith(extension, Qt::CaseInsensitive) || KesString(path).GetFileBase().isEmpty())
-        path += extension;
     project->SetPathName(path, false);
     project->storage().m_bCreateOnSave = true;
 

@@ -108,8 +108,8 @@ void CEditorApp::OnPivraWizard()
     const QString extension = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
     if (!file.endsWith(extension, Qt::CaseInsensitive))
         file += extension;
-    if (!CDlgNewProject::IsValidNewPath(file)) {
-        Messages::box(IDS_NOT_VALID_PROJECT_DIRECTORY, MB_ICONEXCLAMATION);
+    if (const QString why = CDlgNewProject::PathProblem(file); !why.isEmpty()) {
+        CDlgNewProject::RefuseFolder(why);
         return;
     }
     if (QFileInfo::exists(file) && Messages::box(IDS_PROJECT_EXISTS_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)

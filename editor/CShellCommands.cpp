@@ -228,9 +228,13 @@ bool CShellCommands::SaveProjectAs(CEditorApp& app, AfterSave after)
         return app.SaveAllNoPrompt();
     if (!app.SaveModifiedPages())
         return false;
+    // A failed save keeps the project as it was, with its own file and state.
+    const bool createOnSave = project->storage().m_bCreateOnSave;
     project->storage().m_bCreateOnSave = true;
-    if (!project->OnSaveDocument(newPath))
+    if (!project->OnSaveDocument(newPath)) {
+        project->storage().m_bCreateOnSave = createOnSave;
         return false;
+    }
     project->SetPathName(newPath);
     project->SetModifiedFlag(false);
     if (dlg.copyFilesChosen() && !oldPath.isEmpty()) {

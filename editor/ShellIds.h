@@ -23,4 +23,12 @@ enum ShellStringId : int {
     IDS_PLAYER_CLASS = 1038,
     IDS_NO_PLAYER_CLASSES = 9150,
     IDS_NO_APPLET_VIEWER = 9151,
+    // Why a project's folder or file is refused: "%1\n\n%2" puts a reason under its message.
+    IDS_MESSAGE_AND_REASON = 9100,
+    IDS_FOLDER_NOT_ABSOLUTE = 9101,
+    IDS_FOLDER_FORBIDDEN_CHARACTER = 9102,
+    IDS_FOLDER_IS_A_FILE = 9103,
+    IDS_NAME_TOO_LONG_FOR_DISK = 9104,
+    IDS_PATH_TOO_LONG_FOR_DISK = 9105,
+    IDS_FOLDER_NOT_CREATED = 9106,
 };

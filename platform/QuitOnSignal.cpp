@@ -10,6 +10,7 @@
 namespace {
 int g_pipe[2] = {-1, -1};
 bool g_requested = false;
+bool g_closing = false;
 volatile std::sig_atomic_t g_arrived = 0;
 std::function<void()> g_closeWindows;
 
@@ -31,9 +32,14 @@ void QuitOnSignal::install(std::function<void()> closeWindows)
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &byte, 1);
+        // A further request while the windows are closing (a "Save changes?"
+        // question is up) is the same request: the question stays until the
+        // user answers it, and the program ends after that.
+        if (g_closing)
+            return;
         g_requested = true;
         if (g_closeWindows)
-            g_closeWindows();
+            QuitOnSignal::closing(g_closeWindows);
         // Leaves every running loop, modal ones included, without asking
         // the windows first (quit() would, and a modal window ignores it).
         QCoreApplication::exit(0);
@@ -47,4 +53,12 @@ void QuitOnSignal::install(std::function<void()> closeWindows)
 }
 
 bool QuitOnSignal::requested() { return g_requested; }
+
+void QuitOnSignal::closing(const std::function<void()>& close)
+{
+    const bool was = g_closing;
+    g_closing = true;
+    close();
+    g_closing = was;
+}
 bool QuitOnSignal::arrived() { return g_requested || g_arrived != 0; }

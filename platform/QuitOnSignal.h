@@ -14,4 +14,8 @@ bool requested();
 // True as soon as such a signal came, before the event loop has served it:
 // for long work that serves no events and should stop early.
 bool arrived();
+// Runs `close` as a quit request's closing step: a further request while it
+// runs (a "Save changes?" question up) is the same request and leaves the
+// question standing. The handler's own call of `closeWindows` runs so too.
+void closing(const std::function<void()>& close);
 }

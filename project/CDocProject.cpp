@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/KesWinApp.h"
 #include "platform/storage/KesSummaryInfo.h"
 #include "project/CDocPage.h"
 #include "project/CPageVisitor.h"
@@ -245,6 +246,11 @@ bool CDocProject::OnSaveDocument(const QString& path)
     UpdateAllViews(nullptr, UpdateHint::CommitEdits);
     if (!m_pSummaryInfo)
         m_pSummaryInfo = std::make_unique<KesSummaryInfo>();
+    // A save that fails leaves the summary as it was, too.
+    const KesSummaryInfo summaryBefore = *m_pSummaryInfo;
+    // A project's first file (a new project, or one saved under a new name)
+    // is one the user will want to open again.
+    const bool newFile = m_storage.m_bCreateOnSave;
     m_pSummaryInfo->RecordSaveDate();
     m_pSummaryInfo->IncrRevNum();
     m_pSummaryInfo->SetLastAuthor(m_pSummaryInfo->GetAuthor());
@@ -253,7 +259,13 @@ bool CDocProject::OnSaveDocument(const QString& path)
     const int pages = m_pPagesFolder ? m_pPagesFolder->GetPageCount() : 0;
     const int backgrounds = m_pBackgroundsFolder ? m_pBackgroundsFolder->GetPageCount() : 0;
     m_pSummaryInfo->SetNumPages(pages + backgrounds);
-    return m_storage.Save(this, path);
+    if (!m_storage.Save(this, path)) {
+        *m_pSummaryInfo = summaryBefore;
+        return false;
+    }
+    if (newFile && KesWinApp::instance())
+        KesWinApp::instance()->AddToRecentFileList(path.isEmpty() ? GetPathName() : path);
+    return true;
 }
 
 bool CDocProject::SaveModified()

@@ -57,6 +57,20 @@ bool pageHasReference(const CDocPage* page, const QString& object, const QString
 }
 }
 
+namespace {
+// The constants are read wherever their text starts, whatever follows it.
+bool startsWith(QStringView text, const QString& constant)
+{
+    return !constant.isEmpty() && text.left(constant.size()).compare(constant, Qt::CaseInsensitive) == 0;
+}
+}
+
+bool CExprCompiler::StartsWithConstant(const QString& text)
+{
+    const Keywords& k = keywords();
+    return startsWith(text, k.trueText) || startsWith(text, k.falseText);
+}
+
 void CExprCompiler::SetActivePageProvider(std::function<CDocPage*()> provider) { activePageProvider() = std::move(provider); }
 
 CDocPage* CExprCompiler::ActivePage() { return activePageProvider() ? activePageProvider()() : nullptr; }
@@ -289,12 +303,12 @@ bool CExprCompiler::parseOperand()
         return true;
     }
     const Keywords& k = keywords();
-    if (QStringView(m_source).mid(m_pos, k.trueText.size()).compare(k.trueText, Qt::CaseInsensitive) == 0 && !k.trueText.isEmpty()) {
+    if (startsWith(QStringView(m_source).mid(m_pos), k.trueText)) {
         m_pos += int(k.trueText.size());
         put(QStringLiteral("T "));
         return true;
     }
-    if (QStringView(m_source).mid(m_pos, k.falseText.size()).compare(k.falseText, Qt::CaseInsensitive) == 0 && !k.falseText.isEmpty()) {
+    if (startsWith(QStringView(m_source).mid(m_pos), k.falseText)) {
         m_pos += int(k.falseText.size());
         put(QStringLiteral("F "));
         return true;

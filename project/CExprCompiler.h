@@ -36,6 +36,9 @@ public:
     // a reference.
     static void SetActivePageProvider(std::function<CDocPage*()> provider);
     static CDocPage* ActivePage();
+    // True when the reader takes the start of `text` for a constant (the
+    // texts of true and false, in any case) before it could read a name.
+    static bool StartsWithConstant(const QString& text);
 
 private:
     enum class OpResult { Operator, End, Error };

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcProjectStorage, "morvane.project.storage", QtWarningMsg)
@@ -61,6 +64,47 @@ CProjectStorage::~CProjectStorage()
 void CProjectStorage::setFileWriter(FileWriter writer) { g_writer = std::move(writer); }
 void CProjectStorage::setAnimationClassTest(AnimationClassTest test) { g_isAnimationClass = std::move(test); }
 
+namespace {
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why no file can be made in `folder`, in the system's words.
+QString folderReason(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return systemReason(ENOENT);
+    if (!info.isDir())
+        return systemReason(ENOTDIR);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return systemReason(errno);
+    return QString();
+}
+
+// Writes every byte or says why not: a write that stops short on a nearly
+// full disk sets no error of the file's own, so the system's is taken.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    for (qint64 done = 0; !failure && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = n < 0 ? errno : ENOSPC;
+        else
+            done += n;
+    }
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
+    if (fd >= 0 && ::close(fd) != 0 && !failure)
+        failure = errno;
+    if (failure && error)
+        *error = systemReason(failure);
+    return !failure;
+}
+}
+
 QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& path, QString* error)
 {
     const QByteArray bytes = CompoundFile::toBytes(root, error);
@@ -69,20 +113,14 @@ QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& 
     const QString folder = QFileInfo(path).absolutePath();
     const QString temporary = KesFile::GetTempFileName(folder, QStringLiteral("plv"));
     if (temporary.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("cannot create a temporary file in %1").arg(folder);
+        if (error) {
+            const QString why = folderReason(folder);
+            *error = why.isEmpty() ? QStringLiteral("cannot create a temporary file in %1").arg(folder)
+                                   : QStringLiteral("cannot create a file in %1: %2").arg(folder, why);
+        }
         return QString();
     }
-    bool ok = false;
-    if (g_writer) {
-        ok = g_writer(bytes, temporary, error);
-    } else {
-        QFile file(temporary);
-        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-            && file.flush() && ::fsync(file.handle()) == 0;
-        if (!ok && error)
-            *error = file.errorString();
-    }
+    const bool ok = g_writer ? g_writer(bytes, temporary, error) : writeWhole(temporary, bytes, error);
     if (!ok) {
         QFile::remove(temporary);
         return QString();
@@ -94,9 +132,11 @@ bool CProjectStorage::replaceFile(const QString& temporary, const QString& path,
 {
     if (KesFile::ReplaceWithTemporary(temporary, path))
         return true;
+    const int why = errno;
     QFile::remove(temporary);
     if (error)
-        *error = QStringLiteral("cannot replace %1").arg(path);
+        *error = why ? QStringLiteral("cannot replace %1: %2").arg(path, systemReason(why))
+                     : QStringLiteral("cannot replace %1").arg(path);
     return false;
 }
 
@@ -106,6 +146,11 @@ StoragePtr CProjectStorage::CreateProjectFile(const QString& path)
 {
     if (!KesFile::IsValidPath(path))
         return nullptr;
+    return newProjectTree();
+}
+
+StoragePtr CProjectStorage::newProjectTree()
+{
     StoragePtr root = Storage::create();
     for (const QString& name : {kProject, kControls, kApplication, kWindowRoot, kPageRoot})
         if (!root->createStorage(name))
@@ -133,6 +178,12 @@ StoragePtr CProjectStorage::OpenProjectFile(const QString& path, QString* error)
 
 bool CProjectStorage::findSubStorages(const StoragePtr& root)
 {
+    if (!root) {
+        const QString path = m_strPath;
+        ReleaseStorages();
+        m_strPath = path;
+        return false;
+    }
     m_pProject = root->openStorage(kProject);
     m_pControls = root->openStorage(kControls);
     m_pApplication = root->openStorage(kApplication);
@@ -311,36 +362,53 @@ bool CProjectStorage::RelocateContentFiles(Storage& root, const QString& newFold
 bool CProjectStorage::Save(CDocProject* doc, const QString& path)
 {
     const QString target = path.isEmpty() ? m_strPath : path;
-    // A new file (a new project, Save As, or a project saved under another
-    // name) starts as a fresh tree that keeps only the stored pages; the
-    // rest is written below. Nothing reaches the disk before the commit.
-    if (!target.isEmpty() && (m_bCreateOnSave || !m_pRoot || !KesString::PathsEqual(target, m_strPath))) {
-        StoragePtr fresh = CreateProjectFile(target);
-        if (fresh) {
-            if (m_pPageRoot)
-                m_pPageRoot->copyTo(*fresh->openStorage(kPageRoot));
-            ReleaseStorages();
-            findSubStorages(fresh);
-            m_strPath = target;
-        } else {
-            ReleaseStorages();
-        }
-    }
-    if (!m_pRoot) {
-        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the name is not a valid path for a project file"));
+    if (target.isEmpty()) {
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the project has no file name"));
         return false;
     }
-    doc->PurgeDeletedPages(true);
-    CommitPages();
+    // The save is made in a new tree: a new file (a new project, Save As, or
+    // a project saved under another name) starts as a fresh tree that keeps
+    // only the stored pages, any other save from a copy of the open tree.
+    // Only a commit that succeeded makes it the project's tree; after any
+    // failure the open tree, the scratch pages, the path and the
+    // create-on-save state are as they were, so the next save writes
+    // everything again.
+    const bool fresh = m_bCreateOnSave || !m_pRoot || !KesString::PathsEqual(target, m_strPath);
+    StoragePtr tree = fresh ? newProjectTree() : Storage::create();
+    const bool built = tree && (fresh ? !m_pPageRoot || m_pPageRoot->copyTo(*tree->openStorage(kPageRoot))
+                                      : m_pRoot->copyTo(*tree));
+    if (!built) {
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the project cannot be copied for saving"));
+        return false;
+    }
+    const StoragePtr openTree = m_pRoot;
+    const QString openPath = m_strPath;
+    const bool wasModified = doc->IsModified();
+    const bool wasCreateOnSave = m_bCreateOnSave;
+    auto keepOpenTree = [&] {
+        m_strPath = openPath;
+        findSubStorages(openTree);
+        m_bCreateOnSave = wasCreateOnSave;
+        doc->SetModifiedFlag(wasModified);
+    };
+    m_strPath = target;
+    findSubStorages(tree);
+    // Removed pages leave the new tree now; their items, the undo steps that
+    // hold them and their scratch storages go only once the save is done.
+    for (CProjItemPage* page : removedPages())
+        m_pPageRoot->destroyElement(IdToName(page->GetId()));
+    copyScratchPages();
     if (!doc->SerializeProject(false)) {
-        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, m_strPath, QStringLiteral("the project's records cannot be written"));
+        keepOpenTree();
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, QStringLiteral("the project's records cannot be written"));
         return false;
     }
+    // The published files are made from a clean document. The whole file is
+    // written before the publish step runs, so that a disk that fails stops
+    // the save before anything is published; the rename that follows is the
+    // commit.
     m_bCreateOnSave = false;
     doc->SetModifiedFlag(false);
-    // The whole file is written before the publish step runs, so that a disk
-    // that fails stops the save before anything is published; the rename
-    // that follows is the commit.
     QString error;
     const QString temporary = writeTemporaryFile(*m_pRoot, m_strPath, &error);
     bool committed = !temporary.isEmpty();
@@ -350,10 +418,12 @@ bool CProjectStorage::Save(CDocProject* doc, const QString& path)
     }
     if (!committed) {
         qCWarning(lcProjectStorage) << "cannot commit" << m_strPath << error;
-        doc->SetModifiedFlag(true);
-        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, m_strPath, error);
+        keepOpenTree();
+        reportFileFailure(ProjectStrings::IDS_FAILED_TO_SAVE_DOC, target, error);
         return false;
     }
+    doc->PurgeDeletedPages(true);
+    dropClosedScratchPages();
     // The file now holds the relocated project: the copy of the original can go.
     DeleteWorkFiles();
     return true;
@@ -495,10 +565,31 @@ void CProjectStorage::ForgetPage(CProjItemPage* page)
 
 void CProjectStorage::CommitPages()
 {
+    copyScratchPages();
+    dropClosedScratchPages();
+}
+
+QList<CProjItemPage*> CProjectStorage::removedPages()
+{
+    QList<CProjItemPage*> pages;
+    QList<quint32> ids;
+    CProjItem::GetAllIds(ids);
+    for (quint32 id : std::as_const(ids)) {
+        CProjItem* item = CProjItem::FindById(id);
+        if (item && item->GetKind() == CProjItem::KindPage && static_cast<CProjItemPage*>(item)->m_nIndex == -1)
+            pages << static_cast<CProjItemPage*>(item);
+    }
+    return pages;
+}
+
+void CProjectStorage::copyScratchPages()
+{
     if (!m_pPageRoot || !m_pScratch)
         return;
     for (auto it = m_scratchPages.cbegin(); it != m_scratchPages.cend(); ++it) {
         CProjItemPage* page = it.value();
+        if (page->m_nIndex == -1)
+            continue; // removed from its folder: it leaves the file
         StoragePtr source = page->m_pOpenStorage ? page->m_pOpenStorage : m_pScratch->openStorage(it.key());
         if (!source)
             continue;
@@ -510,6 +601,12 @@ void CProjectStorage::CommitPages()
         // The page section is written by the item tree afterwards.
         target->destroyElement(kContents);
     }
+}
+
+void CProjectStorage::dropClosedScratchPages()
+{
+    if (!m_pScratch)
+        return;
     for (auto it = m_scratchPages.begin(); it != m_scratchPages.end();) {
         if (!it.value()->m_pOpenStorage) {
             m_pScratch->destroyElement(it.key());

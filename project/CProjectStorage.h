@@ -2,6 +2,7 @@
 
 #include "platform/storage/Storage.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -129,7 +130,8 @@ public:
     StoragePtr pageRoot() const { return m_pPageRoot; }
     StoragePtr scratch() const { return m_pScratch; }
 
-    // Set when a new project has been given its path and by Save As: the next save makes the file anew.
+    // Set when a new project has been given its path and by Save As: the next
+    // save makes the file anew. Cleared only by a save that succeeded.
     bool m_bCreateOnSave = false;
 
     static void setFileWriter(FileWriter writer);
@@ -143,7 +145,15 @@ private:
     bool takeOverToDoFiles(QStringList& toDo, const QString& sourcePath);
     void loadImportedPageItem(CPageSummary& summary, const QString& sourcePath);
 
+    // The five sub-storages of `root` become the open ones; a null root releases them (the path stays).
     bool findSubStorages(const StoragePtr& root);
+    static StoragePtr newProjectTree();
+    // The page items removed from their folders but still held (by undo steps) until the next save.
+    static QList<CProjItemPage*> removedPages();
+    // The two halves of CommitPages: the scratch pages into "Page Root", then
+    // the closed ones out of the scratch storage.
+    void copyScratchPages();
+    void dropClosedScratchPages();
     bool relocate(CDocProject* doc, const QString& path);
     // A commit in two steps: the whole tree into a new temporary file beside
     // `path`, then one rename over it. Between the two the publish step runs.

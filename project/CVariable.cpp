@@ -1,6 +1,7 @@
 #include "project/CVariable.h"
 
 #include "platform/StringTable.h"
+#include "project/CExprCompiler.h"
 #include "project/EventStrings.h"
 
 #include <QRegularExpression>
@@ -90,7 +91,9 @@ bool CheckVariableName(const QString& name, QString* message)
         bool ok = isAsciiLetter(name[0]);
         for (int i = 1; ok && i < name.size(); ++i)
             ok = isAsciiLetter(name[i]) || isAsciiDigit(name[i]) || name[i] == QLatin1Char('_');
-        if (!ok)
+        // A name the expression reader takes for a constant could never be
+        // read as the variable: every use would be the constant.
+        if (!ok || CExprCompiler::StartsWithConstant(name))
             id = EventStrings::IDS_BAD_VARIABLE_NAME;
     }
     if (id && message)

@@ -63,7 +63,7 @@ QString fillerOf(const QString& folder) { return folder + QStringLiteral("/.fill
 
 namespace TestEnv {
 
-SmallDisk::SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder)
+SmallDisk::SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder), m_bytes(bytes)
 {
     Q_UNUSED(g_startedAgain)
     QDir().mkpath(folder);
@@ -112,5 +112,14 @@ bool SmallDisk::fill(qint64 leave)
 }
 
 void SmallDisk::release() { QFile::remove(fillerOf(m_folder)); }
+
+bool SmallDisk::setReadOnly(bool readOnly)
+{
+    if (!m_mounted)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(m_bytes);
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, options.constData()) == 0;
+}
 
 }

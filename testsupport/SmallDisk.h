@@ -27,10 +27,14 @@ public:
     bool fill(qint64 leave = 0);
     // Removes the filler again.
     void release();
+    // Mounts the disk again read-only (or writable again): writes fail with
+    // EROFS whoever makes them, root included, as a folder's mode cannot.
+    bool setReadOnly(bool readOnly);
     qint64 freeBytes() const;
 
 private:
     QString m_folder;
+    qint64 m_bytes = 0;
     QString m_why;
     bool m_mounted = false;
 };

@@ -9,6 +9,7 @@
 #include "objecteditor/CPpgEditNotes.h"
 #include "objecteditor/CPpgEditObjToDo.h"
 #include "objecteditor/CPpgEditPropList.h"
+#include "objecteditor/CPpgEditVariableList.h"
 #include "objecteditor/CPshEdit.h"
 #include "editor/CDlgPrompt.h"
 #include "editor/CViewObjectTree.h"
@@ -16,6 +17,7 @@
 #include "project/CDrawPage.h"
 #include "project/CProjItemPage.h"
 #include "project/CToDoList.h"
+#include "project/CVariableList.h"
 
 #include <QColorDialog>
 
@@ -267,6 +269,49 @@ TEST_F(ObjectEditorHands, EventListValueColumnAndNewTopic)
     EXPECT_EQ(notes->noteEdit()->toPlainText(), "first thought");
     clickTab(ObjectEditorWindow::Properties);
     EXPECT_EQ(button->GetNotes(), QStringList{"Ideas~first thought"});
+}
+
+// A variable named like a constant (or whose name the expression reader
+// takes for one first) could never be read as the variable: typed into the
+// Variables page, it is refused with the name rule's message; a name that
+// only looks alike is taken.
+TEST_F(ObjectEditorHands, AVariableNamedLikeAConstantIsRefused)
+{
+    start();
+    ASSERT_NE(pageWithButton(), nullptr);
+    clickTab(ObjectEditorWindow::Variables);
+    CPpgEditVariableList* vars = sheet()->variablesPage();
+    ASSERT_EQ(sheet()->activePage(), vars);
+    CDocProject* project = CDocProject::GetCurrent();
+    const QString rule = "A variable name can only include the characters 'A'-'Z', 'a'-'z', '0'-'9', and '_', and the "
+                         "first character must be in the range of 'A'-'Z' or 'a'-'z'.";
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"true", false}, {"FALSE", false}, {"trueCount", false}, {"Falsehood", false}, {"Truth", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(vars->list()->viewport(), QPoint(10, vars->list()->viewport()->height() - 5));
+        key(Qt::Key_Insert);
+        ASSERT_TRUE(vars->list()->helperShown());
+        messages->shown.clear();
+        type(c.name);
+        key(Qt::Key_Tab);
+        if (c.taken) {
+            // The value and the comment complete the row.
+            type("0");
+            key(Qt::Key_Tab);
+            key(Qt::Key_Tab);
+            EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+        } else {
+            EXPECT_EQ(messages->texts(), QStringList{rule});
+        }
+        settle();
+        bool found = false;
+        for (const CVariable* v : std::as_const(project->m_variables))
+            found = found || v->m_strName == c.name;
+        EXPECT_EQ(found, c.taken);
+    }
 }
 
 }

@@ -79,11 +79,115 @@ TEST_F(ShellHands, NewProjectKeepsItsDialogForAFolderItCannotMake)
     key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(stayedUp) << "OK with a folder that cannot be made leaves the dialog open";
     EXPECT_TRUE(firstKept) << "the open project is not closed for it";
-    EXPECT_EQ(said, QStringList{"This is not a valid project directory."});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], "This is not a valid project directory.\n\nThe name \"" + QString(300, QLatin1Char('x'))
+                           + "\" is longer than the 255 bytes a name can have on this disk.");
     EXPECT_FALSE(QFileInfo::exists(tooLong));
     ASSERT_NE(CDocProject::GetCurrent(), nullptr);
     EXPECT_EQ(QFileInfo(CDocProject::GetCurrent()->GetPathName()).path(), second) << "the corrected folder is taken";
     EXPECT_TRUE(QFileInfo(second).isDir());
+}
+
+// OK checks the whole file path, not only the folder: a name that makes a
+// folder but no project file, and an existing file typed as the folder, are
+// refused with the reason; every key typed stays in the field, and nothing is
+// made anywhere.
+TEST_F(ShellHands, NewProjectRefusesAPathNoProjectFileCanHaveAndSaysWhy)
+{
+    const QString blocker = folder + "/notes.txt";
+    ASSERT_TRUE(TestEnv::writeFile(blocker, "not a folder"));
+    start();
+    const QString longName(253, QLatin1Char('n'));
+    QStringList said;
+    QString typedFolder;
+    bool stayedUp = false;
+    EditorModal::setRunner([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CDlgNewProject*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        d.show();
+        settle();
+        activate(&d);
+        QPushButton* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        // The long name, typed: the folder follows it and could be made, its .PLV could not.
+        dlg->folderEdit()->setText(folder + "/Untitled/");
+        click(dlg->nameEdit());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(longName);
+        EXPECT_EQ(dlg->nameEdit()->text(), longName);
+        messages->shown.clear();
+        click(ok);
+        said << messages->texts();
+        stayedUp = d.isVisible() && d.result() != QDialog::Accepted;
+
+        // A file typed as the folder, key by key.
+        click(dlg->nameEdit());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type("Notes");
+        click(dlg->folderEdit());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(blocker);
+        typedFolder = dlg->folderEdit()->text();
+        messages->shown.clear();
+        click(ok);
+        said << messages->texts();
+        stayedUp = stayedUp && d.isVisible() && d.result() != QDialog::Accepted;
+        d.reject();
+        return d.result();
+    });
+    key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(stayedUp) << "the dialog stays for a correction";
+    ASSERT_EQ(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[0], "This is not a valid project directory.\n\nThe name \"" + longName
+                           + ".PLV\" is longer than the 255 bytes a name can have on this disk.");
+    EXPECT_EQ(typedFolder, blocker) << "no key typed into the folder is dropped";
+    EXPECT_EQ(said[1], "This is not a valid project directory.\n\n" + blocker + " is a file, not a folder.");
+    EXPECT_EQ(CDocProject::GetCurrent(), nullptr) << "no project was made";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"notes.txt"})
+        << "no folder was made anywhere";
+    EXPECT_EQ(TestEnv::readFile(blocker), "not a folder");
+}
+
+// A project made with File > New enters the recent-file list when it is
+// first saved, so the File menu lists it and the next start opens it.
+TEST_F(ShellHands, ANewProjectEntersTheRecentListAtItsFirstSave)
+{
+    const QString older = folder + "/Older/Older.PLV";
+    ASSERT_TRUE(QDir().mkpath(folder + "/Older"));
+    {
+        CDocProject doc;
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnSaveDocument(older));
+    }
+    setOption("Application", "Open previously saved project", 1);
+    RegistryStore::instance().writeString(kProfile + "\\Recent File List", "File1", older);
+    start();
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    ASSERT_EQ(CDocProject::GetCurrent()->GetPathName(), older);
+
+    ASSERT_NE(newProject("Fresh"), nullptr);
+    const QString fresh = CDocProject::GetCurrent()->GetPathName();
+    activate(frame);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(CDocProject::GetCurrent()->IsModified()) << messages->texts().join(" | ").toStdString();
+    activate(frame);
+    QMenuBar* bar = frame->menuBar();
+    for (QAction* a : bar->actions())
+        if (a->text().remove(QLatin1Char('&')) == "File")
+            click(bar, bar->actionGeometry(a).center());
+    QAction* first = menuItem("1 ");
+    ASSERT_NE(first, nullptr) << "the File menu lists recent files";
+    EXPECT_EQ(first->text(), "&1 " + fresh);
+    QAction* second = menuItem("2 ");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), "&2 " + older);
+    closeMenu();
+
+    program.reset();
+    messages.reset();
+    start();
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), fresh) << "the last project is the new one";
 }
 
 // The page list shows each page's name under its picture, inside the frame.

@@ -119,7 +119,7 @@ TEST_F(Services, NewProjectFileAndTheFolderRememberedForTheNext)
     app->CloseAllDocuments();
     EXPECT_FALSE(app->CreateNewProject(300, 400, root + "/blocker/sub", "X"));
     EXPECT_EQ(CDocProject::GetCurrent(), nullptr);
-    EXPECT_EQ(messages.texts(), QStringList{"This is not a valid project directory."});
+    EXPECT_EQ(messages.texts(), QStringList{"This is not a valid project directory.\n\n" + root + "/blocker is a file, not a folder."});
 }
 
 TEST_F(Services, FileNewOpensTheStartPageOfTheProjectTheDialogNames)

@@ -147,7 +147,8 @@ TEST_F(ShellDialogs, NewProjectNameEditKeepsThePreviousNameOnAForbiddenCharacter
     EXPECT_EQ(dlg.nameEdit()->cursorPosition(), 4);
 }
 
-TEST_F(ShellDialogs, NewProjectFolderUnderAFileIsPutBack)
+// A folder typed over a file stays as typed (no key is taken back); OK says why it is refused.
+TEST_F(ShellDialogs, NewProjectFolderUnderAFileStaysAsTypedAndOkSaysWhy)
 {
     write(root + "/afile", "x");
     CDlgNewProject dlg;
@@ -155,8 +156,12 @@ TEST_F(ShellDialogs, NewProjectFolderUnderAFileIsPutBack)
     dlg.OnInitDialog();
     dlg.folderEdit()->setText(root + "/afile");
     dlg.OnChangeFolder();
-    EXPECT_EQ(dlg.folderEdit()->text(), root + "/Untitled/");
-    EXPECT_EQ(dlg.m_strFileName, root + "/Untitled/Untitled.PLV");
+    EXPECT_EQ(dlg.folderEdit()->text(), root + "/afile");
+    EXPECT_EQ(dlg.m_strFileName, root + "/afile/Untitled.PLV");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, "This is not a valid project directory.\n\n" + root + "/afile is a file, not a folder.");
 }
 
 struct OkCase {
@@ -187,7 +192,8 @@ TEST_P(NewProjectOk, ChecksTheNameTheFolderAndAnExistingFile)
     EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.label;
     if (c.message) {
         ASSERT_EQ(messages.shown.size(), 1) << c.label;
-        EXPECT_EQ(messages.shown[0].text, StringTable::text(c.message)) << c.label;
+        // A refused folder has its reason under the message.
+        EXPECT_TRUE(messages.shown[0].text.startsWith(StringTable::text(c.message))) << c.label;
         const unsigned icon = c.message == IDS_PROJECT_EXISTS_OVERWRITE ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
         EXPECT_EQ(messages.shown[0].style & MB_ICONMASK, icon) << c.label;
     } else {

@@ -237,6 +237,13 @@ TEST(Variables, NamesFollowTheirOwnRules)
         {QStringLiteral("_x"), false, "A variable name can only include"},
         {QStringLiteral("1x"), false, "A variable name can only include"},
         {QStringLiteral("a-b"), false, "A variable name can only include"},
+        // Read as the constants wherever they start a name.
+        {QStringLiteral("true"), false, "A variable name can only include"},
+        {QStringLiteral("False"), false, "A variable name can only include"},
+        {QStringLiteral("TRUEx"), false, "A variable name can only include"},
+        {QStringLiteral("false_1"), false, "A variable name can only include"},
+        {QStringLiteral("Truth"), true, ""},
+        {QStringLiteral("fals"), true, ""},
     };
     for (const auto& c : cases) {
         QString message;

@@ -3,6 +3,7 @@
 #include "container/KesControlItem.h"
 #include "controls/BuiltinClassIds.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 #include "platform/com/ClassRegistry.h"
@@ -405,20 +406,11 @@ bool CVuxFile::Write()
     if (!BuildText(text, leftOut))
         return false;
     // Written beside the target and renamed over it, so a failed write
-    // leaves an older file as it was.
-    const QString folder = KesString(target).GetPath();
-    const QString temp = KesFile::GetTempFileName(folder.isEmpty() ? QStringLiteral(".") : folder, QStringLiteral("vux"));
-    bool ok = !temp.isEmpty();
-    if (ok) {
-        QFile f(temp);
-        ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
-        f.close();
-        ok = ok && KesFile::ReplaceWithTemporary(temp, target);
-        if (!ok)
-            QFile::remove(temp);
-    }
-    if (!ok) {
-        Messages::boxText(QStringLiteral("Unable to write %1. Make sure that the file is not read-only and try again.").arg(target),
+    // leaves an older file as it was; the user is told why it failed.
+    QString why;
+    if (!KesFile::WriteFileSafely(target, text, &why)) {
+        Messages::boxText(QStringLiteral("Unable to write %1. Make sure that the file is not read-only and try again.\n\n%2")
+                              .arg(target, why),
                           MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
