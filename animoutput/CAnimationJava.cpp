@@ -63,6 +63,8 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
     // viewer or compiler never reads half a file and a failed write keeps
     // the previous one.
     KesSafeFile file(path);
+    // The animation may come from someone else: none of its files may lead a write out of its folder.
+    file.keepInside(folderOf(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
@@ -96,6 +98,10 @@ bool GenerateJava(const QString& animationText, const QString& className, const 
     };
     // What failed, in the words the compile messages use.
     const auto unwritten = [&fail](const QString& path) {
+        if (KesFile::LinkLeavesFolder(path))
+            return fail(StringTable::format(
+                654, QStringLiteral("the folder %1: %2 is a link that leads out of it; it was not written, and the file it leads to was kept.")
+                         .arg(folderOf(path), QFileInfo(path).fileName())));
         return fail(StringTable::format(654, QStringLiteral("the folder %1: %2 could not be written there.")
                                                  .arg(folderOf(path), QFileInfo(path).fileName())));
     };

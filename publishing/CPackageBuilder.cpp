@@ -135,7 +135,11 @@ void CPackageBuilder::DeletePackages(const QString& projectPath)
 
 bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
 {
-    QFile log(existingOrNew(folder, QStringLiteral("Distrib.log")));
+    const QString name = existingOrNew(folder, QStringLiteral("Distrib.log"));
+    // Appending through a link would change a file outside the folder.
+    if (KesFile::LinkLeavesFolder(name, folder))
+        return false;
+    QFile log(name);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QByteArray text;
@@ -307,11 +311,16 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
     }
     QStringList failed;
     QString why;
-    const bool written = PackageWriters::WriteZip(zip, unique, true, &failed, &why);
+    const bool leadsOut = KesFile::LinkLeavesFolder(zip, folder);
+    if (leadsOut)
+        why = KesFile::LinkRefusal(zip, folder);
+    const bool written = !leadsOut && PackageWriters::WriteZip(zip, unique, true, &failed, &why);
     for (const QString& f : failed)
         log << QStringLiteral("not added: \"%1\"").arg(f);
     for (const QString& r : refused)
         log << QStringLiteral("refused: %1").arg(r);
+    if (leadsOut)
+        log << QStringLiteral("not built: %1").arg(why);
     log << QString() << QString();
     if (!AppendLog(folder, log))
         return fail(QStringLiteral("cannot open the distribution log in %1").arg(folder));

@@ -14,6 +14,7 @@ enum Id : int {
     IDS_CREATE_DIRECTORY = 649,
     IDS_FOLDER_CLIMBS_UP = 692,
     IDS_VUX_ITEMS_LEFT_OUT = 693,
+    IDS_LOG_LEADS_OUT = 9350,
     // The wizard, the server list and the web choice.
     IDS_DISTRIBUTION_DESTINATION = 500,
     IDS_REMOVE_PROCEDURE = 516,
