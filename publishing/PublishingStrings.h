@@ -28,7 +28,8 @@ enum Id : int {
     IDS_NEW_WEB_PROMPT = 547,
     IDS_PROCEDURE_CHANGED = 632,
     IDS_SERVER_NAME_NOT_UNIQUE = 650,
-    IDS_WEB_EXISTS = 654,
+    // Not 654, which the animator's Java build messages hold in the same process.
+    IDS_WEB_EXISTS = 9351,
     IDS_WEB_NAME_INVALID = 690,
     IDS_WEB_SERVER_MAINTENANCE = 850,
     IDS_WEB_ADDRESS_LABEL = 851,

@@ -873,3 +873,47 @@ INSTANTIATE_TEST_SUITE_P(Table, PlantedLinks,
                          ::testing::Values(LinkCase{false, Kind::Folder}, LinkCase{false, Kind::Ftp}, LinkCase{false, Kind::Web},
                                            LinkCase{true, Kind::Folder}, LinkCase{true, Kind::Ftp}, LinkCase{true, Kind::Web}),
                          linkCaseName);
+
+// The run's own files in the folder (the log, the copy list, the page it
+// rewrites, a package it builds) may be links leading out, too: none is
+// written through, the user is told which, and once the links are gone the
+// next run publishes.
+TEST_P(PlantedLinks, TheRunsOwnFilesAreNotWrittenThroughLinks)
+{
+    const QString page = job.files.contains(unit + "/Tour.html") ? unit + "/Tour.html" : unit + "/Bounce.html";
+    const QByteArray outsidePage = readFile(page).replace("<title>Page", "<title>SECRET page.html");
+    writeFile(outside + "/linked.html", outsidePage);
+    QFile::remove(page);
+    plant(outside + "/linked.html", page);
+    plant(outside + "/Distrib.log", unit + "/Distrib.log");
+    plant(outside + "/Filelist.lst", unit + "/Filelist.lst");
+    if (!GetParam().animation)
+        plant(outside + "/new.zip", unit + "/Tour.zip"); // dangling: the build would create it
+
+    const DistributionSummary summary = run();
+    EXPECT_FALSE(summary.completed);
+    EXPECT_TRUE(summary.failure.contains(unit + "/Filelist.lst")) << summary.failure.toStdString();
+    EXPECT_TRUE(summary.failure.contains("leads out")) << summary.failure.toStdString();
+    const QString shown = messages.texts().join('|');
+    EXPECT_TRUE(shown.contains(unit + "/Distrib.log is a link that leads out of the folder")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("The page " + page + " could not be rewritten")) << shown.toStdString();
+    EXPECT_EQ(readFile(outside + "/linked.html"), outsidePage);
+    EXPECT_FALSE(QFile::exists(outside + "/new.zip"));
+    for (const char* name : {"Filelist.lst", "Distrib.log"})
+        EXPECT_EQ(readFile(outside + "/" + name), QByteArray("SECRET ") + name);
+    EXPECT_FALSE(QFile::exists(destination + "/Filelist.lst"));
+    expectNothingFromOutside();
+
+    // The user takes the links out and publishes again.
+    for (const QString& link : {page, unit + "/Distrib.log", unit + "/Filelist.lst", unit + "/Tour.zip"})
+        QFile::remove(link);
+    writeFile(page, QByteArray(outsidePage).replace("SECRET page.html", "Page"));
+    messages.shown.clear();
+    const DistributionSummary again = run();
+    EXPECT_TRUE(again.completed) << again.text().toStdString() << " " << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(destination + "/Filelist.lst"));
+    EXPECT_FALSE(QFileInfo(unit + "/Distrib.log").isSymLink());
+    EXPECT_TRUE(readFile(unit + "/Distrib.log").contains("*** Distribution Summary ***"));
+    expectNothingFromOutside();
+    expectOutsideUnchanged();
+}
