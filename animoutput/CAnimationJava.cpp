@@ -240,6 +240,15 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
     // be packed with it: every class file of the animation's two classes
     // goes, their inner classes too.
     const QStringList expected = ExpectedClassFiles(javaSource);
+    // A class folder that is a link out of the animation's folder would have
+    // files outside removed and written by the compiler.
+    const QString classFolder = QDir(folder).filePath(kPackage);
+    if (KesFile::LinkLeavesFolder(classFolder, folder)) {
+        Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
+                      QStringLiteral("the folder %1: %2 is a link that leads out of it; nothing was compiled.").arg(folder, kPackage));
+        QFile::remove(QDir(folder).filePath(kDefines));
+        return false;
+    }
     RemoveClassFiles(javaSource);
     QFile::remove(logPath);
 

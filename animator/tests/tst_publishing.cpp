@@ -250,6 +250,9 @@ TEST_P(LinkedFileCase, TheOutsideFileIsNeitherWrittenNorPublished)
         EXPECT_TRUE(shown.contains(c.action == Action::Save ? link : QString(c.name))) << shown.toStdString();
     }
     EXPECT_EQ(TestEnv::readFile(c.folder ? outside + "/inside.gif" : outside), c.action == Action::Save ? fixtureText() : secret);
+    if (c.folder) {
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside.gif"});
+    }
     EXPECT_TRUE(QFileInfo(link).isSymLink() || c.action == Action::Publish) << "only the run's own copy list is removed";
     for (const QString& file : filesBelow(destination))
         EXPECT_FALSE(TestEnv::readFile(destination + "/" + file).contains("SECRET")) << file.toStdString();
@@ -261,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinkedFile{"Bounce.pva", Action::Save, false, false}, LinkedFile{"Bounce.html", Action::Preview, false, false},
                       LinkedFile{"Bounce.java", Action::Preview, false, false},
                       LinkedFile{"QOXDef.java", Action::Preview, false, false},
+                      LinkedFile{"PivraAnimator", Action::Preview, true, false},
                       LinkedFile{"Distrib.log", Action::Publish, false, false},
                       LinkedFile{"Filelist.lst", Action::Publish, false, false},
                       LinkedFile{"graphics/leak.gif", Action::Publish, false, true},
