@@ -185,6 +185,8 @@ struct LinkedFile {
     bool source;        // publishing would copy it; refused in the log and the summary
 };
 
+void PrintTo(const LinkedFile& c, std::ostream* os) { *os << c.name; }
+
 class LinkedFileCase : public ProgramWithJava, public ::testing::WithParamInterface<LinkedFile>
 {
 };
