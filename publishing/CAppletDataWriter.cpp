@@ -133,7 +133,8 @@ bool CAppletDataWriter::Open(const QString& projectPath, int mode)
         m_strError = QStringLiteral("cannot create %1: %2").arg(m_strPagePath, m_pageFile->errorString());
         m_pageFile.reset();
         // A refused page is not replaced by a second page under the other name.
-        if ((m_bRefusedLink = KesFile::LinkLeavesFolder(m_strPagePath, folder)))
+        m_bRefusedLink = KesFile::LinkLeavesFolder(m_strPagePath, folder);
+        if (m_bRefusedLink)
             break;
     }
     m_bOpen = m_pageFile != nullptr;
