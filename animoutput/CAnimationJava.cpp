@@ -63,6 +63,8 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
     // viewer or compiler never reads half a file and a failed write keeps
     // the previous one.
     KesSafeFile file(path);
+    // The animation may come from someone else: none of its files may lead a write out of its folder.
+    file.keepInside(folderOf(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
@@ -96,6 +98,10 @@ bool GenerateJava(const QString& animationText, const QString& className, const 
     };
     // What failed, in the words the compile messages use.
     const auto unwritten = [&fail](const QString& path) {
+        if (KesFile::LinkLeavesFolder(path))
+            return fail(StringTable::format(
+                654, QStringLiteral("the folder %1: %2 is a link that leads out of it; it was not written, and the file it leads to was kept.")
+                         .arg(folderOf(path), QFileInfo(path).fileName())));
         return fail(StringTable::format(654, QStringLiteral("the folder %1: %2 could not be written there.")
                                                  .arg(folderOf(path), QFileInfo(path).fileName())));
     };
@@ -234,6 +240,15 @@ bool CompileJava(const QString& javaSource, const CompilerSettings& settings, Pr
     // be packed with it: every class file of the animation's two classes
     // goes, their inner classes too.
     const QStringList expected = ExpectedClassFiles(javaSource);
+    // A class folder that is a link out of the animation's folder would have
+    // files outside removed and written by the compiler.
+    const QString classFolder = QDir(folder).filePath(kPackage);
+    if (KesFile::LinkLeavesFolder(classFolder, folder)) {
+        Messages::box(654, MB_OK | MB_ICONEXCLAMATION,
+                      QStringLiteral("the folder %1: %2 is a link that leads out of it; nothing was compiled.").arg(folder, kPackage));
+        QFile::remove(QDir(folder).filePath(kDefines));
+        return false;
+    }
     RemoveClassFiles(javaSource);
     QFile::remove(logPath);
 

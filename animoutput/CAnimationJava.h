@@ -22,7 +22,8 @@ void LoadResources();
 QString TemplateText();
 QByteArray DefinesBytes();
 
-// Deletes the file, creates it anew and writes the bytes.
+// Replaces the file with the bytes; a file that is a link leading out of its
+// folder is refused and the file it leads to kept.
 bool WriteBytesToFile(const QString& path, const QByteArray& bytes);
 // The test page for a class and stage size.
 QString PageText(const QString& className, int width, int height);

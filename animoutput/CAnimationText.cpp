@@ -8,6 +8,7 @@
 #include "animation/PropIds.h"
 #include "animation/RecordText.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/FoldedNameSet.h"
 #include "platform/QuitOnSignal.h"
@@ -261,6 +262,10 @@ bool CAnimationText::WriteFile(const QString& path, const QString& text, Error* 
     QString folder = KesString(path).GetPath();
     if (folder.isEmpty())
         folder = QStringLiteral(".");
+    // An animation file that is a link out of its folder is someone else's
+    // file: the save is refused rather than replacing the link.
+    if (KesFile::LinkLeavesFolder(path))
+        return fail(CannotWrite);
     const QString temp = KesFile::GetTempFileName(folder, QStringLiteral("pva"));
     if (temp.isEmpty())
         return fail(CannotWrite);

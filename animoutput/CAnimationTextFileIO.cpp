@@ -1,7 +1,10 @@
 #include "animoutput/CAnimationTextFileIO.h"
 
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/KesTempName.h"
+
+#include <QFileInfo>
 
 bool CAnimationTextFileIO::WriteAnimation(CDocAnimator& document, const QString& path)
 {
@@ -11,7 +14,9 @@ bool CAnimationTextFileIO::WriteAnimation(CDocAnimator& document, const QString&
     CAnimationText::Error error = CAnimationText::NoError;
     const bool ok = CAnimationText::WriteFile(path, text.GetText(), &error);
     m_lastError = error;
-    m_lastErrorText = ok ? QString() : QStringLiteral("%1: the file cannot be written").arg(path);
+    m_lastErrorText = ok                                ? QString()
+                      : KesFile::LinkLeavesFolder(path) ? KesFile::LinkRefusal(path, QFileInfo(path).absolutePath())
+                                                        : QStringLiteral("%1: the file cannot be written").arg(path);
     return ok;
 }
 

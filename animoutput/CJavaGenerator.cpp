@@ -13,6 +13,7 @@
 #include "platform/gdi/KesFont.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -1055,6 +1056,8 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
         return false;
     // Under a temporary name until complete: the compiler never sees half a source.
     KesSafeFile file(path);
+    // A source that is a link leading out of the animation's folder is not written through.
+    file.keepInside(QFileInfo(path).absolutePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = m_output.toUtf8();

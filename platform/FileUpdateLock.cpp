@@ -1,15 +1,26 @@
 #include "platform/FileUpdateLock.h"
 
+#include "platform/KesSafeFile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
-FileUpdateLock::FileUpdateLock(const QString& file, std::chrono::milliseconds wait)
-    : m_lock(file + QStringLiteral(".lock"))
+namespace {
+// The user's settings folder may not exist yet; it must before the name can
+// be resolved.
+QString lockName(const QString& file)
 {
-    // The user's settings folder may not exist yet.
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // Programs that reach one file through different links must meet at one
+    // lock, or each holds its own and they drop each other's changes.
+    return KesFile::ResolvedName(file) + QStringLiteral(".lock");
+}
+}
+
+FileUpdateLock::FileUpdateLock(const QString& file, std::chrono::milliseconds wait) : m_lock(lockName(file))
+{
     m_lock.setStaleLockTime(int(kStaleAfter.count()));
     // QLockFile's own wait sleeps ever longer between tries, so a program that
     // saves often can hold the lock at every try; short even tries find the
@@ -21,7 +32,7 @@ FileUpdateLock::FileUpdateLock(const QString& file, std::chrono::milliseconds wa
             return;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
-            m_error = QStringLiteral("Cannot create %1").arg(file + QStringLiteral(".lock"));
+            m_error = QStringLiteral("Cannot create %1").arg(m_lock.fileName());
             return;
         }
         if (deadline.hasExpired()) {

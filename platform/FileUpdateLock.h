@@ -6,12 +6,13 @@
 #include <chrono>
 
 // Holds "<file>.lock" while a program reads, changes and writes a file that
-// other programs change at the same time. A program that cannot take the lock
-// must not write: writing without it can drop what the holder is adding. The
-// wait is long because a holder keeps the lock for one read and write only;
-// a lock is taken over when its holder on this machine has died, or when it
-// is older than any such write takes (a holder on another machine sharing the
-// folder that never came back).
+// other programs change at the same time; the lock lies beside the file the
+// name resolves to, so programs reaching it through different links share
+// it. A program that cannot take the lock must not write: writing without it
+// can drop what the holder is adding. The wait is long because a holder keeps
+// the lock for one read and write only; a lock is taken over when its holder
+// on this machine has died, or when it is older than any such write takes (a
+// holder on another machine sharing the folder that never came back).
 class FileUpdateLock
 {
 public:

@@ -73,6 +73,11 @@ bool KesSafeFile::open(OpenMode mode)
         return false;
     }
     m_failed = false;
+    if (!m_folder.isEmpty() && KesFile::LinkLeavesFolder(m_target, m_folder)) {
+        m_failed = true;
+        setErrorString(KesFile::LinkRefusal(m_target, m_folder));
+        return false;
+    }
     m_final = followLinks(m_target);
     const QFileInfo target(m_final);
     if (target.isDir()) {
@@ -224,9 +229,10 @@ bool KesSafeFile::commit()
 
 namespace KesFile {
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error, const QString& insideFolder)
 {
     KesSafeFile f(path);
+    f.keepInside(insideFolder);
     const bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
     if (!ok && error)
         *error = f.errorString();
@@ -269,5 +275,13 @@ bool LinkLeavesFolder(const QString& path, const QString& folder)
         return false;
     return !isWithin(canonicalName(followLinks(path)), root);
 }
+
+QString LinkRefusal(const QString& path, const QString& folder)
+{
+    return QStringLiteral("%1 is a link that leads out of the folder %2; it was not written, and the file it leads to was kept")
+        .arg(path, QDir::cleanPath(folder));
+}
+
+QString ResolvedName(const QString& path) { return canonicalName(followLinks(path)); }
 
 }

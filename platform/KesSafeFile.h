@@ -14,8 +14,9 @@
 //
 // A new file gets 0666 less the umask, a replaced one keeps its mode. A target
 // that is a symbolic link is replaced where the link points (the link stays),
-// as the editors of these files expect; callers that must not follow a link
-// out of a folder check with KesFile::LinkLeavesFolder first.
+// as the editors of these files expect; a writer of a file inside a project
+// or animation folder names that folder with keepInside(), and a target that
+// is a link (or lies in a linked folder) leading out of it is then refused.
 class KesSafeFile : public QIODevice
 {
 public:
@@ -30,6 +31,9 @@ public:
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void cancelWriting();
+
+    // The folder the target must stay in; set before open().
+    void keepInside(const QString& folder) { m_folder = folder; }
 
     QString fileName() const { return m_target; }
     // The temporary file, for libraries that write a file by its name; call
@@ -55,6 +59,7 @@ private:
     void dropTemporary();
 
     QString m_target;   // as given
+    QString m_folder;   // the folder the target may not lead out of, if any
     QString m_final;    // where the bytes end up (a link's target)
     QString m_temp;
     int m_fd = -1;
@@ -64,8 +69,12 @@ private:
 };
 
 namespace KesFile {
-// Writes `bytes` as the whole new contents of `path` through KesSafeFile.
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes `bytes` as the whole new contents of `path` through KesSafeFile,
+// kept inside `insideFolder` when one is given (see keepInside).
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                     const QString& insideFolder = QString());
+// The reason a writer gives for refusing `path`, a link leading out of `folder`.
+QString LinkRefusal(const QString& path, const QString& folder);
 // fsync on a folder, so a rename or a new name in it survives a power loss.
 // File systems that cannot sync a folder count as success.
 bool SyncFolder(const QString& folder);
@@ -75,4 +84,8 @@ bool SyncFile(const QString& path, QString* error = nullptr);
 // outside `folder` (the path's own folder when empty): writing to the name
 // would change a file outside, so copies refuse it.
 bool LinkLeavesFolder(const QString& path, const QString& folder = QString());
+// The name that holds the bytes `path` reaches, through any chain of links
+// and linked folders; for a dangling link the name it points to. Two names of
+// one file give one resolved name, so a lock beside it is shared.
+QString ResolvedName(const QString& path);
 }

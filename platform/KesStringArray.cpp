@@ -42,13 +42,18 @@ bool KesStringArray::ReadLines(const QString& path)
     return true;
 }
 
-bool KesStringArray::WriteLines(const QString& path, bool crlf) const
+bool KesStringArray::WriteLines(const QString& path, bool crlf, const QString& insideFolder, QString* error) const
 {
     KesSafeFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    f.keepInside(insideFolder);
+    bool ok = f.open(QIODevice::WriteOnly);
     const QByteArray eol = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    for (const QString& line : *this)
-        f.write(line.toUtf8() + eol);
-    return f.commit();
+    if (ok) {
+        for (const QString& line : *this)
+            f.write(line.toUtf8() + eol);
+        ok = f.commit();
+    }
+    if (!ok && error)
+        *error = f.errorString();
+    return ok;
 }

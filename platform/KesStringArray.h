@@ -16,6 +16,9 @@ public:
 
     // Lines of a UTF-8 text file (CR LF or LF); false when it cannot be read.
     bool ReadLines(const QString& path);
-    // Writes the lines with CR LF endings when `crlf`; false on any write failure.
-    bool WriteLines(const QString& path, bool crlf = true) const;
+    // Writes the lines with CR LF endings when `crlf`; false on any write
+    // failure, with the reason in `error`. A file of a project's folder names
+    // that folder, which the target may not lead out of (KesSafeFile::keepInside).
+    bool WriteLines(const QString& path, bool crlf = true, const QString& insideFolder = QString(),
+                    QString* error = nullptr) const;
 };

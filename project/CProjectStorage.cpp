@@ -1,6 +1,7 @@
 #include "project/CProjectStorage.h"
 
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/KesTempName.h"
 #include "platform/MessageService.h"
@@ -111,6 +112,13 @@ QString CProjectStorage::writeTemporaryFile(const Storage& root, const QString& 
     if (bytes.isEmpty())
         return QString();
     const QString folder = QFileInfo(path).absolutePath();
+    // A project file that is a link out of its folder is someone else's file:
+    // the save is refused rather than replacing the link.
+    if (KesFile::LinkLeavesFolder(path)) {
+        if (error)
+            *error = KesFile::LinkRefusal(path, folder);
+        return QString();
+    }
     const QString temporary = KesFile::GetTempFileName(folder, QStringLiteral("plv"));
     if (temporary.isEmpty()) {
         if (error) {

@@ -110,8 +110,13 @@ bool CAppletDataWriter::Open(const QString& projectPath, int mode)
     Q_UNUSED(mode)
     const KesString project(projectPath);
     m_strDataPath = project.ReplaceExt(kVqs);
+    // A project may come from someone else: its files may not lead a save out of its folder.
+    const QString folder = QFileInfo(projectPath).absolutePath();
     m_dataFile = std::make_unique<KesSafeFile>(m_strDataPath);
+    m_dataFile->keepInside(folder);
+    m_bRefusedLink = false;
     if (!m_dataFile->open(QIODevice::WriteOnly)) {
+        m_bRefusedLink = KesFile::LinkLeavesFolder(m_strDataPath, folder);
         m_strError = QStringLiteral("cannot create %1: %2").arg(m_strDataPath, m_dataFile->errorString());
         m_dataFile.reset();
         return false;
@@ -122,10 +127,15 @@ bool CAppletDataWriter::Open(const QString& projectPath, int mode)
         QFile existing(m_strPagePath);
         m_existingPage = existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray();
         m_pageFile = std::make_unique<KesSafeFile>(m_strPagePath);
+        m_pageFile->keepInside(folder);
         if (m_pageFile->open(QIODevice::WriteOnly))
             break;
         m_strError = QStringLiteral("cannot create %1: %2").arg(m_strPagePath, m_pageFile->errorString());
         m_pageFile.reset();
+        // A refused page is not replaced by a second page under the other name.
+        m_bRefusedLink = KesFile::LinkLeavesFolder(m_strPagePath, folder);
+        if (m_bRefusedLink)
+            break;
     }
     m_bOpen = m_pageFile != nullptr;
     if (!m_bOpen)

@@ -75,6 +75,8 @@ public:
     QString dataPath() const { return m_strDataPath; }
     QString pagePath() const { return m_strPagePath; }
     QString error() const { return m_strError; }
+    // Open refused a file that is a link leading out of the project's folder.
+    bool refusedLink() const { return m_bRefusedLink; }
 
     // `action` is an action's member, "=" and its raw value. A text without "=" is ignored.
     void CheckActionEffect(const QString& action);
@@ -115,6 +117,7 @@ private:
     QString m_strDataPath;
     QString m_strPagePath;
     QString m_strError;
+    bool m_bRefusedLink = false;
     QByteArray m_existingPage;
     std::unique_ptr<KesSafeFile> m_dataFile;
     std::unique_ptr<KesSafeFile> m_pageFile;

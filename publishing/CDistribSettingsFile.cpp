@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <vector>
@@ -187,9 +188,10 @@ bool CDistribSettingsFile::WriteLines(const QString& fileName) const
     KesSafeFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    // Set before any byte is written, so the log-on data are never readable
-    // by others, not even while the file is being replaced.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // A new file is set private before any byte is written, so the log-on
+    // data are never readable by others; a file that exists keeps the mode
+    // its owner gave it.
+    if (!QFileInfo::exists(fileName) && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     for (const QString& line : m_lines)
         f.write(line.toUtf8() + QByteArrayLiteral("\r\n"));

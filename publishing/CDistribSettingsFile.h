@@ -29,8 +29,9 @@ public:
     // counts as read. A record with a malformed number line is dropped and the
     // rest is read.
     bool Load(const QString& fileName);
-    // Replaces the file with both lists (CR LF lines, UTF-8), readable and
-    // writable by its owner only since it holds log-on data. False when the
+    // Replaces the file with both lists (CR LF lines, UTF-8). A new file is
+    // readable and writable by its owner only since it holds log-on data; a
+    // replaced one keeps its mode. False when the
     // name is empty or the file cannot be written; the old file then stays.
     bool Save(const QString& fileName);
 

@@ -334,7 +334,12 @@ void CDistributionRun::Prepare()
         Messages::boxText(StringTable::text(IDS_NO_DDF) + m_directivePath);
         return;
     }
-    KesFile::CreateTextFile(KesString(m_projectFolder).AppendFile(QStringLiteral("Distrib.log")));
+    const QString log = KesFile::FindNoCase(m_projectFolder, QStringLiteral("Distrib.log"));
+    if (!log.isEmpty() && KesFile::LinkLeavesFolder(log, m_projectFolder))
+        Messages::box(PublishingStrings::IDS_LOG_LEADS_OUT, MB_OK | MB_ICONEXCLAMATION, log);
+    else
+        KesFile::WriteFileSafely(log.isEmpty() ? KesString(m_projectFolder).AppendFile(QStringLiteral("Distrib.log")) : log,
+                                 QByteArray(), nullptr, m_projectFolder);
 
     CPackageBuilder builder(animation ? CPackageBuilder::Unit::Animation : CPackageBuilder::Unit::Project);
     if (m_job.cabinet) {
@@ -362,13 +367,23 @@ void CDistributionRun::Prepare()
     if (m_job.signedLibraryCabinet && !animation)
         m_files << KesString(m_distribFolder).AppendFile(QStringLiteral("Pivralib.cab"));
     RewriteHtmlPage(m_htmlPath, m_job.signedLibraryCabinet && !animation, m_job.zip, m_zipPath, m_job.cabinet, m_cabinetPath,
-                    !animation);
+                    !animation, m_projectFolder);
 }
 
 bool CDistributionRun::BuildCopyList(CServerFileList& list)
 {
     const QString root = QDir::cleanPath(m_projectFolder) + QLatin1Char('/');
     auto add = [&](const QString& flag, const QString& source, const QString& relative) {
+        // A project may come from someone else: a link in it (or a linked
+        // folder) that leads out of it would publish whatever it points to.
+        // An animation's class folder is its own; a project's is the installation's.
+        const bool inside = flag == QLatin1String("1") || (flag == QLatin1String("2") && !m_animationClass.isEmpty());
+        if (inside && KesFile::LinkLeavesFolder(source, m_projectFolder)) {
+            ++m_summary.refused;
+            CPackageBuilder::AppendLog(m_projectFolder,
+                                       {QStringLiteral("refused (a link that leads out of the folder): %1").arg(source)});
+            return;
+        }
         if (!plainName(source)) {
             ++m_summary.refused;
             CPackageBuilder::AppendLog(m_projectFolder, {QStringLiteral("refused (not a name that can be listed): %1").arg(source)});
@@ -404,9 +419,13 @@ bool CDistributionRun::BuildCopyList(CServerFileList& list)
                 Messages::boxText(StringTable::text(IDS_NO_CLASSES) + m_classFolder);
         } else {
             QStringList found;
-            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found << it.next();
+            // Dangling links too, so that they are named as refused rather than passed over.
+            QDirIterator it(folder, QDir::Files | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (it.fileInfo().isFile() || it.fileInfo().isSymLink())
+                    found << file;
+            }
             found.sort();
             for (const QString& file : found) {
                 if (m_progress.IsCancelled())
@@ -496,8 +515,9 @@ bool CDistributionRun::Run()
         return false;
     }
     const QString listPath = KesString(m_projectFolder).AppendFile(kFileList);
-    if (!copyList.WriteLines(listPath)) {
-        m_summary.failure = QStringLiteral("the file list %1 could not be written").arg(listPath);
+    QString listError;
+    if (!copyList.WriteLines(listPath, true, m_projectFolder, &listError)) {
+        m_summary.failure = QStringLiteral("the file list %1 could not be written (%2)").arg(listPath, listError);
         finish();
         return false;
     }
@@ -676,7 +696,12 @@ bool CDistributionRun::Run()
         finish();
         return false;
     }
-    if (!finalList.WriteLines(listPath) || !transfer(listPath, remoteList, false)) {
+    if (!finalList.WriteLines(listPath, true, m_projectFolder, &listError)) {
+        m_summary.failure = QStringLiteral("the file list %1 could not be written (%2)").arg(listPath, listError);
+        finish();
+        return false;
+    }
+    if (!transfer(listPath, remoteList, false)) {
         if (m_progress.IsCancelled())
             m_summary.cancelled = true;
         else
@@ -729,7 +754,8 @@ int CDistributionRun::SkipCommentBlock(const QStringList& lines, int index)
 }
 
 void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrary, bool zip, const QString& zipPath,
-                                       bool cabinet, const QString& cabinetPath, bool touchClassLibrary)
+                                       bool cabinet, const QString& cabinetPath, bool touchClassLibrary,
+                                       const QString& folder)
 {
     QFile in(pagePath);
     if (!in.open(QIODevice::ReadOnly))
@@ -804,7 +830,7 @@ void CDistributionRun::RewriteHtmlPage(const QString& pagePath, bool classLibrar
     if (bytes == original)
         return;
     QString why;
-    if (!KesFile::WriteFileSafely(pagePath, bytes, &why))
+    if (!KesFile::WriteFileSafely(pagePath, bytes, &why, folder.isEmpty() ? QFileInfo(pagePath).absolutePath() : folder))
         Messages::boxText(QStringLiteral("The page %1 could not be rewritten; it was left as it was.\n\n%2").arg(pagePath, why),
                           MB_OK | MB_ICONEXCLAMATION);
 }

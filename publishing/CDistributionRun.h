@@ -46,7 +46,7 @@ struct DistributionSummary {
     int copied = 0;
     int current = 0;  // already on the destination, unchanged
     int failed = 0;
-    int refused = 0;  // names that cannot be copied (a "|" or a control character)
+    int refused = 0;  // names that cannot be copied (a "|" or a control character, a link out of the folder)
     bool completed = false; // every entry handled and the list stored
     bool cancelled = false;
     QString failure;  // why the run ended early
@@ -87,9 +87,10 @@ public:
     // class library's files below "Pivra".
     bool BuildCopyList(CServerFileList& list);
 
-    // Rewrites the page's applet block for the chosen packages.
+    // Rewrites the page's applet block for the chosen packages; a page that
+    // is a link leading out of `folder` (the page's own when empty) is left.
     static void RewriteHtmlPage(const QString& pagePath, bool classLibrary, bool zip, const QString& zipPath, bool cabinet,
-                                const QString& cabinetPath, bool touchClassLibrary = true);
+                                const QString& cabinetPath, bool touchClassLibrary = true, const QString& folder = QString());
     // Past a comment block that starts at `index`; `index` itself otherwise.
     static int SkipCommentBlock(const QStringList& lines, int index);
 

@@ -167,7 +167,11 @@ void CPackageBuilder::DeletePackages(const QString& projectPath)
 
 bool CPackageBuilder::AppendLog(const QString& folder, const QStringList& lines)
 {
-    QFile log(existingOrNew(folder, QStringLiteral("Distrib.log")));
+    const QString name = existingOrNew(folder, QStringLiteral("Distrib.log"));
+    // Appending through a link would change a file outside the folder.
+    if (KesFile::LinkLeavesFolder(name, folder))
+        return false;
+    QFile log(name);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QByteArray text;
@@ -340,18 +344,24 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
     }
     QStringList failed;
     QString why;
+    const bool leadsOut = KesFile::LinkLeavesFolder(zip, folder);
+    if (leadsOut)
+        why = KesFile::LinkRefusal(zip, folder);
     const QByteArray before = fileIdentity(zip);
-    const bool written = PackageWriters::WriteZip(zip, unique, true, &failed, &why);
+    const bool written = !leadsOut && PackageWriters::WriteZip(zip, unique, true, &failed, &why);
     const QByteArray after = fileIdentity(zip);
     if (after.isEmpty() || after == before) {
         // Nothing was written under the package's name (a full disk, a
-        // failed rename): the log says so instead of listing what it would hold.
+        // failed rename, a link leading out): the log says so instead of
+        // listing what it would hold.
         log = QStringList{log.first(), QStringLiteral("ZIP file not built: %1").arg(why)};
     }
     for (const QString& f : failed)
         log << QStringLiteral("not added: \"%1\"").arg(f);
     for (const QString& r : refused)
         log << QStringLiteral("refused: %1").arg(r);
+    if (leadsOut)
+        log << QStringLiteral("not built: %1").arg(why);
     log << QString() << QString();
     if (!AppendLog(folder, log))
         return fail(QStringLiteral("cannot open the distribution log in %1").arg(folder));

@@ -53,7 +53,8 @@ public:
     int BuildZip(const QString& directivePath, QString* error = nullptr);
 
     // Appends lines to the folder's "Distrib.log" (created when missing), each
-    // ending with CR LF; false when the log cannot be opened.
+    // ending with CR LF; false when the log cannot be opened or is a link
+    // leading out of the folder (never appended through).
     static bool AppendLog(const QString& folder, const QStringList& lines);
 
 private:

@@ -30,6 +30,10 @@ int PublishProject(const QString& projectPath, const AppletProjectSource& source
         }
     } else {
         qCWarning(lcPublishOnSave) << "applet files not opened:" << writer.error();
+        if (writer.refusedLink())
+            Messages::boxText(QStringLiteral("The applet files of %1 could not be written; the old ones were kept.\n\n%2")
+                                  .arg(projectPath, writer.error()),
+                              MB_OK | MB_ICONEXCLAMATION);
         // The walk only fills memory: it still gives the directive file the
         // project's macros and classes, so that a data file that cannot be
         // written does not also strip the cabinet of the classes the project uses.

@@ -14,6 +14,7 @@ enum Id : int {
     IDS_CREATE_DIRECTORY = 649,
     IDS_FOLDER_CLIMBS_UP = 692,
     IDS_VUX_ITEMS_LEFT_OUT = 693,
+    IDS_LOG_LEADS_OUT = 9350,
     // The wizard, the server list and the web choice.
     IDS_DISTRIBUTION_DESTINATION = 500,
     IDS_REMOVE_PROCEDURE = 516,
@@ -27,7 +28,8 @@ enum Id : int {
     IDS_NEW_WEB_PROMPT = 547,
     IDS_PROCEDURE_CHANGED = 632,
     IDS_SERVER_NAME_NOT_UNIQUE = 650,
-    IDS_WEB_EXISTS = 654,
+    // Not 654, which the animator's Java build messages hold in the same process.
+    IDS_WEB_EXISTS = 9351,
     IDS_WEB_NAME_INVALID = 690,
     IDS_WEB_SERVER_MAINTENANCE = 850,
     IDS_WEB_ADDRESS_LABEL = 851,

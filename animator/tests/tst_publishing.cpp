@@ -3,6 +3,8 @@
 // status dialog, to a folder and to a loopback FTP server.
 #include "AnimatorFixture.h"
 #include "animator/AnimatorProgram.h"
+#include "animoutput/JavaBuildInstall.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/Profile.h"
 #include "platform/net/tests/LoopbackFtpServer.h"
 #include "publishing/CDistribSettingsFile.h"
@@ -64,7 +66,8 @@ QStringList listing(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
-class PublishingBase : public AnimatorTest
+// The animator as main() sets it up, with the real Java build.
+class ProgramWithJava : public AnimatorTest
 {
 protected:
     void SetUp() override
@@ -81,11 +84,15 @@ protected:
         AnimatorTest::TearDown();
         AnimatorProgram::Uninstall();
     }
+};
+
+class Publishing : public ProgramWithJava, public ::testing::WithParamInterface<bool>
+{
+protected:
     LoopbackFtpServer ftp;
 };
 
-class Publishing : public PublishingBase, public ::testing::WithParamInterface<bool> {};
-using FirstPublish = PublishingBase;
+using FirstPublish = ProgramWithJava;
 
 // Drives the Publishing Wizard with the mouse and keys to a new folder
 // procedure with the automatic file list; any other window runs as it would.
@@ -236,3 +243,111 @@ TEST_P(Publishing, AProcedureBuildsPacksAndCopiesTheAnimation)
 
 INSTANTIATE_TEST_SUITE_P(Destinations, Publishing, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Ftp" : "Folder"); });
+
+namespace {
+
+// An animation from someone else with one file of its folder a link to a
+// file outside it, and what the user does that would write or publish it.
+enum class Action { Save, Preview, Publish };
+
+struct LinkedFile {
+    const char* name;   // in the animation's folder
+    Action action;
+    bool folder;        // the link leads to a folder
+    bool source;        // publishing would copy it; refused in the log and the summary
+};
+
+void PrintTo(const LinkedFile& c, std::ostream* os) { *os << c.name; }
+
+class LinkedFileCase : public ProgramWithJava, public ::testing::WithParamInterface<LinkedFile>
+{
+};
+
+} // namespace
+
+TEST_P(LinkedFileCase, TheOutsideFileIsNeitherWrittenNorPublished)
+{
+    const LinkedFile c = GetParam();
+    const QString base = TestEnv::scratchDir() + "/linked-" + QString(c.name).replace('/', '-');
+    QDir(base).removeRecursively();
+    const QString folder = base + "/Bounce";
+    const QString outside = base + "/outside/" + (c.folder ? "dir" : "file");
+    const QByteArray secret = "SECRET " + QByteArray(c.name);
+    ASSERT_TRUE(writeFile(folder + "/Bounce.pva", fixtureText()));
+    ASSERT_TRUE(writeFile(c.folder ? outside + "/inside.gif" : outside, c.action == Action::Save ? fixtureText() : secret));
+    const QString link = folder + "/" + c.name;
+    QFile::remove(link);
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString destination = base + "/site";
+    auto* procedure = new CDistributionProfile;
+    procedure->m_name = "Site";
+    procedure->m_destinationKind = 1;
+    procedure->m_destination = destination;
+    procedure->m_zipOfUsedClasses = procedure->m_cabinetOfUsedClasses = procedure->m_allClassesUncompressed = 1;
+    procedure->m_automaticFileList = 1;
+    // The viewer is an outside program; what it is handed is enough here.
+    QStringList previewed;
+    CAnimatorApp::SetJavaBuild({JavaBuildInstall::Generate, JavaBuildInstall::Compile,
+                                [&previewed](const QString& page, int, int) { previewed << page; }});
+
+    start({folder + "/Bounce.pva"});
+    ASSERT_TRUE(doc().IsOpen());
+    m_app->procedures().AddTail(procedure);
+    switch (c.action) {
+    case Action::Save:
+        doc().SetModifiedFlag(true);
+        frame().router()->execute(ID_FILE_SAVE);
+        EXPECT_TRUE(doc().IsModified());
+        break;
+    case Action::Preview:
+        frame().router()->execute(ID_JAVA_PREVIEW);
+        EXPECT_TRUE(previewed.isEmpty()) << "a page that was not written is not shown";
+        break;
+    case Action::Publish: {
+        messages.answers = {IDYES};
+        QMenu* menu = procedureMenu(frame());
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        ASSERT_FALSE(menu->actions().isEmpty());
+        menu->actions().first()->trigger();
+        break;
+    }
+    }
+    const QString shown = messages.texts().join('|');
+    if (c.source) {
+        EXPECT_TRUE(shown.contains("1 refused")) << shown.toStdString();
+        QFile log(folder + "/Distrib.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(("refused (a link that leads out of the folder): " + link).toUtf8()));
+    } else {
+        EXPECT_TRUE(shown.contains(c.action == Action::Save ? link : QString(c.name))) << shown.toStdString();
+    }
+    EXPECT_EQ(TestEnv::readFile(c.folder ? outside + "/inside.gif" : outside), c.action == Action::Save ? fixtureText() : secret);
+    if (c.folder) {
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside.gif"});
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink() || c.action == Action::Publish) << "only the run's own copy list is removed";
+    for (const QString& file : filesBelow(destination))
+        EXPECT_FALSE(TestEnv::readFile(destination + "/" + file).contains("SECRET")) << file.toStdString();
+    CAnimatorApp::SetJavaBuild({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinkedFileCase,
+    ::testing::Values(LinkedFile{"Bounce.pva", Action::Save, false, false}, LinkedFile{"Bounce.html", Action::Preview, false, false},
+                      LinkedFile{"Bounce.java", Action::Preview, false, false},
+                      LinkedFile{"QOXDef.java", Action::Preview, false, false},
+                      LinkedFile{"PivraAnimator", Action::Preview, true, false},
+                      LinkedFile{"Distrib.log", Action::Publish, false, false},
+                      LinkedFile{"Filelist.lst", Action::Publish, false, false},
+                      LinkedFile{"graphics/leak.gif", Action::Publish, false, true},
+                      LinkedFile{"audio", Action::Publish, true, true},
+                      LinkedFile{"PivraAnimator/Extra.class", Action::Publish, false, true}),
+    [](const ::testing::TestParamInfo<LinkedFile>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        for (QChar& ch : name)
+            if (!ch.isLetterOrNumber())
+                ch = '_';
+        return name.toStdString();
+    });

@@ -586,3 +586,112 @@ TEST(SettingsDump, PrintsTheProcedures)
     std::fflush(stdout);
 }
 
+
+namespace {
+
+// A project from someone else with links planted in it, published through a
+// saved procedure as the editor runs one.
+class PlantedLinksTest : public ProgramTest, public ::testing::WithParamInterface<Dest>
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        const char* names[] = {"folder", "ftp", "web"};
+        base = TestEnv::scratchDir() + "/planted-" + names[int(GetParam())];
+        QDir(base).removeRecursively();
+        project = base + "/Demo/Demo.plv";
+        ASSERT_TRUE(TestEnv::writeFile(base + "/Demo/graphics/sun.gif", "GIF89a"));
+        {
+            CDocProject doc;
+            doc.OnNewDocument();
+            doc.pagesFolder()->AddNewPage("Page1");
+            ASSERT_TRUE(doc.OnSaveDocument(project));
+        }
+        outside = base + "/outside";
+        for (const char* f : {"secret.gif", "dir/key.gif", "Distrib.log"})
+            ASSERT_TRUE(TestEnv::writeFile(outside + "/" + f, QByteArray("SECRET ") + f));
+        ASSERT_TRUE(QFile::link(outside + "/secret.gif", base + "/Demo/graphics/leak.gif"));
+        ASSERT_TRUE(QFile::link(outside + "/dir", base + "/Demo/stolen"));
+        ASSERT_TRUE(QFile::link("sun.gif", base + "/Demo/graphics/same.gif"));
+        ASSERT_TRUE(QFile::link(outside + "/Distrib.log", base + "/Demo/Distrib.log"));
+
+        const QString serverRoot = base + "/server";
+        for (const char* f : {"/server/web", "/server/site", "/site"})
+            QDir().mkpath(base + f);
+        if (GetParam() == Dest::Ftp) {
+            const QString why = LoopbackFtpServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
+        } else if (GetParam() == Dest::Web) {
+            const QString why = LoopbackWebDavServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(dav.start(serverRoot));
+        }
+        destination = GetParam() == Dest::Ftp ? serverRoot + "/site" : GetParam() == Dest::Web ? serverRoot + "/web" : base + "/site";
+        RegistryStore::instance().writeString(kDistributionKey, "Database Filename", base + "/Distrib.dsd");
+        {
+            CDistributionProfileList procedures;
+            CServerList servers;
+            savedProcedures(procedures, base + "/site");
+            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
+            AddWebServer(servers, "Web", dav.address(), "web");
+            ASSERT_TRUE(CDistribSettingsFile(procedures, servers).Save(base + "/Distrib.dsd"));
+        }
+        start();
+        ASSERT_TRUE(app().OpenDocumentFile(project));
+    }
+    void TearDown() override
+    {
+        RegistryStore::instance().deleteKey(kDistributionKey);
+        ProgramTest::TearDown();
+    }
+
+    QString base, project, outside, destination;
+    LoopbackFtpServer ftp;
+    LoopbackWebDavServer dav;
+};
+
+} // namespace
+
+TEST_P(PlantedLinksTest, AProcedureLeavesOutWhatLeadsOutOfTheProject)
+{
+    KesModal::setRunner([](QDialog& d) {
+        if (auto* status = dynamic_cast<CDlgDistributeStatus*>(&d)) {
+            status->OnInitDialog();
+            status->OnRun();
+            return status->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    messages->answers = {IDYES};
+    // "Alpha" (a folder), "FtpSite" and "WebSite", in the order they were saved.
+    ASSERT_TRUE(router().execute(ID_PUBLISHING_PROCEDURE_FIRST + int(GetParam() == Dest::Folder ? 0 : GetParam() == Dest::Ftp ? 1 : 2)));
+    const QString shown = messages->texts().join('|');
+    EXPECT_TRUE(shown.contains("Do you want to distribute using procedure")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(base + "/Demo/Distrib.log is a link that leads out of the folder")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("2 refused")) << "the leaking file and the file in the linked folder: " << shown.toStdString();
+    QStringList copied;
+    QDirIterator it(destination, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        copied << file.mid(destination.size() + 1);
+        EXPECT_FALSE(TestEnv::readFile(file).contains("SECRET")) << file.toStdString();
+    }
+    EXPECT_TRUE(copied.contains("graphics/sun.gif")) << copied.join(' ').toStdString();
+    EXPECT_TRUE(copied.contains("graphics/same.gif")) << "a link inside the project is published";
+    EXPECT_FALSE(copied.contains("graphics/leak.gif"));
+    EXPECT_FALSE(copied.contains("stolen/key.gif"));
+    for (const char* f : {"secret.gif", "dir/key.gif", "Distrib.log"})
+        EXPECT_EQ(TestEnv::readFile(outside + "/" + f), QByteArray("SECRET ") + f) << f;
+    // The project is open again afterwards.
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, PlantedLinksTest, ::testing::Values(Dest::Folder, Dest::Ftp, Dest::Web),
+                         [](const ::testing::TestParamInfo<Dest>& info) {
+                             return std::string(info.param == Dest::Folder ? "Folder" : info.param == Dest::Ftp ? "Ftp" : "Web");
+                         });

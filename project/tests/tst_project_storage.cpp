@@ -8,6 +8,7 @@
 #include "project/CWindowPropSet.h"
 #include "project/ProjectControlList.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -329,7 +330,7 @@ public:
     }
 };
 
-enum class Failure { ProjectData, DiskWrite };
+enum class Failure { ProjectData, DiskWrite, LinkLeadingOut };
 class FailedSave : public Storage_, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailedSave, LeavesThePreviousFileIntactAndPublishesNothing)
@@ -342,9 +343,16 @@ TEST_P(FailedSave, LeavesThePreviousFileIntactAndPublishesNothing)
     const QByteArray original = bytesOf(path);
     publishCalls.clear();
 
+    // A project from someone else whose file is a link to a file outside its folder.
+    const QString outside = folder() + QStringLiteral("-outside.plv");
+    if (GetParam() == Failure::LinkLeadingOut) {
+        QFile::remove(outside);
+        ASSERT_TRUE(QFile::rename(path, outside));
+        ASSERT_TRUE(QFile::link(outside, path));
+    }
     if (GetParam() == Failure::ProjectData)
         ProjectControlList::setFactory([] { return std::make_unique<FailingControlList>(); });
-    else
+    else if (GetParam() == Failure::DiskWrite)
         CProjectStorage::setFileWriter([](const QByteArray& bytes, const QString& temp, QString*) {
             QFile f(temp); // half the file, then the disk gives up
             f.open(QIODevice::WriteOnly);
@@ -367,15 +375,21 @@ TEST_P(FailedSave, LeavesThePreviousFileIntactAndPublishesNothing)
         << "the message names the file: " << messages.texts().last().toStdString();
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("keep.plv")}) << "no temporary file is left";
 
+    if (GetParam() == Failure::LinkLeadingOut) {
+        EXPECT_TRUE(messages.texts().last().contains(QStringLiteral(" is a link that leads out of the folder")));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
     // Once the fault is gone the same document saves.
     CProjectStorage::setFileWriter({});
-    if (GetParam() == Failure::DiskWrite) {
+    if (GetParam() != Failure::ProjectData) {
         EXPECT_TRUE(doc->OnSaveDocument(path));
         EXPECT_EQ(publishCalls.size(), 1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, ::testing::Values(Failure::ProjectData, Failure::DiskWrite));
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, ::testing::Values(Failure::ProjectData, Failure::DiskWrite, Failure::LinkLeadingOut));
 
 TEST_F(Storage_, SavingUnderANewNameLeavesTheOldFileAlone)
 {

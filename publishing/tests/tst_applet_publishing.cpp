@@ -5,6 +5,7 @@
 #include "publishing/output/ProjectPublishing.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -203,3 +204,42 @@ TEST_F(Publishing, AFailingPublishStepNeverFailsTheSave)
     EXPECT_FALSE(project->IsModified());
     EXPECT_EQ(g_logged.size(), 2);
 }
+
+// A project from someone else whose data file or page is a link to a file
+// outside its folder: the save goes on, the outside file stays as it was,
+// and the user is told which file was refused. With the link gone, the next
+// save writes it.
+class PublishingThroughLinks : public Publishing, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PublishingThroughLinks, AFileLeadingOutOfTheFolderIsRefusedAndNamed)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    const QString outside = TestEnv::scratchDir() + QStringLiteral("/outside-") + name;
+    writeBytes(outside, "SECRET");
+    ASSERT_TRUE(QFile::link(outside, file(name)));
+    buildTour();
+    save();
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_EQ(bytesOf(outside), QByteArray("SECRET"));
+    EXPECT_TRUE(QFileInfo(file(name)).isSymLink());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Tour.htm")))) << "no second page under the other name";
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(file(name) + QStringLiteral(" is a link that leads out of the folder")))
+        << messages.texts().first().toStdString();
+
+    ASSERT_TRUE(QFile::remove(file(name)));
+    messages.shown.clear();
+    project->SetModifiedFlag(true);
+    save();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(QFileInfo(file(name)).isSymLink());
+    EXPECT_TRUE(bytesOf(file(name)).contains("StartPage")) << bytesOf(file(name)).constData();
+    EXPECT_EQ(bytesOf(outside), QByteArray("SECRET"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PublishingThroughLinks, ::testing::Values("Tour.VQS", "Tour.html"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString::fromLatin1(info.param).replace('.', '_').toStdString();
+                         });

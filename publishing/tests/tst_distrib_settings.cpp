@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -267,8 +268,7 @@ TEST(SettingsFile, ServerNumbersAboveZeroCountAsSet)
 TEST(SettingsFile, KeepsLogOnDataPrivateAndFieldsOnTheirLines)
 {
     const QString path = scratchFile(QStringLiteral("private.dsd"));
-    writeAll(path, "old");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::remove(path);
     Lists l;
     l.procedures.AddTail(procedure(QStringLiteral("two\nlines"), 1, QStringLiteral("/a\r\n/b"), 0, {}));
     l.servers.AddTail(server(QStringLiteral("forgets"), 0, QStringLiteral("u"), QStringLiteral("secret"),
@@ -289,6 +289,12 @@ TEST(SettingsFile, KeepsLogOnDataPrivateAndFieldsOnTheirLines)
     EXPECT_EQ(back.servers.at(0)->m_password, QString());
     EXPECT_EQ(back.servers.at(1)->GetPassword(), QStringLiteral("secret"));
     EXPECT_FALSE(readAll(path).contains("secret"));
+
+    // A file its owner opened to the group keeps that mode when replaced.
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, shared));
+    ASSERT_TRUE(back.save(path));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
 }
 
 TEST(SettingsFile, NameComesFromTheRegistryElseTheUsersDataFolder)
@@ -429,15 +435,35 @@ TEST(SettingsWriter, AddsServersOneByOne)
     }
 }
 
-TEST(SettingsSession, TwoProgramsSavingAtOnceKeepEveryRecord)
+// Each program may name the file through its own link ("Database Filename");
+// the file keeps its mode, and the links stay links.
+class TwoPrograms : public ::testing::TestWithParam<bool>
 {
-    const QString path = scratchFile("two/Distrib.dsd");
-    QDir(scratchFile("two")).removeRecursively();
+};
+
+TEST_P(TwoPrograms, SavingAtOnceKeepEveryRecord)
+{
+    const bool linked = GetParam();
+    const QString folder = scratchFile(linked ? "two-linked" : "two");
+    QDir(folder).removeRecursively();
+    const QString path = folder + "/real/Distrib.dsd";
+    QStringList names{path, path};
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    if (linked) {
+        QDir().mkpath(folder + "/real");
+        QDir().mkpath(folder + "/animator");
+        writeAll(path, "DSD 1.0 0 0\r\n");
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        ASSERT_TRUE(QFile::link(path, folder + "/editor.dsd"));
+        ASSERT_TRUE(QFile::link("../real/Distrib.dsd", folder + "/animator/Distrib.dsd"));
+        names = QStringList{folder + "/editor.dsd", folder + "/animator/Distrib.dsd"};
+    }
     QList<QProcess*> writers;
+    int n = 0;
     for (const char* who : {"editor", "animator"}) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MORVANE_DSD_WRITER", path);
+        env.insert("MORVANE_DSD_WRITER", names[n++]);
         env.insert("MORVANE_DSD_WHO", who);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -451,12 +477,21 @@ TEST(SettingsSession, TwoProgramsSavingAtOnceKeepEveryRecord)
     }
     Lists back;
     ASSERT_TRUE(back.load(path));
-    QStringList names;
+    QStringList servers;
     for (auto* s : back.servers.records())
-        names << s->m_name;
-    EXPECT_EQ(names.size(), 400);
+        servers << s->m_name;
+    EXPECT_EQ(servers.size(), 400);
     for (const char* who : {"editor", "animator"})
         for (int i = 0; i < 200; ++i)
-            EXPECT_TRUE(names.contains(QStringLiteral("%1-%2").arg(who).arg(i))) << who << i;
+            EXPECT_TRUE(servers.contains(QStringLiteral("%1-%2").arg(who).arg(i))) << who << i;
     EXPECT_FALSE(QFile::exists(path + ".lock"));
+    if (linked) {
+        EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+        for (const QString& name : names)
+            EXPECT_TRUE(QFileInfo(name).isSymLink()) << name.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"editor.dsd"}) << "no lock is left beside a link";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, TwoPrograms, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "ThroughTwoLinks" : "OneName"); });

@@ -726,3 +726,209 @@ INSTANTIATE_TEST_SUITE_P(Destinations, AnimationDistribution, ::testing::Values(
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(info.param == Kind::Ftp ? "Ftp" : "Folder");
                          });
+
+namespace {
+
+// A project or an animation that came from someone else, with links planted
+// in it that lead out of its folder.
+struct LinkCase {
+    bool animation;
+    Kind kind;
+};
+
+std::string linkCaseName(const ::testing::TestParamInfo<LinkCase>& info)
+{
+    const char* kinds[] = {"Folder", "Ftp", "Web"};
+    return std::string(info.param.animation ? "Animation" : "Project") + kinds[int(info.param.kind)];
+}
+
+class PlantedLinks : public ::testing::TestWithParam<LinkCase>
+{
+protected:
+    void SetUp() override
+    {
+        base = TestEnv::scratchDir() + "/links-" + QString::fromStdString(linkCaseName({GetParam(), 0}));
+        QDir(base).removeRecursively();
+        outside = base + "/outside";
+        for (const char* name : {"secret.gif", "dir/key.txt", "secret.cab", "Leak.class", "page.html", "Filelist.lst", "Distrib.log"})
+            writeFile(outside + "/" + name, QByteArray("SECRET ") + name);
+        const bool animation = GetParam().animation;
+        unit = base + (animation ? "/Bounce" : "/Tour");
+        const QString page = unit + (animation ? "/Bounce.html" : "/Tour.html");
+        writeFile(page, "<title>Page</title>\r\n<!-- Pivra Begin -->\r\n"
+                        "<applet  code=\"Pivra.player.PivraPlayer.class\" width=400 height=300>\r\n</applet>\r\n"
+                        "<!-- Pivra End -->\r\n");
+        if (animation) {
+            path = unit + "/Bounce.pva";
+            writeFile(path, "QOX 1.1");
+            for (const char* c : {"Bounce.class", "BounceObj.class"})
+                writeFile(unit + "/PivraAnimator/" + c, QByteArray("class ") + c);
+            plant(outside + "/Leak.class", unit + "/PivraAnimator/BounceObj$Leak.class");
+            job.allClasses = true;
+        } else {
+            path = unit + "/Tour.plv";
+            writeFile(path, "project");
+            writeFile(unit + "/Tour.VQS", "data");
+            CDdfGenerator gen;
+            QString distrib;
+            ASSERT_TRUE(CPackageBuilder::GetDistribDir(distrib));
+            writeFile(unit + "/Tour.DDF", gen.EmitDdf(readFile(distrib + "pivracab.ddt")));
+            // An existing package name that leads out.
+            plant(outside + "/secret.cab", unit + "/Tour.CAB");
+            job.files << unit + "/Tour.VQS";
+        }
+        writeFile(unit + "/graphics/sun.gif", "sun");
+        plant(outside + "/secret.gif", unit + "/graphics/leak.gif");
+        plant(outside + "/missing.gif", unit + "/graphics/gone.gif");
+        plant(outside + "/dir", unit + "/stolen");
+        plant("sun.gif", unit + "/graphics/same.gif"); // inside the folder: allowed
+        job.files << page << unit + "/graphics/sun.gif" << unit + "/graphics/leak.gif" << unit + "/graphics/gone.gif"
+                  << unit + "/graphics/same.gif" << unit + "/stolen/key.txt";
+        refusedSources = {unit + "/graphics/leak.gif", unit + "/graphics/gone.gif", unit + "/stolen/key.txt",
+                          animation ? unit + "/PivraAnimator/BounceObj$Leak.class" : unit + "/Tour.CAB"};
+        job.zip = job.cabinet = true;
+
+        const QString serverRoot = base + "/server";
+        QDir().mkpath(serverRoot);
+        if (GetParam().kind == Kind::Folder) {
+            job.kind = DistributionJob::Folder;
+            job.folder = destination = base + "/site";
+        } else if (GetParam().kind == Kind::Ftp) {
+            const QString why = LoopbackFtpServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
+            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
+            job.kind = DistributionJob::FtpServer;
+            job.serverName = "Site";
+            destination = serverRoot + "/site";
+        } else {
+            const QString why = LoopbackWebDavServer::unavailableReason();
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            QDir().mkpath(serverRoot + "/web");
+            ASSERT_TRUE(dav.start(serverRoot));
+            AddWebServer(servers, "Web", dav.address(), "web");
+            job.kind = DistributionJob::WebServer;
+            job.serverName = "Web";
+            destination = serverRoot + "/web";
+        }
+    }
+
+    static void plant(const QString& target, const QString& link)
+    {
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
+    }
+
+    DistributionSummary run()
+    {
+        Steps steps;
+        CDistributionRun r(job, path, servers, steps);
+        if (GetParam().animation)
+            r.SetAnimation("Bounce");
+        r.Prepare();
+        r.Run();
+        return r.Summary();
+    }
+
+    // Nothing below the destination holds an outside file's bytes, nor names one.
+    void expectNothingFromOutside()
+    {
+        for (const QString& file : filesBelow(destination)) {
+            EXPECT_FALSE(readFile(destination + "/" + file).contains("SECRET")) << file.toStdString();
+            EXPECT_FALSE(file.contains("leak") || file.contains("Leak") || file.contains("key.txt")) << file.toStdString();
+        }
+        const QString cabinet = destination + (GetParam().animation ? "/Bounce.CAB" : "/Tour.CAB");
+        if (QFile::exists(cabinet) && !QStandardPaths::findExecutable("cabextract").isEmpty()) {
+            QProcess p;
+            p.start("cabextract", {"-l", cabinet});
+            p.waitForFinished();
+            EXPECT_FALSE(p.readAllStandardOutput().contains("Leak"));
+        }
+    }
+
+    void expectOutsideUnchanged()
+    {
+        for (const char* name : {"secret.gif", "dir/key.txt", "secret.cab", "Leak.class", "page.html", "Filelist.lst", "Distrib.log"})
+            EXPECT_EQ(readFile(outside + "/" + name), QByteArray("SECRET ") + name) << name;
+        EXPECT_FALSE(QFile::exists(outside + "/missing.gif"));
+    }
+
+    QString base, outside, unit, path, destination;
+    QStringList refusedSources;
+    DistributionJob job;
+    CServerList servers;
+    LoopbackFtpServer ftp;
+    LoopbackWebDavServer dav;
+    RecordingMessageService messages;
+    ScriptedPrompt prompt;
+};
+
+} // namespace
+
+TEST_P(PlantedLinks, SourcesLeadingOutAreRefusedAndNamedInTheLog)
+{
+    const DistributionSummary summary = run();
+    EXPECT_TRUE(summary.completed) << summary.text().toStdString() << " " << messages.texts().join('|').toStdString();
+    EXPECT_EQ(summary.refused, refusedSources.size()) << summary.text().toStdString();
+    expectNothingFromOutside();
+    expectOutsideUnchanged();
+    EXPECT_EQ(settled(destination + "/graphics/same.gif", "sun"), "sun") << "a link inside the folder is published";
+    EXPECT_EQ(settled(destination + "/graphics/sun.gif", "sun"), "sun");
+    const QByteArray log = readFile(unit + "/Distrib.log");
+    for (const QString& source : refusedSources)
+        EXPECT_TRUE(log.contains(("refused (a link that leads out of the folder): " + source).toUtf8())) << log.constData();
+    EXPECT_TRUE(log.contains(QByteArray::number(refusedSources.size()) + " refused")) << log.constData();
+    // The run's end tells the user: the summary counts what was refused.
+    EXPECT_TRUE(summary.text().contains(QString::number(refusedSources.size()) + " refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlantedLinks,
+                         ::testing::Values(LinkCase{false, Kind::Folder}, LinkCase{false, Kind::Ftp}, LinkCase{false, Kind::Web},
+                                           LinkCase{true, Kind::Folder}, LinkCase{true, Kind::Ftp}, LinkCase{true, Kind::Web}),
+                         linkCaseName);
+
+// The run's own files in the folder (the log, the copy list, the page it
+// rewrites, a package it builds) may be links leading out, too: none is
+// written through, the user is told which, and once the links are gone the
+// next run publishes.
+TEST_P(PlantedLinks, TheRunsOwnFilesAreNotWrittenThroughLinks)
+{
+    const QString page = job.files.contains(unit + "/Tour.html") ? unit + "/Tour.html" : unit + "/Bounce.html";
+    const QByteArray outsidePage = readFile(page).replace("<title>Page", "<title>SECRET page.html");
+    writeFile(outside + "/linked.html", outsidePage);
+    QFile::remove(page);
+    plant(outside + "/linked.html", page);
+    plant(outside + "/Distrib.log", unit + "/Distrib.log");
+    plant(outside + "/Filelist.lst", unit + "/Filelist.lst");
+    if (!GetParam().animation)
+        plant(outside + "/new.zip", unit + "/Tour.zip"); // dangling: the build would create it
+
+    const DistributionSummary summary = run();
+    EXPECT_FALSE(summary.completed);
+    EXPECT_TRUE(summary.failure.contains(unit + "/Filelist.lst")) << summary.failure.toStdString();
+    EXPECT_TRUE(summary.failure.contains("leads out")) << summary.failure.toStdString();
+    const QString shown = messages.texts().join('|');
+    EXPECT_TRUE(shown.contains(unit + "/Distrib.log is a link that leads out of the folder")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("The page " + page + " could not be rewritten")) << shown.toStdString();
+    EXPECT_EQ(readFile(outside + "/linked.html"), outsidePage);
+    EXPECT_FALSE(QFile::exists(outside + "/new.zip"));
+    for (const char* name : {"Filelist.lst", "Distrib.log"})
+        EXPECT_EQ(readFile(outside + "/" + name), QByteArray("SECRET ") + name);
+    EXPECT_FALSE(QFile::exists(destination + "/Filelist.lst"));
+    expectNothingFromOutside();
+
+    // The user takes the links out and publishes again.
+    for (const QString& link : {page, unit + "/Distrib.log", unit + "/Filelist.lst", unit + "/Tour.zip"})
+        QFile::remove(link);
+    writeFile(page, QByteArray(outsidePage).replace("SECRET page.html", "Page"));
+    messages.shown.clear();
+    const DistributionSummary again = run();
+    EXPECT_TRUE(again.completed) << again.text().toStdString() << " " << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(destination + "/Filelist.lst"));
+    EXPECT_FALSE(QFileInfo(unit + "/Distrib.log").isSymLink());
+    EXPECT_TRUE(readFile(unit + "/Distrib.log").contains("*** Distribution Summary ***"));
+    expectNothingFromOutside();
+    expectOutsideUnchanged();
+}
