@@ -538,8 +538,10 @@ CDistributeWizard8::CDistributeWizard8(CPshDistributionWizard& sheet)
     m_save = named(new QCheckBox(QStringLiteral("&Save procedure on Finish"), this), IDC_SAVE);
     m_save->setChecked(true);
     layout->addWidget(m_save);
-    layout->addWidget(wrapped(QStringLiteral("The publishing wizard will momentarily close your project and once the "
-                                             "distribution is complete, the project will reopen."),
+    const QString note = sheet.options().finishNote;
+    layout->addWidget(wrapped(note.isEmpty() ? QStringLiteral("The publishing wizard will momentarily close your project and once "
+                                                              "the distribution is complete, the project will reopen.")
+                                             : note,
                               this));
     layout->addStretch(1);
     connect(m_save, &QCheckBox::clicked, this, [this] { OnSaveCheck(); });
