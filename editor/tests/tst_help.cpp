@@ -439,3 +439,15 @@ TEST_F(EditorHelp, F1InThePivraWizardOpensItsPage)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }
+
+// The main window's page names the menus, commands and toolbars a user finds
+// there, with the project's page list active and with a page window active.
+TEST_F(EditorHelp, TheMainWindowPageNamesWhatTheMainWindowShows)
+{
+    QSet<QString> shown = shownControlNames(frame);
+    ASSERT_NE(openProjectPage(), nullptr);
+    UserInput::Pump(50);
+    shown |= shownControlNames(frame);
+    const QStringList missing = namesNotShown(QStringLiteral("editor/main-window.html"), shown);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+}
