@@ -3,6 +3,7 @@
 #include "animation/CDocAnimator.h"
 #include "platform/KesFile.h"
 #include "platform/KesString.h"
+#include "platform/StringTable.h"
 #include "publishing/ui/CDlgDistributeStatus.h"
 #include "publishing/ui/CPshDistributionWizard.h"
 
@@ -26,6 +27,7 @@ void CAnimatorApp::OnPublishingWizard()
     // first build there is none to take.
     options.collectFiles = [this] { return GetPublishFiles(); };
     // The animation is published by the animator's own run and stays open.
+    options.finishNote = StringTable::text(IDS_PUBLISH_KEEPS_OPEN);
     options.run = [this](const DistributionJob& job) {
         const QString className = KesString(m_pDocument ? m_pDocument->GetName() : KesString(m_strPublishPath).GetFileBase())
                                       .GetJavaClassName();

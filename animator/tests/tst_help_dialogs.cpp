@@ -134,23 +134,34 @@ struct Animator {
     }
 };
 
-void visitDialog(QDialog& dialog, const QString& name, QStringList& seen)
+// What the dialogs of each page show, for the names the page gives.
+using ShownNames = QHash<QString, QSet<QString>>;
+
+void visitDialog(QDialog& dialog, const QString& name, QStringList& seen, ShownNames& shown)
 {
     seen << name;
     const Expected expected = kPages.value(name, {nullptr, false});
     ASSERT_NE(expected.page, nullptr) << "no page named for " << name.toStdString();
+    shown[QString::fromLatin1(expected.page)] |= shownControlNames(&dialog);
     expectHelpOf(dialog, QString::fromLatin1(expected.page), expected.helpButton || dialogHelpButton(dialog) != nullptr);
     EXPECT_FALSE(expected.helpButton && !dialogHelpButton(dialog)) << name.toStdString() << " has no Help button";
 }
 }
 
+// Each dialog opens its page, and every control a page names is one its
+// dialogs show (on any of their tabs or pages).
 TEST(AnimatorHelpDialogs, EveryDialogOpensItsOwnPage)
 {
     QStringList seen;
+    ShownNames shown;
     const QStringList problems = AnimatorDialogCatalogue::ForEachDialog(
-        [&seen](QDialog& d, const QString& name) { visitDialog(d, name, seen); });
+        [&](QDialog& d, const QString& name) { visitDialog(d, name, seen, shown); });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     EXPECT_EQ(seen, AnimatorDialogCatalogue::Names());
+    QStringList missing;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        missing << namesNotShown(it.key(), it.value());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }
 
 // The dialogs that the walk of the menus does not reach: the frame ruler's
@@ -162,6 +173,7 @@ TEST(AnimatorHelpDialogs, DialogsOpenedFromOtherWindowsOpenTheirPages)
     MessageService::install(&messages);
     AnimatorProgram::Install();
     QStringList seen;
+    ShownNames shown;
     {
         const QString file = TestEnv::scratchDir() + "/help-dialogs/Score.pva";
         QDir().mkpath(TestEnv::scratchDir() + "/help-dialogs");
@@ -170,7 +182,7 @@ TEST(AnimatorHelpDialogs, DialogsOpenedFromOtherWindowsOpenTheirPages)
         Animator a;
         ASSERT_TRUE(a.start({file}));
         const QStringList problems =
-            WalkDialogs(a.entries(), [&seen](QDialog& d, const QString& name) { visitDialog(d, name, seen); });
+            WalkDialogs(a.entries(), [&](QDialog& d, const QString& name) { visitDialog(d, name, seen, shown); });
         EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
         messages.fallbackAnswer = IDNO;
         a.finish();
@@ -178,4 +190,8 @@ TEST(AnimatorHelpDialogs, DialogsOpenedFromOtherWindowsOpenTheirPages)
     AnimatorProgram::Uninstall();
     MessageService::install(nullptr);
     EXPECT_EQ(seen, QStringList({"TimeLine Event", "Text Font"}));
+    QStringList missing;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        missing << namesNotShown(it.key(), it.value());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }

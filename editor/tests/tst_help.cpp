@@ -32,6 +32,7 @@
 #include "publishing/ui/CDlgServerMaintenance.h"
 #include "publishing/ui/CDlgYesToAll.h"
 #include "publishing/ui/CPshDistributionWizard.h"
+#include "testsupport/DialogWalk.h"
 #include "testsupport/HelpChecks.h"
 #include "testsupport/TestEnv.h"
 
@@ -479,4 +480,38 @@ TEST_F(EditorHelp, TheDialogsOffTheMenusOpenTheirOwnPages)
         expectHelpOf(*dialog, QString::fromLatin1(c.page), c.helpButton || dialogHelpButton(*dialog) != nullptr);
         dialog->reject();
     }
+}
+
+// File > Pivra Wizard with the wizard library: F1 in the wizard's dialog opens
+// the page written for it, and every control the page names is on the dialog.
+TEST_F(EditorHelp, F1InThePivraWizardOpensItsPage)
+{
+    program->app().profile().WriteProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"),
+                                                TestEnv::binaryDir() + QStringLiteral("/tools/vuxwizard/vuxwizard.so"));
+    bool shown = false;
+    QStringList missing;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        expectHelpOf(*dialog, QStringLiteral("editor/pivra-wizard.html"), false);
+        missing = namesNotShown(QStringLiteral("editor/pivra-wizard.html"), shownControlNames(dialog));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(UserInput::ChooseMenuCommand(frame, ID_FILE_PIVRA_WIZARD));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+}
+
+// The main window's page names the menus, commands and toolbars a user finds
+// there, with the project's page list active and with a page window active.
+TEST_F(EditorHelp, TheMainWindowPageNamesWhatTheMainWindowShows)
+{
+    QSet<QString> shown = shownControlNames(frame);
+    ASSERT_NE(openProjectPage(), nullptr);
+    UserInput::Pump(50);
+    shown |= shownControlNames(frame);
+    const QStringList missing = namesNotShown(QStringLiteral("editor/main-window.html"), shown);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }

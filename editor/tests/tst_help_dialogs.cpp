@@ -39,9 +39,12 @@ const QSet<QString> kWithHelpButton = {"New Project", "Summary", "Customize Tool
                                        "Family Name", "Grid Settings", "Condition Builder", "Condition Manager"};
 }
 
+// Each dialog opens its page, and every control a page names is one its
+// dialogs show (on any of their tabs or pages).
 TEST(EditorHelpDialogs, EveryDialogOpensItsOwnPage)
 {
     QStringList seen;
+    QHash<QString, QSet<QString>> shown;
     const QStringList problems = EditorDialogCatalogue::ForEachDialog([&](QDialog& dialog, const QString& name) {
         seen << name;
         QString page = kPages.value(name);
@@ -49,10 +52,15 @@ TEST(EditorHelpDialogs, EveryDialogOpensItsOwnPage)
             page = KesHelp::pageFor(&dialog);
             EXPECT_NE(page, KesHelp::book()->startPage()) << "no page is written for " << name.toStdString();
         }
+        shown[page] |= shownControlNames(&dialog);
         const bool required = kWithHelpButton.contains(name);
         expectHelpOf(dialog, page, required || dialogHelpButton(dialog) != nullptr);
         EXPECT_FALSE(required && !dialogHelpButton(dialog)) << name.toStdString();
     });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     EXPECT_EQ(seen, EditorDialogCatalogue::Names());
+    QStringList missing;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        missing << namesNotShown(it.key(), it.value());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "editor/CDlgSaveProjectAs.h"
 #include "editor/CMDIPage.h"
+#include "editor/CMDIProject.h"
+#include "editor/CMainFrame.h"
 #include "editor/CViewObjectTree.h"
 #include "editor/CVuxWizardImport.h"
 #include "editor/EditorIds.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTimer>
 
@@ -196,4 +200,47 @@ TEST_F(VuxThroughTheEditor, WizardAnswersForAnOpenPage)
         page->RemoveObject(made);
         made->Delete();
     }
+}
+
+// File/Pivra Wizard into the open project's page list with a page whose name
+// is taken: the page comes in under a name of its own, and the page list
+// shows that name under its picture at once, as it does after reopening.
+TEST_F(VuxThroughTheEditor, AnImportedPageShowsItsNameInThePageList)
+{
+    const QString vux = folder + QStringLiteral("/out/Pages.vux");
+    {
+        QFile f(vux);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<PAGE>\r\n    Name = Intro\r\n</PAGE>\r\n");
+    }
+    const QString library = TestEnv::binaryDir() + QStringLiteral("/tools/vuxwizard/vuxwizard.so");
+    m_app->profile().WriteProfileString(QStringLiteral("Application"), QStringLiteral("Wizard Path"), library);
+    CMDIProject* window = nullptr;
+    for (QMdiSubWindow* sub : frame().mdiArea()->subWindowList())
+        if (auto* p = dynamic_cast<CMDIProject*>(sub))
+            window = p;
+    ASSERT_NE(window, nullptr);
+    frame().mdiArea()->setActiveSubWindow(window);
+    auto* list = dynamic_cast<CViewProjectList*>(window->view());
+    ASSERT_NE(list, nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->selectFile(vux);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+    });
+    router().execute(ID_FILE_PIVRA_WIZARD);
+    CDocProject* project = CDocProject::GetCurrent();
+    const QStringList names = pageNames(project->pagesFolder());
+    ASSERT_EQ(names.size(), 3) << names.join(", ").toStdString();
+    EXPECT_EQ(names.mid(0, 2), QStringList({QStringLiteral("StartPage"), QStringLiteral("Intro")}));
+    EXPECT_NE(names.at(2), QStringLiteral("Intro"));
+    EXPECT_TRUE(names.at(2).startsWith(QStringLiteral("Intro"))) << names.at(2).toStdString();
+    QCoreApplication::processEvents();
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    for (const QString& name : names)
+        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is not in the list: " << listed.join(", ").toStdString();
+    EXPECT_EQ(listed.size(), 4) << "three pages and the background: " << listed.join(", ").toStdString();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,14 @@ void CDlgYesToAll::OnInitDialog()
     if (!m_caption.isEmpty())
         setWindowTitle(m_caption);
     m_label->setText(m_message);
+    // The window took its size from the empty label before it was shown:
+    // grow it to the height the wrapped message needs at its width.
+    if (QLayout* column = layout()) {
+        column->activate();
+        const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width()) : column->totalSizeHint().height();
+        if (needed > height())
+            resize(width(), needed);
+    }
     if (!m_initialised)
         QApplication::beep();
     m_initialised = true;

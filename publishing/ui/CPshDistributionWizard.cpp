@@ -48,6 +48,19 @@ QLabel* wrapped(const QString& text, QWidget* parent)
     return label;
 }
 
+// A label's text without its mnemonic: the address and folder of a server are
+// shown, not edited, so there is nothing for the key to move to ("&&" stays "&").
+QString withoutMnemonic(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
 void fillProcedureNames(QComboBox* combo, const CDistributionProfileList& procedures)
 {
     combo->clear();
@@ -283,8 +296,8 @@ bool CDistributeWizard2::OnSetActive()
     const bool web = m_wizard.m_destinationKind == 2;
     PublishingStrings::load();
     m_serverLabel->setText(web ? StringTable::text(IDS_WEB_SERVER_LABEL) : QStringLiteral("FTP &Server:"));
-    m_addressLabel->setText(web ? StringTable::text(IDS_WEB_ADDRESS_LABEL) : QStringLiteral("FTP Address:"));
-    m_directoryLabel->setText(web ? StringTable::text(IDS_WEB_LABEL) : QStringLiteral("FTP Directory:"));
+    m_addressLabel->setText(web ? withoutMnemonic(StringTable::text(IDS_WEB_ADDRESS_LABEL)) : QStringLiteral("FTP Address:"));
+    m_directoryLabel->setText(web ? withoutMnemonic(StringTable::text(IDS_WEB_LABEL)) : QStringLiteral("FTP Directory:"));
     fill(m_wizard.working() ? m_wizard.working()->m_destination : QString());
     updateButtons();
     return true;
@@ -525,8 +538,10 @@ CDistributeWizard8::CDistributeWizard8(CPshDistributionWizard& sheet)
     m_save = named(new QCheckBox(QStringLiteral("&Save procedure on Finish"), this), IDC_SAVE);
     m_save->setChecked(true);
     layout->addWidget(m_save);
-    layout->addWidget(wrapped(QStringLiteral("The publishing wizard will momentarily close your project and once the "
-                                             "distribution is complete, the project will reopen."),
+    const QString note = sheet.options().finishNote;
+    layout->addWidget(wrapped(note.isEmpty() ? QStringLiteral("The publishing wizard will momentarily close your project and once "
+                                                              "the distribution is complete, the project will reopen.")
+                                             : note,
                               this));
     layout->addStretch(1);
     connect(m_save, &QCheckBox::clicked, this, [this] { OnSaveCheck(); });

@@ -35,6 +35,9 @@ struct PublishingWizardOptions {
     std::function<QStringList()> collectFiles;
     // The distribution itself; unset: the project's run (RunDistribution).
     std::function<bool(const DistributionJob&)> run;
+    // What the last page says becomes of the open document during the run;
+    // empty: the project's run, which closes the project and reopens it.
+    QString finishNote;
 };
 
 // Page 1: the procedure's name and the kind of destination.

@@ -630,6 +630,8 @@ bool CVuxFile::apply(const Vux::Script& script, const QString& file, bool rename
                 pageNames.insert(name.toCaseFolded());
                 if (m_pPage)
                     m_pPage->SetTitle(name);
+                // The page list shows the name under the page's picture.
+                m_pProject->UpdateAllViews(nullptr, UpdateHint::General, nullptr);
                 break;
             }
             if (isBackgroundProperty(s.a)) {
@@ -783,6 +785,7 @@ void CVuxFile::yieldPageName(const QString& name, QSet<QString>& pageNames)
     pageNames.insert(other.toCaseFolded());
     if (CDocPage* doc = static_cast<CProjItemPage*>(holder)->GetDocument())
         doc->SetTitle(other);
+    m_pProject->UpdateAllViews(nullptr, UpdateHint::General, nullptr);
 }
 
 void CVuxFile::renameWizardNames()

@@ -25,6 +25,8 @@ QString chooseVuxFile(const QString& folder)
 {
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Vux Wizard: choose a Vux file"), folder);
     dialog.setObjectName(QStringLiteral("VuxWizardDialog"));
+    // F1 opens the editor's page for the wizard, not the one for every file chooser.
+    dialog.setProperty("helpTopic", QStringLiteral("VuxWizardDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

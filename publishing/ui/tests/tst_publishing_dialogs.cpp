@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,39 @@ TEST(QtYesToAllPrompt, ShowsTheQuestionModally)
     });
     EXPECT_EQ(prompt.ask(QStringLiteral("Caption"), QStringLiteral("Message")), YesToAll::NoToAll);
     EXPECT_EQ(seenMessage, QStringLiteral("Message"));
+}
+
+// The question the run asks when a file could not be copied: a long path and
+// the system's reason wrap over several lines, and every line stays inside
+// the shown dialog, above its buttons.
+TEST(QtYesToAllPrompt, AWrappedReasonIsShownWhole)
+{
+    const QString message = QStringLiteral("/srv/projects/Spring catalogue with a rather long name/graphics/"
+                                           "front-page-photograph-of-the-new-collection.jpg\n"
+                                           "Could not write the file: No space left on device (the destination folder "
+                                           "/media/removable-disk/published/spring-catalogue has 0 bytes free)"
+                                           "\n\nWould you like to ignore and continue with remaining files?");
+    for (const YesToAll::Layout layout : {YesToAll::Layout::Editor, YesToAll::Layout::Animator}) {
+        QtYesToAllPrompt prompt(layout);
+        QRect label, buttons, client;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<CDlgYesToAll*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+            QLabel* text = dlg->messageLabel();
+            label = QRect(text->mapTo(dlg, QPoint(0, 0)), text->size());
+            needed = text->heightForWidth(text->width());
+            client = dlg->rect();
+            for (const QPushButton* b : dlg->findChildren<QPushButton*>())
+                buttons |= QRect(b->mapTo(dlg, QPoint(0, 0)), b->size());
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        EXPECT_EQ(prompt.ask(QStringLiteral("Distribution Could not copy file"), message), YesToAll::Cancel);
+        EXPECT_GE(label.height(), needed) << "the wrapped text is cut";
+        EXPECT_TRUE(client.contains(label)) << "the text lies outside the dialog";
+        EXPECT_LE(label.bottom(), buttons.top()) << "the text runs under the buttons";
+    }
 }
 
 TEST(CDlgFtpLogin, OkTakesBothTextsAndCancelKeepsThem)
