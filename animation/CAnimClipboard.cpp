@@ -1,5 +1,8 @@
 #include "animation/CAnimClipboard.h"
 
+#include "animation/CAnimAudio.h"
+#include "animation/CAnimGraphic.h"
+#include "animation/CAnimImageStrip.h"
 #include "animation/CAnimObject.h"
 #include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
@@ -8,6 +11,8 @@
 #include "animation/CPageTaskCreateEffect.h"
 #include "animation/CPageTaskEditEffect.h"
 #include "animation/CPropRecord.h"
+#include "platform/KesFile.h"
+#include "platform/KesString.h"
 #include "platform/MessageService.h"
 
 #include <QClipboard>
@@ -23,6 +28,7 @@ namespace {
 // "This effect will not fit on the current objects time line due to no
 // available slot. Would you like Animator to auto calculate a slot ...?"
 constexpr int IDS_EFFECT_AUTO_SLOT = 700;
+constexpr int IDS_PASTED_MEDIA_MISSING = 9560;
 
 ClipboardService* s_service = nullptr;
 
@@ -257,6 +263,66 @@ bool CanPaste(CDocAnimator& document)
     return clipboard.HasFormat(QLatin1String(kEffectFormat)) && only && only->SupportsEffects();
 }
 
+namespace {
+// What this program last put on the clipboard, and the folder of the
+// animation it came from: objects pasted into another animation find their
+// pictures and sounds there.
+struct CopiedObjects
+{
+    QByteArray data;
+    QString folder;
+};
+CopiedObjects& lastCopy()
+{
+    static CopiedObjects copied;
+    return copied;
+}
+
+QString mediaPathOf(const CAnimObject* object)
+{
+    if (const auto* graphic = dynamic_cast<const CAnimGraphic*>(object))
+        return graphic->GetFilePath();
+    if (const auto* strip = dynamic_cast<const CAnimImageStrip*>(object))
+        return strip->GetFilePath();
+    if (const auto* audio = dynamic_cast<const CAnimAudio*>(object))
+        return audio->GetFilePath();
+    return QString();
+}
+
+// The pasted objects' media files missing from this animation's folder are
+// copied from the animation they were copied from, when that is known and
+// has them; those still missing are named.
+void BringPastedMedia(CDocAnimator& document, const QString& sourceFolder)
+{
+    const QString folder = KesString(document.GetFolder()).MakePathString();
+    QStringList missing;
+    for (CAnimObject* object : document.GetSelection()) {
+        const QString path = mediaPathOf(object);
+        if (path.isEmpty() || KesFile::IsFile(path))
+            continue;
+        const QString relative = !folder.isEmpty() && path.startsWith(folder) ? path.mid(folder.size()) : QString();
+        bool brought = false;
+        if (!relative.isEmpty() && !sourceFolder.isEmpty() && KesString(sourceFolder).MakePathString() != folder) {
+            const QString source = KesString(sourceFolder).AppendFile(relative);
+            const QString into = KesString(path).GetPath();
+            if (KesFile::IsFile(source) && (KesFile::IsDirectory(into) || KesFile::CreateDir(into))
+                && KesFile::CopyFile(source, path, false)) {
+                // The object reads its file again, now that it is there.
+                CPropRecordArray records;
+                object->GetPropRecords(records);
+                object->SetPropRecords(records);
+                object->InvalidateViews();
+                brought = true;
+            }
+        }
+        if (!brought && !missing.contains(KesString(path).GetFileName()))
+            missing << KesString(path).GetFileName();
+    }
+    if (!missing.isEmpty())
+        Messages::box(IDS_PASTED_MEDIA_MISSING, MB_OK | MB_ICONEXCLAMATION, missing.join(QStringLiteral(", ")));
+}
+}
+
 bool Copy(CDocAnimator& document)
 {
     ClipboardService& clipboard = ClipboardService::current();
@@ -266,7 +332,11 @@ bool Copy(CDocAnimator& document)
         document.DeselectObject(document.GetStage());
     if (document.GetSelection().GetCount() == 0)
         return false;
-    return clipboard.SetData(QLatin1String(kObjectFormat), document.CopyObjects(document.GetSelection()));
+    const QByteArray objects = document.CopyObjects(document.GetSelection());
+    if (!clipboard.SetData(QLatin1String(kObjectFormat), objects))
+        return false;
+    lastCopy() = {objects, document.GetFolder()};
+    return true;
 }
 
 bool Cut(CDocAnimator& document)
@@ -283,9 +353,11 @@ bool Paste(CDocAnimator& document)
     bool ok = false;
     if (clipboard.HasFormat(QLatin1String(kEffectFormat)))
         ok = PasteEffects(document, clipboard.Data(QLatin1String(kEffectFormat)));
-    else if (clipboard.HasFormat(QLatin1String(kObjectFormat)))
-        ok = document.PasteObjects(clipboard.Data(QLatin1String(kObjectFormat)), true);
-    else
+    else if (clipboard.HasFormat(QLatin1String(kObjectFormat))) {
+        const QByteArray objects = clipboard.Data(QLatin1String(kObjectFormat));
+        ok = document.PasteObjects(objects, true);
+        BringPastedMedia(document, objects == lastCopy().data ? lastCopy().folder : QString());
+    } else
         return false;
     document.GetTimeline().GoToFrame(document.GetTimeline().GetCurrentFrame());
     return ok;

@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 
 #include "animation/CAnimClipboard.h"
+#include "animation/CAnimGraphic.h"
 #include "animation/CAnimStage.h"
 #include "animation/CDocAnimator.h"
 #include "animation/CEffect.h"
@@ -8,8 +9,12 @@
 #include "animation/PropIds.h"
 #include "platform/MessageService.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/TestEnv.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMap>
 #include <QMimeData>
@@ -145,6 +150,63 @@ TEST_F(Clipboard, ObjectsOfEveryKindPasteWithTheirRecordsUniqueNamesAndFreshIds)
     for (int i = 0; i < copied.size(); ++i)
         target.GetTaskList().Undo();
     EXPECT_EQ(layers.GetCount(), 3);
+}
+
+// Objects pasted into another animation bring their pictures and sounds
+// into its folder when this program copied them; a clipboard from
+// elsewhere names the files that are missing.
+TEST_F(Clipboard, PastedObjectsBringTheirMediaOrNameWhatIsMissing)
+{
+    const QString root = TestEnv::scratchDir() + "/paste-media";
+    QDir(root).removeRecursively();
+    const QString from = root + "/Source", into = root + "/Target";
+    for (const QString& f : {from + "/graphics", from + "/audio", into})
+        ASSERT_TRUE(QDir().mkpath(f));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(from + "/graphics/pic.bmp"));
+    {
+        QFile sound(from + "/audio/a.au");
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+        sound.write(QByteArray(".snd\0\0\0\x18\xff\xff\xff\xff\0\0\0\x01\0\0\x1f\x40\0\0\0\x01", 24));
+    }
+    CDocAnimator here, there;
+    ASSERT_TRUE(here.NewAnimation(from, "Source", 320, 240));
+    ASSERT_TRUE(there.NewAnimation(into, "Target", 320, 240));
+    CAnimObject* graphic = add(here, CAnimObject::ClassGraphic,
+                               MakeRecords({{124, "Picture"}, {125, "1"}, {126, "50"}, {103, "8"}, {104, "6"}, {106, "pic.bmp"}}));
+    CAnimObject* sound = add(here, CAnimObject::ClassAudio, MakeRecords({{124, "Sound"}, {125, "1"}, {126, "50"}, {106, "a.au"}}));
+    here.SelectObject(graphic);
+    here.SelectObject(sound);
+    ASSERT_TRUE(CAnimClipboard::Copy(here));
+    messages.shown.clear();
+    ASSERT_TRUE(CAnimClipboard::Paste(there));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
+    EXPECT_EQ(QImage(into + "/graphics/pic.bmp"), picture) << "the picture is in the target's folder";
+    EXPECT_TRUE(QFile::exists(into + "/audio/a.au"));
+    const CAnimGraphic* pasted = nullptr;
+    for (const CAnimObject* o : there.GetSelection())
+        if (auto* g = dynamic_cast<const CAnimGraphic*>(o))
+            pasted = g;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_FALSE(pasted->GetPictureBitmap().IsNull()) << "the pasted picture shows";
+
+    // The same objects put on the clipboard by another program, after this
+    // one last copied something else: where their files lie is not known.
+    const QByteArray foreign = clipboard.blocks.value(CAnimClipboard::kObjectFormat);
+    there.DeselectAllObjects(nullptr, false);
+    there.SelectObject(text(there, "Other"));
+    ASSERT_TRUE(CAnimClipboard::Copy(there));
+    clipboard.SetData(CAnimClipboard::kObjectFormat, foreign);
+    const QString elsewhere = root + "/Fourth";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    CDocAnimator fourth;
+    ASSERT_TRUE(fourth.NewAnimation(elsewhere, "Fourth", 320, 240));
+    messages.shown.clear();
+    ASSERT_TRUE(CAnimClipboard::Paste(fourth));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains("pic.bmp, a.au")) << messages.shown[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(elsewhere + "/graphics/pic.bmp"));
 }
 
 TEST_F(Clipboard, ObjectsStartingPastTheLastFrameAreDropped)
