@@ -56,4 +56,30 @@ QByteArray readFile(const QString& path, const QByteArray& missing)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
 }
 
+
+void makeProgramHome(const QString& home, const QStringList& more)
+{
+    QDir(home).removeRecursively();
+    for (const QString& sub : QStringList{"config", "data", "runtime", "home"} + more)
+        QDir().mkpath(home + "/" + sub);
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QProcessEnvironment programEnvironment(const QString& home, const QString& display, bool shareSettings)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    env.insert("HOME", home + "/home");
+    if (!shareSettings)
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    return env;
+}
+
 }

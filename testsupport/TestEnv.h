@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -20,4 +21,13 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QStringList filesBelow(const QString& folder);
 // A file's bytes, or `missing` when it cannot be read.
 QByteArray readFile(const QString& path, const QByteArray& missing = QByteArrayLiteral("<missing>"));
+
+// For a program a test starts as a user would: `home` made afresh with the
+// folders the program keeps its state in (home, config, data and an
+// owner-only runtime, as the desktop's rules ask) and any `more` of its own.
+void makeProgramHome(const QString& home, const QStringList& more = {});
+// The environment of such a program: HOME and the XDG folders below `home`
+// (the configuration too, unless it shares the test's settings), shown on
+// `display` through the window system, else offscreen.
+QProcessEnvironment programEnvironment(const QString& home, const QString& display = QString(), bool shareSettings = false);
 }

@@ -32,10 +32,7 @@ QStringList namesIn(const QString& folder)
 TEST(Leftovers, TheAnimatorStartedWithAnAnimationRemovesADeadRunsFilesAndKeepsALiveOnes)
 {
     const QString home = TestEnv::scratchDir() + "/leftovers";
-    QDir(home).removeRecursively();
-    for (const char* sub : {"config", "data", "runtime", "home", "tmp", "show"})
-        QDir().mkpath(home + "/" + sub);
-    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestEnv::makeProgramHome(home, {"tmp", "show"});
     const QString previous = RegistryStore::instance().location();
     RegistryStore::instance().setLocation(home + "/config/morvane/registry.json");
     RegistryStore::instance().writeInteger(kAnimator + "\\Application", "Show Splash Screen", 0);
@@ -71,13 +68,8 @@ TEST(Leftovers, TheAnimatorStartedWithAnAnimationRemovesADeadRunsFilesAndKeepsAL
     ASSERT_TRUE(plant(home + "/tmp/snd123456.wav"));
 
     QProcess animator;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home + "/home");
+    QProcessEnvironment env = TestEnv::programEnvironment(home);
     env.insert("TMPDIR", home + "/tmp");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
     animator.setProcessEnvironment(env);
     animator.setWorkingDirectory(home);
     animator.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -61,10 +61,7 @@ protected:
         ASSERT_TRUE(m_x.start(&error)) << error.toStdString();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_home = TestEnv::scratchDir() + "/" + QString::fromLatin1(info->name()).replace('/', '_');
-        QDir(m_home).removeRecursively();
-        for (const char* sub : {"config", "data", "runtime", "home", "anim"})
-            QDir().mkpath(m_home + "/" + sub);
-        QFile::setPermissions(m_home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestEnv::makeProgramHome(m_home, {"anim"});
     }
 
     void TearDown() override
@@ -79,13 +76,7 @@ protected:
 
     void start(const QStringList& arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_x.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", m_home + "/home");
-        env.insert("XDG_CONFIG_HOME", m_home + "/config");
-        env.insert("XDG_DATA_HOME", m_home + "/data");
-        env.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
+        QProcessEnvironment env = TestEnv::programEnvironment(m_home, m_x.display());
         m_animator.setProcessEnvironment(env);
         m_animator.setWorkingDirectory(m_home);
         m_animator.setProcessChannelMode(QProcess::ForwardedChannels);

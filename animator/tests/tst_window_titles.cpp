@@ -51,19 +51,10 @@ TEST(WindowTitles, TheAnimatorsWindowsCarryTheirOwnTitlesOnly)
     ASSERT_TRUE(x.start(&error)) << error.toStdString();
 
     const QString home = TestEnv::scratchDir() + "/window-titles";
-    QDir(home).removeRecursively();
-    for (const char* sub : {"config", "data", "runtime", "home"})
-        QDir().mkpath(home + "/" + sub);
-    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestEnv::makeProgramHome(home);
 
     QProcess animator;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", home + "/home");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    QProcessEnvironment env = TestEnv::programEnvironment(home, x.display());
     animator.setProcessEnvironment(env);
     animator.setWorkingDirectory(home);
     animator.start(TestEnv::binaryDir() + "/animator/animator", {});

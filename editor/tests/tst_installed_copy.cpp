@@ -89,10 +89,7 @@ protected:
     void SetUp() override
     {
         home = TestEnv::scratchDir() + "/installed-" + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(home).removeRecursively();
-        for (const char* sub : {"config", "data", "runtime", "home", "projects"})
-            QDir().mkpath(home + "/" + sub);
-        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestEnv::makeProgramHome(home, {"projects"});
         previousStore = RegistryStore::instance().location();
         RegistryStore::instance().setLocation(home + "/config/morvane/registry.json");
         RegistryStore& s = RegistryStore::instance();
@@ -108,11 +105,7 @@ protected:
 
     QProcessEnvironment environment(const QString& display) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home + "/home");
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        QProcessEnvironment env = TestEnv::programEnvironment(home);
         env.remove("CLASSPATH");
         if (!display.isEmpty()) {
             env.insert("DISPLAY", display);

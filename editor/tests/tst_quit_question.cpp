@@ -34,10 +34,7 @@ protected:
         ASSERT_TRUE(x.start(&error)) << error.toStdString();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         home = TestEnv::scratchDir() + "/" + info->name();
-        QDir(home).removeRecursively();
-        for (const char* sub : {"data", "runtime", "home"})
-            QDir().mkpath(home + "/" + sub);
-        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestEnv::makeProgramHome(home);
     }
     void TearDown() override
     {
@@ -49,12 +46,7 @@ protected:
     // The program on the test's display; it shares the test's settings.
     void start(const QString& binary, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", home + "/home");
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        QProcessEnvironment env = TestEnv::programEnvironment(home, x.display(), true);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(home);
         program.setProcessChannelMode(QProcess::ForwardedChannels);

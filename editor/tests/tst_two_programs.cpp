@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         m_home = TestEnv::scratchDir() + "/two-" + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        for (const char* sub : {"config", "data", "runtime", "home"})
-            QDir().mkpath(m_home + "/" + sub);
-        QFile::setPermissions(m_home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TestEnv::makeProgramHome(m_home);
         m_store = m_home + "/config/morvane/registry.json";
         m_previous = RegistryStore::instance().location();
         RegistryStore::instance().setLocation(m_store);
@@ -53,12 +51,7 @@ protected:
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {})
     {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", m_home + "/home");
-        env.insert("XDG_CONFIG_HOME", m_home + "/config");
-        env.insert("XDG_DATA_HOME", m_home + "/data");
-        env.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
+        QProcessEnvironment env = TestEnv::programEnvironment(m_home);
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_home);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
