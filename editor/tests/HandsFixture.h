@@ -14,6 +14,9 @@
 #include "editor/EditorProgram.h"
 #include "editor/ObjectPaletteSource.h"
 #include "editor/CWndObjectPalette.h"
+#include "objecteditor/CPfrEdit.h"
+#include "objecteditor/CPpgEditObjToDo.h"
+#include "objecteditor/CPshEdit.h"
 #include "platform/MessageService.h"
 #include "platform/RegistryStore.h"
 #include "platform/ui/CommandIds.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,4 +246,35 @@ protected:
     bool realMessages = false;
     std::unique_ptr<RecordingMessageService> messages;
     CMainFrame* frame = nullptr;
+};
+
+// The same with the floating Object Editor at hand.
+class ObjectEditorHandsTest : public HandsTest
+{
+protected:
+    CPfrEdit* editor() const { return dynamic_cast<CPfrEdit*>(frame->GetObjectEditor()); }
+    CPshEdit* sheet() const { return editor()->sheet(); }
+    CPpgEditObjToDo* todo() const { return sheet()->toDoPage(); }
+    // A click on a tab of the Object Editor.
+    void clickTab(int index)
+    {
+        QTabBar* bar = sheet()->tabs()->tabBar();
+        click(bar, bar->tabRect(index).center());
+        settle();
+    }
+    // The page with one push button, selected and shown in the Object Editor.
+    CDrawObj* pageWithButton()
+    {
+        window = newProject();
+        if (!window)
+            return nullptr;
+        CDrawObj* button = draw(window, "PushBtn", {40, 40}, {160, 80});
+        CViewPage* view = window->pageView();
+        click(view->viewport(), view->LogicalToClient({100, 60}));
+        settle();
+        EXPECT_EQ(editor()->currentObject(), button);
+        return button;
+    }
+
+    CMDIPage* window = nullptr;
 };

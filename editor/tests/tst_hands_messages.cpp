@@ -30,7 +30,7 @@
 
 namespace {
 
-class MessageHands : public HandsTest
+class MessageHands : public ObjectEditorHandsTest
 {
 protected:
     // A box as it was when it came up.
@@ -72,26 +72,6 @@ protected:
         HandsTest::TearDown();
     }
 
-    CPfrEdit* editor() const { return dynamic_cast<CPfrEdit*>(frame->GetObjectEditor()); }
-    CPshEdit* sheet() const { return editor()->sheet(); }
-    void clickTab(int index)
-    {
-        QTabBar* bar = sheet()->tabs()->tabBar();
-        click(bar, bar->tabRect(index).center());
-        settle();
-    }
-    CDrawObj* pageWithButton()
-    {
-        window = newProject();
-        if (!window)
-            return nullptr;
-        CDrawObj* button = draw(window, "PushBtn", {40, 40}, {160, 80});
-        CViewPage* view = window->pageView();
-        click(view->viewport(), view->LogicalToClient({100, 60}));
-        settle();
-        EXPECT_EQ(editor()->currentObject(), button);
-        return button;
-    }
     // The one box shown since `before`: its text, that it stood over `owner` and had the keyboard.
     void expectBox(int before, const QString& text, QWidget* owner)
     {
@@ -109,7 +89,6 @@ protected:
     int selectedOnPage() const { return int(window->pageView()->GetDocPage()->selection().size()); }
 
     QList<Seen> boxes;
-    CMDIPage* window = nullptr;
 
 private:
     QTimer m_watch;

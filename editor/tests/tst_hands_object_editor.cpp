@@ -30,32 +30,9 @@
 
 namespace {
 
-class ObjectEditorHands : public HandsTest
+class ObjectEditorHands : public ObjectEditorHandsTest
 {
 protected:
-    CPfrEdit* editor() const { return dynamic_cast<CPfrEdit*>(frame->GetObjectEditor()); }
-    CPshEdit* sheet() const { return editor()->sheet(); }
-    CPpgEditObjToDo* todo() const { return sheet()->toDoPage(); }
-    // A click on a tab of the Object Editor.
-    void clickTab(int index)
-    {
-        QTabBar* bar = sheet()->tabs()->tabBar();
-        click(bar, bar->tabRect(index).center());
-        settle();
-    }
-    // The page with one push button, selected and shown in the Object Editor.
-    CDrawObj* pageWithButton()
-    {
-        window = newProject();
-        if (!window)
-            return nullptr;
-        CDrawObj* button = draw(window, "PushBtn", {40, 40}, {160, 80});
-        CViewPage* view = window->pageView();
-        click(view->viewport(), view->LogicalToClient({100, 60}));
-        settle();
-        EXPECT_EQ(editor()->currentObject(), button);
-        return button;
-    }
     // The To Do List's Value cell of a row.
     QPoint valueCell(int row) const { return todo()->list()->cellRect(row, CPpgEditObjToDo::ColValue).center(); }
     // The branch the To Do List shows, as the object keeps it.
@@ -87,7 +64,6 @@ protected:
         key(Qt::Key_Tab);
     }
 
-    CMDIPage* window = nullptr;
 };
 
 // A value chosen in a dialog opened from a To Do Value cell reaches the
