@@ -33,6 +33,7 @@
 namespace {
 
 const QString kKorvex = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Korvex");
+const QString kAnimator = QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvane\\Animator");
 const char* const kInside = "MORVANE_TEST_BUILD_HIDDEN";
 
 // A command that runs `program` in a mount namespace of its own, where each
@@ -194,6 +195,75 @@ TEST_F(InstalledCopy, EditorMakesProjectsWithThePlayerAndRunsTheInstalledViewer)
     ::kill(pid_t(editor.processId()), SIGTERM);
     if (!editor.waitForFinished(20000))
         editor.kill();
+}
+
+// Installed and with the build tree out of its sight, the animator builds an
+// animation with the installed compile helper and class library and shows
+// it in the installed viewer.
+TEST_F(InstalledCopy, AnimatorPreviewsInTheInstalledViewer)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "java", "javac"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    if (!QFile::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar"))
+        GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
+    const QString why = cannotHide();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    const QString prefix = home + "/prefix";
+    int code = 0;
+    const QString installed = run(qEnvironmentVariable("MORVANE_CMAKE", "cmake"), {"--install", TestEnv::binaryDir(), "--prefix", prefix},
+                                  QProcessEnvironment::systemEnvironment(), &code);
+    ASSERT_EQ(code, 0) << installed.toStdString();
+    RegistryStore& store = RegistryStore::instance();
+    store.writeInteger(kAnimator + "\\Application", "Show Splash Screen", 0);
+    store.writeInteger(kAnimator + "\\Application", "Show Startup Dialog", 0);
+    store.writeString(kAnimator + "\\Application", "Compiler Path", QStandardPaths::findExecutable("javac"));
+    const QString animation = home + "/projects/Shown/Shown.pva";
+    ASSERT_TRUE(TestEnv::writeFile(animation, "QOX 1.1 2 2 0\r\n121 5\r\n120 5\r\nStage 1 3\r\n103 60\r\n104 40\r\n"
+                                              "117 0,0,255\r\nHi 2 5\r\n124 Hi\r\n125 1\r\n126 5\r\n100 5\r\n101 5\r\n"));
+
+    XvfbServer x;
+    QString error;
+    ASSERT_TRUE(x.start(&error)) << error.toStdString();
+    QProcessEnvironment env = environment(x.display());
+    const QString record = home + "/viewer-calls.txt";
+    env.insert("MORVANE_VIEWER_RECORD", record);
+    TestEnv::writeFile(home + "/viewer-script.txt", "wait 500\nquit\n");
+    env.insert("MORVANE_VIEWER_SCRIPT", home + "/viewer-script.txt");
+    const QString build = QDir(TestEnv::binaryDir()).canonicalPath();
+
+    QProcess animator;
+    animator.setProcessEnvironment(env);
+    animator.setWorkingDirectory(home + "/home");
+    animator.setProcessChannelMode(QProcess::MergedChannels);
+    animator.start("unshare", hiding({build}, prefix + "/bin/animator", {animation}));
+    ASSERT_TRUE(animator.waitForStarted(10000));
+    const auto xdotool = [&](const QStringList& args) { return run("xdotool", args, env); };
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        window = xdotool({"search", "--onlyvisible", "--name", "Shown"}).section('\n', 0, 0);
+        return !window.isEmpty() || animator.state() != QProcess::Running;
+    }, 30000) && !window.isEmpty()) << "the installed animator's window comes up; it said: " << animator.readAll().toStdString();
+    QThread::msleep(1500);
+    // Animation > Java Preview, with the keys.
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", "--clearmodifiers", "alt+a"});
+    QThread::msleep(500);
+    xdotool({"key", "--clearmodifiers", "j"});
+    QString calls;
+    EXPECT_TRUE(waitFor([&] {
+        calls = QString::fromUtf8(TestEnv::readFile(record, ""));
+        return calls.contains(" quit") || calls.contains(" failed ");
+    }, 90000)) << calls.toStdString() << animator.readAll().toStdString();
+    EXPECT_TRUE(calls.contains(" started PivraAnimator.Shown 60x40")) << calls.toStdString();
+    EXPECT_FALSE(calls.contains(" failed ")) << calls.toStdString();
+    EXPECT_TRUE(QFile::exists(home + "/projects/Shown/PivraAnimator/Shown.class"));
+
+    ::kill(pid_t(animator.processId()), SIGTERM);
+    if (!animator.waitForFinished(20000))
+        animator.kill();
 }
 
 // What the program says without its class library and viewer: run inside a
