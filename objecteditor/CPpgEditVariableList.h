@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void fitColumns();
     void buildCommands();
     bool pasteLine(const QString& line, int position);
     // Runs a rename over every page and says which pages it could not open.
