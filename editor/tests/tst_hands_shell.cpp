@@ -418,7 +418,19 @@ TEST_F(PlacedByWindowManager, FloatingWindowsAndTipStandByTheFramedWindow)
         return !main.isEmpty() && !palette.isEmpty() && !objectEditor.isEmpty() && !tip.isEmpty();
     }, 20000)) << "the windows come up on " << x.display().toStdString() << "; the editor said: "
                 << editorProcess.readAllStandardError().toStdString();
-    settle(1500);
+    // The manager and the program are done placing once two looks agree.
+    const auto look = [&] {
+        return QList<QRect>{geometry(main).framed(), geometry(palette).framed(), geometry(objectEditor).framed(),
+                            geometry(tip).framed()};
+    };
+    QList<QRect> last = look();
+    for (int i = 0; i < 30; ++i) {
+        settle(300);
+        const QList<QRect> now = look();
+        if (now == last)
+            break;
+        last = now;
+    }
     const XWindow f = geometry(main), p = geometry(palette), e = geometry(objectEditor), t = geometry(tip);
     ASSERT_FALSE(f.frame.isNull()) << "the manager frames the window";
     ASSERT_NE(f.framed().topLeft(), QPoint(0, 0)) << "the manager placed the frame";
