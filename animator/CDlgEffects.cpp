@@ -103,9 +103,10 @@ void CDlgEffect::selectField(QLineEdit* edit)
 bool CDlgEffect::checkSmoothness()
 {
     QLineEdit* edit = smoothnessEdit();
+    // The timeline's check gives the warning itself: one Enter on it is all
+    // the user has to answer.
     if (!edit || CAnimationTimeline::CheckSmoothness(smoothness()))
         return true;
-    Messages::box(IDS_INVALID_SMOOTHNESS, MB_OK | MB_ICONEXCLAMATION);
     selectField(edit);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "animator/AnimatorModal.h"
 #include "animator/CViewStage.h"
+#include "platform/ui/PropertySheet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 CDlgGridSettings::CDlgGridSettings(QWidget* parent) : QDialog(parent)
@@ -23,8 +24,9 @@ CDlgGridSettings::CDlgGridSettings(QWidget* parent) : QDialog(parent)
     auto* borderLayout = new QVBoxLayout(borderGroup);
     m_adjusted = new QRadioButton(tr("&Adjust Border To Show All Objects"), borderGroup);
     m_fixed = new QRadioButton(tr("&Fixed Size Border"), borderGroup);
-    m_border = new QSpinBox(borderGroup);
-    // The spin boxes hold their ranges, so a value outside cannot be typed.
+    // Typing is free; OK checks each value against its range, as every
+    // other dialog does, rather than changing what was typed.
+    m_border = new UpDownEdit(borderGroup);
     m_border->setRange(0, StageSettings::kMaxBorder);
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_adjusted, 0);
@@ -38,13 +40,17 @@ CDlgGridSettings::CDlgGridSettings(QWidget* parent) : QDialog(parent)
     auto* gridLayout = new QFormLayout(gridGroup);
     m_snap = new QCheckBox(tr("&Snap To Grid"), gridGroup);
     m_show = new QCheckBox(tr("Show &Grid"), gridGroup);
-    m_horizontal = new QSpinBox(gridGroup);
-    m_vertical = new QSpinBox(gridGroup);
-    for (QSpinBox* s : {m_horizontal, m_vertical})
+    m_horizontal = new UpDownEdit(gridGroup);
+    m_vertical = new UpDownEdit(gridGroup);
+    for (UpDownEdit* s : {m_horizontal, m_vertical})
         s->setRange(StageSettings::kMinGrid, StageSettings::kMaxGrid);
     gridLayout->addRow(m_snap);
     gridLayout->addRow(tr("&Horizontal Spacing:"), m_horizontal);
     gridLayout->addRow(tr("&Vertical Spacing:"), m_vertical);
+    // The labels name the edits, not the arrows beside them.
+    for (UpDownEdit* s : {m_horizontal, m_vertical})
+        if (auto* label = qobject_cast<QLabel*>(gridLayout->labelForField(s)))
+            label->setBuddy(s->edit());
     gridLayout->addRow(m_show);
     layout->addWidget(gridGroup);
 
@@ -56,23 +62,36 @@ CDlgGridSettings::CDlgGridSettings(QWidget* parent) : QDialog(parent)
     connect(m_fixed, &QRadioButton::toggled, this, [this] { OnBorderMode(); });
 }
 
-void CDlgGridSettings::UpdateData(bool save)
+QLineEdit* CDlgGridSettings::horizontalEdit() const { return m_horizontal->edit(); }
+QLineEdit* CDlgGridSettings::verticalEdit() const { return m_vertical->edit(); }
+QLineEdit* CDlgGridSettings::borderEdit() const { return m_border->edit(); }
+
+bool CDlgGridSettings::UpdateData(bool save)
 {
-    if (save) {
-        m_snapToGrid = m_snap->isChecked();
-        m_showGrid = m_show->isChecked();
-        m_horizontalSpacing = m_horizontal->value();
-        m_verticalSpacing = m_vertical->value();
-        m_borderSize = m_border->value();
-        m_borderMode = m_fixed->isChecked() ? 1 : 0;
-        return;
+    if (!save) {
+        m_snap->setChecked(m_snapToGrid);
+        m_show->setChecked(m_showGrid);
+        PropertyPage::ExchangeInt(horizontalEdit(), m_horizontalSpacing, false, 0, 0);
+        PropertyPage::ExchangeInt(verticalEdit(), m_verticalSpacing, false, 0, 0);
+        PropertyPage::ExchangeInt(borderEdit(), m_borderSize, false, 0, 0);
+        (m_borderMode == 1 ? m_fixed : m_adjusted)->setChecked(true);
+        return true;
     }
-    m_snap->setChecked(m_snapToGrid);
-    m_show->setChecked(m_showGrid);
-    m_horizontal->setValue(m_horizontalSpacing);
-    m_vertical->setValue(m_verticalSpacing);
-    m_border->setValue(m_borderSize);
-    (m_borderMode == 1 ? m_fixed : m_adjusted)->setChecked(true);
+    // Nothing is taken until every value is in its range.
+    int horizontal = m_horizontalSpacing, vertical = m_verticalSpacing, border = m_borderSize;
+    if (!PropertyPage::ExchangeInt(horizontalEdit(), horizontal, true, StageSettings::kMinGrid, StageSettings::kMaxGrid)
+        || !PropertyPage::ExchangeInt(verticalEdit(), vertical, true, StageSettings::kMinGrid, StageSettings::kMaxGrid))
+        return false;
+    // A disabled border size is not the user's to correct: it keeps its value.
+    if (m_fixed->isChecked() && !PropertyPage::ExchangeInt(borderEdit(), border, true, 0, StageSettings::kMaxBorder))
+        return false;
+    m_snapToGrid = m_snap->isChecked();
+    m_showGrid = m_show->isChecked();
+    m_horizontalSpacing = horizontal;
+    m_verticalSpacing = vertical;
+    m_borderSize = border;
+    m_borderMode = m_fixed->isChecked() ? 1 : 0;
+    return true;
 }
 
 void CDlgGridSettings::OnBorderMode()
@@ -89,8 +108,8 @@ bool CDlgGridSettings::Run()
 
 void CDlgGridSettings::accept()
 {
-    UpdateData(true);
-    QDialog::accept();
+    if (UpdateData(true))
+        QDialog::accept();
 }
 
 CDlgMoveObjectNotice::CDlgMoveObjectNotice(QWidget* parent) : QDialog(parent)

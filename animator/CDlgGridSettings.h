@@ -5,7 +5,8 @@
 class QCheckBox;
 class QLabel;
 class QRadioButton;
-class QSpinBox;
+class QLineEdit;
+class UpDownEdit;
 
 // Border & Grid Settings: snap, the two grid spacings, whether the grid
 // shows, and a border adjusted to the objects or of a fixed size. The
@@ -22,28 +23,30 @@ public:
     int m_borderMode = 0; // 0 adjusted to the objects, 1 fixed size
     int m_showGrid = 0;
 
-    // Shows the fields, runs the dialog modally; true on OK with the fields read.
+    // Shows the fields, runs the dialog modally; true on OK with the fields
+    // read. OK refuses a spacing or border size outside its range with the
+    // range message and keeps the dialog open on that field.
     bool Run();
     void OnBorderMode();
 
     QCheckBox* snapBox() const { return m_snap; }
     QCheckBox* showGridBox() const { return m_show; }
-    QSpinBox* horizontalEdit() const { return m_horizontal; }
-    QSpinBox* verticalEdit() const { return m_vertical; }
-    QSpinBox* borderEdit() const { return m_border; }
+    QLineEdit* horizontalEdit() const;
+    QLineEdit* verticalEdit() const;
+    QLineEdit* borderEdit() const;
     QRadioButton* adjustedRadio() const { return m_adjusted; }
     QRadioButton* fixedRadio() const { return m_fixed; }
 
     void accept() override;
 
 private:
-    void UpdateData(bool save);
+    bool UpdateData(bool save);
 
     QCheckBox* m_snap;
     QCheckBox* m_show;
-    QSpinBox* m_horizontal;
-    QSpinBox* m_vertical;
-    QSpinBox* m_border;
+    UpDownEdit* m_horizontal;
+    UpDownEdit* m_vertical;
+    UpDownEdit* m_border;
     QRadioButton* m_adjusted;
     QRadioButton* m_fixed;
 };

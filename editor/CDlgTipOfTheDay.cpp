@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ButtonArt.h"
+#include "platform/ui/KesModal.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -123,6 +124,36 @@ int CDlgTipOfTheDay::DoModal()
 {
     OnInitDialog();
     return EditorModal::run(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CDlgTipOfTheDay::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || m_owner)
+        return;
+    m_owner = owner;
+    owner->installEventFilter(this);
+    centre();
+}
+
+void CDlgTipOfTheDay::centre()
+{
+    CentreDialogOn(this, m_owner);
+    m_centredAt = pos();
+}
+
+bool CDlgTipOfTheDay::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_owner && isVisible() && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+        // The manager frames the tip where it was asked to stand, its frame
+        // or its client area there; anywhere else the user moved it.
+        if (frameGeometry().topLeft() == m_centredAt || geometry().topLeft() == m_centredAt)
+            centre();
+        else
+            m_owner->removeEventFilter(this);
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void CDlgTipOfTheDay::OnInitDialog()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -36,8 +37,17 @@ public:
     QCheckBox* startupBox() const { return m_startupBox; }
     bool hasTipsFile() const { return m_file != nullptr; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void GetNextTipString(QString& tip);
+    // Centres the tip on its owner's window; the tip stays centred while the
+    // window manager still places that window, until the user moves the tip.
+    void centre();
+    QPointer<QWidget> m_owner;
+    QPoint m_centredAt;
 
     Profile& m_profile;
     std::unique_ptr<QFile> m_file;

@@ -582,7 +582,8 @@ void CMainFrame::BuildObjectPalette(bool saveAndRestoreBarState)
     m_palette->setFloating(true);
     const QRect frame = geometry();
     m_palette->setGeometry(frame.right() - 95, frame.top() + 74, 95, 205);
-    m_palettePlacedAt = m_palette->geometry();
+    m_palettePlacedAt = {m_palette->geometry().topLeft()};
+    m_bPalettePlacedByUs = true;
     SelectTool(ID_TOOL_SELECT);
     if (saveAndRestoreBarState)
         RestoreBarLayout();
@@ -640,7 +641,7 @@ bool CMainFrame::RestoreBarLayout()
     // A stored layout that cannot be read leaves the bars where they are by default.
     const bool restored = !state.isEmpty() && restoreState(state, kBarStateVersion);
     if (restored)
-        m_palettePlacedAt = QRect(); // the stored layout places it
+        m_bPalettePlacedByUs = false; // the stored layout places it
     if (m_fullScreenBar && !m_bFullScreen)
         m_fullScreenBar->hide();
     m_router->scheduleUpdate();
@@ -692,7 +693,7 @@ void CMainFrame::ShowObjectEditor(bool giveFocus)
             const QRect f = frameGeometry();
             const QSize size = w->frameGeometry().size();
             w->move(f.right() - 6 - size.width() + 1, f.bottom() - 54 - size.height() + 1);
-            m_editorPlacedAt = w->pos();
+            m_editorPlacedAt = {w->pos()};
             m_bEditorPlacedByUs = true;
         }
     }
@@ -792,30 +793,54 @@ void CMainFrame::OnFirstPaint()
     m_bFloatersFollow = true;
     qApp->installEventFilter(this);
     placeFloatingWindows();
+    if (!m_followCheck) {
+        m_followCheck = new QTimer(this);
+        m_followCheck->setInterval(100);
+        connect(m_followCheck, &QTimer::timeout, this, [this] {
+            if (!m_bFloatersFollow || ++m_followChecks > 50)
+                m_followCheck->stop();
+            else
+                placeFloatingWindows();
+        });
+    }
+    m_followChecks = 0;
+    m_followCheck->start();
     m_router->execute(ID_EDIT_VARIABLE_LIST);
     m_router->execute(ID_EDIT_PROPERTIES);
 }
 
 void CMainFrame::placeFloatingWindows()
 {
-    if (m_palette && m_palette->isFloating() && !m_palettePlacedAt.isEmpty()) {
-        if (m_palette->geometry() != m_palettePlacedAt) {
-            m_palettePlacedAt = QRect(); // moved by the user
+    // A reparenting window manager frames a window where it was asked to
+    // stand, putting either its frame or its client area there, and may
+    // give it its own least size: that is still where we put it. Anywhere
+    // else the user has moved it.
+    const auto standsAt = [](QWidget* w, const QList<QPoint>& asked) {
+        return asked.contains(w->frameGeometry().topLeft()) || asked.contains(w->geometry().topLeft());
+    };
+    if (m_palette && m_palette->isFloating() && m_bPalettePlacedByUs) {
+        if (!standsAt(m_palette, m_palettePlacedAt)) {
+            m_bPalettePlacedByUs = false;
         } else {
             const QRect frame = geometry();
-            m_palette->setGeometry(frame.right() - 95, frame.top() + 74, 95, 205);
-            m_palettePlacedAt = m_palette->geometry();
+            const QPoint at(frame.right() - 95, frame.top() + 74);
+            // Placed again only to move: the checks while following must not resize it.
+            if (m_palette->geometry().topLeft() != at)
+                m_palette->setGeometry(at.x(), at.y(), 95, 205);
+            if (!m_palettePlacedAt.contains(at))
+                m_palettePlacedAt << at;
         }
     }
     QWidget* w = m_objectEditor ? m_objectEditor->window() : nullptr;
     if (w && m_bEditorPlacedByUs) {
-        if (w->pos() != m_editorPlacedAt) {
+        if (!standsAt(w, m_editorPlacedAt)) {
             m_bEditorPlacedByUs = false;
         } else {
             const QRect f = frameGeometry();
             const QSize size = w->frameGeometry().size();
             w->move(f.right() - 6 - size.width() + 1, f.bottom() - 54 - size.height() + 1);
-            m_editorPlacedAt = w->pos();
+            if (!m_editorPlacedAt.contains(w->pos()))
+                m_editorPlacedAt << w->pos();
         }
     }
 }

@@ -24,6 +24,7 @@ class ObjectPaletteSource;
 class PaneStatusBar;
 class Profile;
 class QMdiArea;
+class QTimer;
 class QMdiSubWindow;
 class QMenu;
 class QPoint;
@@ -206,13 +207,21 @@ private:
     int m_paletteBuilds = 0;
     bool m_bFirstPaintDone = false;
     bool m_bObjectEditorPlaced = false;
-    // Where the program itself put the floating windows (empty: not ours, or
-    // moved since). Until the user's first click or key the window manager
-    // may still place the frame; they follow it while they stand there.
-    QRect m_palettePlacedAt;
-    QPoint m_editorPlacedAt;
+    // Where the program itself put the floating windows, and whether they
+    // still stand there. Until the user's first click or key the window
+    // manager may still place the frame; they follow it while they stand
+    // where they were put. The manager answers each placing late and frames
+    // a window by its frame or by its client area, so every place asked for
+    // during the follow counts as ours.
+    QList<QPoint> m_palettePlacedAt;
+    bool m_bPalettePlacedByUs = false;
+    QList<QPoint> m_editorPlacedAt;
     bool m_bEditorPlacedByUs = false;
     bool m_bFloatersFollow = false;
+    // Checks a few times a second at first: the manager frames a window
+    // without telling it that it moved.
+    QTimer* m_followCheck = nullptr;
+    int m_followChecks = 0;
     bool m_bStateSaved = false;
     bool m_bFullScreen = false;
     QPointer<QMdiSubWindow> m_lastActiveChild;

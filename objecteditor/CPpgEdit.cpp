@@ -53,6 +53,12 @@ void CPpgEdit::showNoSelection(bool on)
         m_noSelection->raise();
 }
 
+void CPpgEdit::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_noSelection->setGeometry(rect());
+}
+
 void CPpgEdit::becomeCommandPage()
 {
     if (CEditorApp* app = CEditorApp::instance())

@@ -35,8 +35,10 @@ public:
     virtual void OnKillActive();
 
 protected:
-    // The text the sheet shows while the page's tab is disabled.
+    // The text the sheet shows while the page's tab is disabled; it covers
+    // the page at every size.
     void showNoSelection(bool on);
+    void resizeEvent(QResizeEvent* e) override;
     // Records this page as the main frame's first command target.
     void becomeCommandPage();
 

@@ -114,6 +114,11 @@ CPpgEditObjToDo::CPpgEditObjToDo(CPshEdit* sheet)
     conditionLayout->addWidget(m_conditionBarHost);
     layout->addWidget(m_conditionLine);
     layout->addWidget(m_list, 1);
+    // A long condition must not push the condition buttons off the line:
+    // the list takes what the line leaves, the buttons keep their size.
+    m_conditions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_conditions->setMinimumContentsLength(8);
+    m_conditionBarHost->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_branches->addItem(StringTable::text(IDS_THEN));
     m_branches->addItem(StringTable::text(IDS_ELSE));
     m_conditionLine->hide();

@@ -54,6 +54,9 @@ CPpgEditPropList::CPpgEditPropList(CPshEdit* sheet)
     m_list->InsertColumn(0, StringTable::text(IDS_COLUMN_PROPERTY), 120);
     m_list->InsertColumn(1, StringTable::text(IDS_COLUMN_VALUE), 120);
     m_list->installEventFilter(this);
+    // The list's client area gets its size only once the list shows (a
+    // hidden list keeps its first size): the columns follow it.
+    m_list->viewport()->installEventFilter(this);
     onCommand(ID_EDIT_VALUE, [this] { OnEditValue(); });
     onUpdate(ID_EDIT_VALUE, [this](CmdUI& ui) { ui.Enable(m_list->GetSelectedItem() >= 0); });
 }
@@ -128,6 +131,10 @@ void CPpgEditPropList::OnEditValue()
 
 bool CPpgEditPropList::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_list->viewport() && e->type() == QEvent::Resize) {
+        fitColumns();
+        return false;
+    }
     if (watched == m_list && e->type() == QEvent::KeyPress && !m_list->helperShown()) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -148,6 +155,15 @@ void CPpgEditPropList::resizeEvent(QResizeEvent* e)
 {
     m_list->HideCurrentHelper(true);
     CPpgEditListCtrl::resizeEvent(e);
+    fitColumns();
+}
+
+void CPpgEditPropList::fitColumns()
+{
+    // Widths worked out from a client area not yet laid out would be kept
+    // and stored: the list is fitted when it shows.
+    if (!m_list->isVisible())
+        return;
     int property = -1;
     int value = -1;
     if (!m_bColumnWidthsLoaded) {
@@ -158,10 +174,10 @@ void CPpgEditPropList::resizeEvent(QResizeEvent* e)
         }
     }
     const int client = m_list->viewport()->width();
-    if (property <= 0 || value <= 0) {
+    if (property <= 0 || value <= 0)
         property = qMax(20, m_list->GetColumnWidth(0));
-        value = qMax(20, client - property);
-    }
+    // Value fills the list, also after widths stored from a narrower one.
+    value = qMax(qMax(20, value), client - property);
     m_list->SetColumnWidth(0, property);
     m_list->SetColumnWidth(1, value);
     SaveColumnWidths();

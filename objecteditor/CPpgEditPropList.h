@@ -53,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Fits the two columns to the list's client area, Value taking the rest.
+    void fitColumns();
     // Shows the message of a refused name and opens the value cell again.
     bool refuseName(int messageId, const QString& message, int row);
     void refreshRow(CScriptObj* obj, const QString& property, KesControlItem* item);

@@ -78,6 +78,9 @@ CPpgEditVariableList::CPpgEditVariableList(CPshEdit* sheet)
     m_list->InsertColumn(ColName, StringTable::text(IDS_COLUMN_VARIABLE), 100);
     m_list->InsertColumn(ColValue, StringTable::text(IDS_COLUMN_INITIAL_VALUE), 100);
     m_list->InsertColumn(ColComment, StringTable::text(IDS_COLUMN_COMMENT), 100);
+    // The list's client area gets its size only once the list shows: the
+    // Comment column follows it.
+    m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     buildCommands();
 }
@@ -565,6 +568,10 @@ void CPpgEditVariableList::hideEvent(QHideEvent* e)
 
 bool CPpgEditVariableList::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_list->viewport() && e->type() == QEvent::Resize) {
+        fitColumns();
+        return false;
+    }
     if (watched == m_list && IsListEditKey(e)) {
         // The list's own keys, before the main frame's shortcuts of the same keys.
         e->accept();
@@ -588,6 +595,11 @@ void CPpgEditVariableList::resizeEvent(QResizeEvent* e)
 {
     m_list->HideCurrentHelper(true);
     CPpgEditListCtrl::resizeEvent(e);
+    fitColumns();
+}
+
+void CPpgEditVariableList::fitColumns()
+{
     FitListColumns(*m_list, m_bColumnWidthsLoaded,
                    {QStringLiteral("VarLst Variable Width"), QStringLiteral("VarLst Value Width"), QStringLiteral("VarLst Comment Width")});
 }

@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void fitColumns();
     void buildCommands();
     int insertRowAt(int position);
     bool pasteLine(const QString& line, int position);

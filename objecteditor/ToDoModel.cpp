@@ -142,6 +142,10 @@ ListKey ListKeyOf(QEvent* e)
 
 void FitListColumns(KesListCtrl& list, bool& loaded, const QStringList& keys)
 {
+    // A hidden list's client area keeps its first size: widths worked out
+    // from it would be kept and stored. It is fitted when it shows.
+    if (!list.isVisible())
+        return;
     const QString section = QStringLiteral("Application");
     CEditorApp* app = CEditorApp::instance();
     Profile* profile = app ? &app->profile() : nullptr;

@@ -59,7 +59,7 @@ ListKey ListKeyOf(QEvent* e);
 
 // The three column widths of a list page, kept in the profile under `keys`:
 // read the first time (when all three are stored), the last column taking
-// the rest of the width, and written back at every resize.
+// the rest of the width, and written back at every resize of a shown list.
 void FitListColumns(KesListCtrl& list, bool& loaded, const QStringList& keys);
 
 // The stored lines of a to-do list (three per item), and a list made from them.

@@ -15,7 +15,7 @@ PACKAGES="
   lighttpd lighttpd-mod-webdav
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless openjdk-17-jre unzip cabextract imagemagick
-  xvfb x11-utils xdotool qt6-qpa-plugins strace
+  xvfb x11-utils xdotool openbox qt6-qpa-plugins strace
   fontconfig fonts-dejavu-core shared-mime-info
 "
 

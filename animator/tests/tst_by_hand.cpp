@@ -5,11 +5,13 @@
 #include "StageFixture.h"
 
 #include "animation/CAnimAudio.h"
+#include "animation/CEffectFade.h"
 #include "animation/CEffectLayerChange.h"
 #include "animation/CEffectTrack.h"
 #include "animation/CPropRecord.h"
 #include "animation/PropIds.h"
 #include "animator/CDlgEffects.h"
+#include "animator/CDlgGridSettings.h"
 #include "animator/CDlgTimelineEvent.h"
 #include "animator/CFlatToolBar.h"
 #include "animator/CMediaFileDialog.h"
@@ -21,14 +23,18 @@
 #include "animoutput/CFrameExport.h"
 #include "platform/imaging/ImagingKit.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/QtMessageService.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +145,37 @@ protected:
         return n;
     }
     CAnimObject* named(const QString& name) { return doc().GetLayerList().FindObjectByName(name); }
+
+    // Message boxes as the program shows them, each answered by `answerBox`
+    // (by default Return, as a key press on the box) once it is up; their
+    // texts are kept in `boxes`.
+    void realMessageBoxes()
+    {
+        MessageService::install(&onScreen);
+        auto* timer = new QTimer(&frame());
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || answered.contains(box))
+                return;
+            answered << box;
+            boxes << box->text();
+            if (answerBox)
+                answerBox(*box);
+            else
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        timer->start(20);
+    }
+    void TearDown() override
+    {
+        MessageService::install(&messages);
+        StageTest::TearDown();
+    }
+
+    QtMessageService onScreen;
+    QStringList boxes;
+    QList<QPointer<QMessageBox>> answered;
+    std::function<void(QMessageBox&)> answerBox;
 
     std::function<void(CDlgStartup&)> startup;
     std::function<void(QDialog&)> hand;
@@ -531,4 +568,101 @@ TEST_F(ByHand, TheNavigatorsGripIsSixPixelsWide)
         view->SetPaneWidth(before);
     }
     EXPECT_GE(nav->width() - nav->rowTree()->geometry().right() - 1, 6) << "the row tree leaves the grip free";
+}
+
+// Spacings and a border size typed out of range are refused with the range
+// message every dialog gives, and the dialog stays open on the field with
+// what was typed; 3, 200 and 999999 are taken, and stored only on the OK
+// that finds every value in its range.
+TEST_F(ByHand, BorderAndGridValuesOutOfRangeAreRefused)
+{
+    Start(WriteAnimation("grid-range", {CRect(40, 40, 140, 100)}));
+    realMessageBoxes();
+    const CDlgGridSettings* shown = nullptr;
+    struct Typed {
+        QLineEdit* (CDlgGridSettings::*edit)() const;
+        const char* text;
+        const char* refusal; // empty: taken
+    };
+    const QString spacing = "Please enter an integer between 3 and 200.";
+    const QString border = "Please enter an integer between 0 and 999999.";
+    const Typed typed[] = {
+        {&CDlgGridSettings::horizontalEdit, "201", "spacing"}, {&CDlgGridSettings::horizontalEdit, "2", "spacing"},
+        {&CDlgGridSettings::horizontalEdit, "0", "spacing"},   {&CDlgGridSettings::horizontalEdit, "200", ""},
+        {&CDlgGridSettings::verticalEdit, "2", "spacing"},     {&CDlgGridSettings::verticalEdit, "3", ""},
+        {&CDlgGridSettings::borderEdit, "1000000", "border"},  {&CDlgGridSettings::borderEdit, "999999", ""},
+    };
+    QStringList refusedWithFocus;
+    hand = [&](QDialog& d) {
+        auto* grid = dynamic_cast<CDlgGridSettings*>(&d);
+        if (!grid)
+            return;
+        shown = grid;
+        // On the button's circle, where a hand clicks it.
+        QTest::mouseClick(grid->fixedRadio(), Qt::LeftButton, {}, QPoint(6, grid->fixedRadio()->height() / 2));
+        for (const Typed& t : typed) {
+            QLineEdit* edit = (grid->*t.edit)();
+            retype(edit, t.text);
+            if (!*t.refusal)
+                continue; // checked with the next field's Return
+            const int before = int(boxes.size());
+            QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+            Pump(60);
+            ASSERT_TRUE(d.isVisible()) << t.text << " closed the dialog";
+            ASSERT_EQ(boxes.size(), before + 1) << t.text;
+            EXPECT_EQ(boxes.last(), QString(t.refusal) == "spacing" ? spacing : border);
+            EXPECT_EQ(edit->text(), t.text) << "what was typed stays to be corrected";
+            if (d.focusWidget() == edit && edit->selectedText() == t.text)
+                refusedWithFocus << t.text;
+        }
+        const int before = int(boxes.size());
+        QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+        Pump(60);
+        EXPECT_EQ(boxes.size(), before) << boxes.join(" | ").toStdString();
+        EXPECT_FALSE(d.isVisible()) << "every value in its range: OK closes the dialog";
+    };
+    ASSERT_TRUE(Run(ID_GRID_SETTINGS));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(refusedWithFocus, QStringList({"201", "2", "0", "2", "1000000"})) << "the refused field is the dialog's focus, its text selected";
+    EXPECT_EQ(CViewStage::Settings().gridX, 200);
+    EXPECT_EQ(CViewStage::Settings().gridY, 3);
+    EXPECT_EQ(CViewStage::Settings().fixedBorderSize, 999999);
+    EXPECT_TRUE(CViewStage::Settings().fixedBorder);
+    EXPECT_EQ(m_app->options().m_customBorderSize, 999999);
+}
+
+// Enter on the Fade dialog's smoothness warning closes it and no more: the
+// warning does not come back, the field has what was typed to correct, and
+// the corrected value is taken.
+TEST_F(ByHand, EnterOnTheSmoothnessWarningAnswersItOnce)
+{
+    Start(WriteAnimation("fade-enter", {CRect(100, 60, 200, 120)}));
+    const CRect r = Rect(1);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Object(1)->IsSelected());
+    realMessageBoxes();
+    bool acceptedAfter = false;
+    hand = [&](QDialog& d) {
+        if (!dynamic_cast<CDlgEffectFade*>(&d))
+            return;
+        QLineEdit* smoothness = d.findChild<QLineEdit*>("smoothness");
+        ASSERT_NE(smoothness, nullptr);
+        retype(smoothness, "0");
+        QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+        Pump(100);
+        ASSERT_EQ(boxes.size(), 1) << "the warning came back: " << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes.first(), "This is an invalid value for smoothness. Smoothness must be between 1 and 100.");
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_EQ(smoothness->selectedText(), "0");
+        retype(smoothness, "40");
+        QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+        Pump(30);
+        acceptedAfter = !d.isVisible() && d.result() == QDialog::Accepted;
+    };
+    clickTool(34000);
+    EXPECT_TRUE(acceptedAfter);
+    EXPECT_EQ(boxes.size(), 1);
+    const CEffectTrack& fades = Object(1)->GetTracks().GetTrackAt(CEffect::TrackFade);
+    ASSERT_EQ(fades.GetCount(), 1);
+    EXPECT_EQ(static_cast<const CEffectFade*>(fades.GetAt(0))->GetSmoothness(), 40);
 }

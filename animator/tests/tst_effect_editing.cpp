@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSet>
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST_P(EffectDialogs, RefuseInOrderAndFocusTheField)
     frame().router()->execute(c.command);
     const QStringList shown = messages.texts();
     EXPECT_EQ(shown.value(0), expand(c.message)) << shown.join(" / ").toStdString();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size()) << "a refusal is said once: " << shown.join(" / ").toStdString();
     EXPECT_EQ(focused, QString::fromLatin1(c.focused ? c.focused : ""));
     EXPECT_EQ(stillOpen, c.focused != nullptr);
     EXPECT_EQ(effectRecords(title), c.stored);

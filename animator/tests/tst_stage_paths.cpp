@@ -232,12 +232,11 @@ TEST_F(StageTest, GridSettingsAreClampedStoredAndDrawn)
         borderEnabledAtFirst = grid.borderEdit()->isEnabled();
         grid.fixedRadio()->click();
         EXPECT_TRUE(grid.borderEdit()->isEnabled());
-        grid.borderEdit()->setValue(20);
-        grid.horizontalEdit()->setValue(2);
-        EXPECT_EQ(grid.horizontalEdit()->value(), 3) << "below the range is not taken";
-        grid.verticalEdit()->setValue(25);
+        grid.borderEdit()->setText("20");
+        grid.horizontalEdit()->setText("3");
+        grid.verticalEdit()->setText("25");
         grid.accept();
-        return int(QDialog::Accepted);
+        return grid.result();
     });
     ASSERT_TRUE(Enabled(ID_GRID_SETTINGS));
     Run(ID_GRID_SETTINGS);

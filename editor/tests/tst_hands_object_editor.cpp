@@ -5,6 +5,7 @@
 #include "HandsFixture.h"
 
 #include "objecteditor/CDlgActionParams.h"
+#include "objecteditor/CDlgConditionBuilder.h"
 #include "objecteditor/CPfrEdit.h"
 #include "objecteditor/CPpgEditNotes.h"
 #include "objecteditor/CPpgEditObjToDo.h"
@@ -13,6 +14,7 @@
 #include "objecteditor/CPshEdit.h"
 #include "editor/CDlgPrompt.h"
 #include "editor/CViewObjectTree.h"
+#include "editor/CWndDialogToolBar.h"
 #include "platform/KesString.h"
 #include "project/CDrawPage.h"
 #include "project/CProjItemPage.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -410,6 +413,99 @@ TEST_F(ObjectEditorHands, PropertySelectorPicksWithAMoveAndAClick)
         ASSERT_NE(actions, nullptr);
         ASSERT_EQ(actions->size(), 1);
         EXPECT_EQ(actions->at(0)->m_strValue, other->GetName() + ".Visible");
+    }
+}
+
+}
+
+namespace {
+
+// The columns of a list fill it: the last one ends at the client area's right edge.
+void expectFilled(KesListCtrl* list, int columns, const char* what)
+{
+    int used = 0;
+    for (int i = 0; i + 1 < columns; ++i)
+        used += list->GetColumnWidth(i);
+    const int rest = list->viewport()->width() - used;
+    EXPECT_GT(rest, 60) << what;
+    EXPECT_EQ(list->GetColumnWidth(columns - 1), rest) << what;
+}
+
+// After a start that shows Tip of the Day (the default), the list pages'
+// last columns fill their lists and the widths stored are those shown; the
+// "No items selected" text covers its pane; and a long condition leaves the
+// condition buttons on their line. All of them follow the Object Editor as
+// it is made narrower.
+TEST_F(ObjectEditorHands, ColumnsAndLabelsFitTheirPanesAfterAStartWithTipOfTheDay)
+{
+    setOption("Tip", "StartUp", 0);
+    int tips = 0;
+    answer = [&tips](QDialog& d) {
+        if (d.windowTitle() == "Tip of the Day") {
+            ++tips;
+            QTimer::singleShot(0, &d, [&d] {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+            });
+            return d.exec();
+        }
+        if (auto* builder = dynamic_cast<CDlgConditionBuilder*>(&d)) {
+            builder->conditionEdit()->setPlainText("x == 2 && x == 3 && x == 4 && x == 5 && x == 6 && x == 7 && x == 8 && x == 9");
+            builder->accept();
+            return builder->result();
+        }
+        d.reject();
+        return d.result();
+    };
+    start();
+    ASSERT_EQ(tips, 1);
+    CPpgEditPropList* properties = sheet()->propertiesPage();
+    QLabel* none = nullptr;
+    for (QLabel* label : properties->findChildren<QLabel*>())
+        if (label->text() == "No items selected")
+            none = label;
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->geometry(), properties->rect()) << "the text covers its pane";
+
+    CDrawObj* button = pageWithButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(properties->list()->isVisible());
+    expectFilled(properties->list(), 2, "Properties: Value");
+    Profile& profile = program->app().profile();
+    EXPECT_EQ(profile.GetProfileInt("Application", "PrpInsp Value Width", -1), properties->list()->GetColumnWidth(1));
+
+    clickTab(ObjectEditorWindow::Variables);
+    ASSERT_EQ(sheet()->activePage(), sheet()->variablesPage());
+    expectFilled(sheet()->variablesPage()->list(), 3, "Variables: Comment");
+
+    clickTab(ObjectEditorWindow::ToDoList);
+    QToolButton* newCondition = nullptr;
+    for (QToolButton* b : todo()->actionBar()->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->toolTip() == "New Condition")
+            newCondition = b;
+    ASSERT_NE(newCondition, nullptr);
+    click(newCondition);
+    settle();
+    ASSERT_EQ(todo()->conditionList()->count(), 2) << todo()->conditionList()->currentText().toStdString();
+    ASSERT_TRUE(todo()->conditionLine()->isVisible());
+
+    // Narrower, as the user drags the Object Editor's edge.
+    for (int width : {500, 450, 400}) {
+        SCOPED_TRACE(width);
+        editor()->window()->resize(width, editor()->window()->height());
+        settle();
+        CWndDialogToolBar* bar = todo()->conditionBar();
+        for (QAction* a : bar->actions()) {
+            QWidget* shown = bar->widgetForAction(a);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible()) << a->toolTip().toStdString() << " is behind \">>\"";
+            const QRect inLine(shown->mapTo(todo()->conditionLine(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(todo()->conditionLine()->rect().contains(inLine)) << a->toolTip().toStdString();
+        }
+        clickTab(ObjectEditorWindow::Properties);
+        expectFilled(properties->list(), 2, "Properties: Value");
+        clickTab(ObjectEditorWindow::ToDoList);
     }
 }
 

@@ -399,3 +399,162 @@ TEST_F(ShellHands, MaximisedChildNamesTheProgramOnceInTheTitle)
 }
 
 }
+
+namespace {
+
+// A window as an X client sees it: its client area on the screen and the
+// frame the window manager put around it.
+struct XWindow {
+    QRect client;
+    QMargins frame; // left, top, right, bottom
+    QRect framed() const { return client.marginsAdded(frame); }
+};
+
+class PlacedByWindowManager : public ShellHands
+{
+protected:
+    void TearDown() override
+    {
+        if (editorProcess.state() != QProcess::NotRunning) {
+            editorProcess.terminate();
+            if (!editorProcess.waitForFinished(10000))
+                editorProcess.kill();
+        }
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate(); // by its own process id
+            manager.waitForFinished(5000);
+        }
+        x.stop();
+        ShellHands::TearDown();
+    }
+    // Xvfb with openbox on it; false (and why) when either cannot run here.
+    bool startDisplay(QString* why)
+    {
+        for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
+            if (QStandardPaths::findExecutable(tool).isEmpty()) {
+                *why = QString("%1 is needed").arg(tool);
+                return false;
+            }
+        if (!x.start(why, "1280x1024x24"))
+            return false;
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        manager.setProcessEnvironment(env);
+        manager.start("openbox", {});
+        if (!manager.waitForStarted(5000)) {
+            *why = "openbox does not start";
+            return false;
+        }
+        // The manager owns the screen once it announces itself on the root window.
+        return pumpUntil([&] { return !tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found"); }, 10000);
+    }
+    QString tool(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(20000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    QString windowNamed(const QString& pattern)
+    {
+        return tool("xdotool", {"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+    }
+    XWindow geometry(const QString& id)
+    {
+        XWindow w;
+        const QString info = tool("xwininfo", {"-id", id});
+        const auto value = [&info](const QString& label) {
+            const qsizetype at = info.indexOf(label);
+            return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+        };
+        w.client = QRect(value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:"));
+        const QStringList extents = tool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).split(',');
+        if (extents.size() == 4)
+            w.frame = QMargins(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+                               extents[3].trimmed().toInt());
+        return w;
+    }
+
+    XvfbServer x;
+    QProcessEnvironment env;
+    QProcess manager;
+    QProcess editorProcess;
+};
+
+// Under a reparenting window manager the palette and the Object Editor stand
+// by the frame where the manager put it, though the manager framed and moved
+// them as well; Tip of the Day opens centred on the frame when the start
+// opens a project; and once the user has acted, moving the frame leaves
+// them where they are.
+TEST_F(PlacedByWindowManager, FloatingWindowsAndTipStandByTheFramedWindow)
+{
+    const QString korvex = TestEnv::binaryDir() + "/editor/korvex";
+    if (!QFile::exists(korvex))
+        GTEST_SKIP() << "the program is not built";
+    QString why;
+    if (!startDisplay(&why))
+        GTEST_SKIP() << why.toStdString();
+    // A project to open, made here and saved.
+    start();
+    ASSERT_NE(newProject("Placed"), nullptr);
+    const QString path = CDocProject::GetCurrent()->GetPathName();
+    activate(frame);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path));
+    program.reset();
+    messages.reset();
+    // As on a first start: no stored places of the Object Editor and the bars.
+    RegistryStore::instance().deleteKey(kProfile + "\\Application");
+    RegistryStore::instance().deleteKey(kProfile + "\\Toolbars");
+    setOption("Tip", "StartUp", 0); // Tip of the Day at start, as by default
+
+    editorProcess.setProcessEnvironment(env);
+    editorProcess.start(korvex, {path});
+    ASSERT_TRUE(editorProcess.waitForStarted(10000));
+    QString main, palette, objectEditor, tip;
+    ASSERT_TRUE(pumpUntil([&] {
+        main = windowNamed("^Pivra");
+        palette = windowNamed("^Object Palette$");
+        objectEditor = windowNamed("^Object Editor$");
+        tip = windowNamed("^Tip of the Day$");
+        return !main.isEmpty() && !palette.isEmpty() && !objectEditor.isEmpty() && !tip.isEmpty();
+    }, 20000)) << "the windows come up on " << x.display().toStdString() << "; the editor said: "
+                << editorProcess.readAllStandardError().toStdString();
+    // The manager and the program are done placing once two looks agree.
+    const auto look = [&] {
+        return QList<QRect>{geometry(main).framed(), geometry(palette).framed(), geometry(objectEditor).framed(),
+                            geometry(tip).framed()};
+    };
+    QList<QRect> last = look();
+    for (int i = 0; i < 30; ++i) {
+        settle(300);
+        const QList<QRect> now = look();
+        if (now == last)
+            break;
+        last = now;
+    }
+    const XWindow f = geometry(main), p = geometry(palette), e = geometry(objectEditor), t = geometry(tip);
+    ASSERT_FALSE(f.frame.isNull()) << "the manager frames the window";
+    ASSERT_NE(f.framed().topLeft(), QPoint(0, 0)) << "the manager placed the frame";
+    EXPECT_EQ(p.client.topLeft(), QPoint(f.client.right() - 95, f.client.top() + 74)) << "the palette by the frame's right edge";
+    EXPECT_EQ(e.framed().bottomRight(), f.framed().bottomRight() - QPoint(6, 54)) << "the Object Editor in the frame's lower right";
+    EXPECT_LE((t.framed().center() - f.client.center()).manhattanLength(), 2) << "Tip of the Day centred on the frame";
+
+    // The tip answered with Escape, a click in the frame: the user has acted,
+    // and the frame's moves from now on are the user's own.
+    tool("xdotool", {"windowactivate", "--sync", tip});
+    tool("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(pumpUntil([&] { return windowNamed("^Tip of the Day$").isEmpty(); }, 5000)) << "Escape closed the tip";
+    const QPoint inFrame = f.client.center();
+    tool("xdotool", {"mousemove", QString::number(inFrame.x()), QString::number(inFrame.y()), "click", "1"});
+    settle(300);
+    tool("xdotool", {"windowmove", "--sync", main, "40", "30"});
+    settle(800);
+    EXPECT_NE(geometry(main).client.topLeft(), f.client.topLeft()) << "the frame moved";
+    EXPECT_EQ(geometry(palette).client, p.client);
+    EXPECT_EQ(geometry(objectEditor).client, e.client);
+}
+
+}

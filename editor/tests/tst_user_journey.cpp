@@ -893,6 +893,50 @@ TEST_F(UserJourney, PivraWizardLibraryMakesTheProjectItNames)
     EXPECT_EQ(offered, QSize(480, 360));
 }
 
+// Characters a project name cannot hold are refused in the wizard's name
+// field as they are typed, as New Project refuses them, so the wizard stays
+// with what the user entered and Finish makes the project.
+TEST_F(UserJourney, PivraWizardRefusesCharactersOfNoNameWhileTyping)
+{
+    const QString library = QDir(TestEnv::binaryDir()).absoluteFilePath("tools/wizard/libpivrawizard.so");
+    if (!QFile::exists(library))
+        GTEST_SKIP() << "the wizard library is not built";
+    RegistryStore::instance().writeString(kProfile + "\\Application", "Wizard Path", library);
+    const QString base = TestEnv::scratchDir() + "/wizard-typed";
+    QDir(base).removeRecursively();
+    QDir().mkpath(base);
+    start({});
+
+    QString nameAfterTyping;
+    bool openAfterTyping = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "PivraWizard" || !QTest::qWaitForWindowExposed(modal))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* folderEdit = modal->findChild<QLineEdit*>("folder");
+        QTest::mouseClick(folderEdit, Qt::LeftButton);
+        QTest::keyClick(folderEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(folderEdit, base);
+        auto* name = modal->findChild<QLineEdit*>("name");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, "Fair\"Day:*?<>|/\\");
+        QTest::keyClicks(name, "s");
+        nameAfterTyping = name->text();
+        openAfterTyping = modal->isVisible();
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+    });
+    timer->start(20);
+    ASSERT_TRUE(router().execute(ID_FILE_PIVRA_WIZARD));
+    EXPECT_EQ(nameAfterTyping, "FairDays");
+    EXPECT_TRUE(openAfterTyping);
+    EXPECT_TRUE(messages->shown.isEmpty()) << messages->texts().join(" | ").toStdString();
+    ASSERT_NE(CDocProject::GetCurrent(), nullptr);
+    EXPECT_EQ(CDocProject::GetCurrent()->GetPathName(), base + "/FairDays.PLV");
+}
+
 // A project made with File/New can be run at once: its folder holds the
 // player class its page names.
 TEST_F(UserJourney, NewProjectFolderHoldsThePlayerItsPageNames)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -21,6 +22,24 @@ namespace {
 constexpr int kMaxAppletExtent = 32767;
 
 QString text(const char* field, std::size_t size) { return QString::fromUtf8(field, int(qstrnlen(field, size))); }
+
+// The characters the editor refuses in a project name, which is also the
+// project file's name. Refused as they are typed (or pasted), as the New
+// Project dialog does, so that Finish never hands the editor a name it turns
+// down after the wizard and its entries are gone.
+class ProjectNameValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        static const QString refused = QStringLiteral(":*?\"<>|/\\");
+        for (QChar c : input)
+            if (c.unicode() < 0x20 || refused.contains(c))
+                return Invalid;
+        return Acceptable;
+    }
+};
 
 void setText(char* field, std::size_t size, const QString& value)
 {
@@ -45,6 +64,7 @@ extern "C" __attribute__((visibility("default"))) int StartWizard(WizardParams* 
     auto* form = new QFormLayout;
     auto* name = new QLineEdit(&dialog);
     name->setObjectName(QStringLiteral("name"));
+    name->setValidator(new ProjectNameValidator(name));
     auto* folder = new QLineEdit(text(params->baseFolder, sizeof params->baseFolder), &dialog);
     folder->setObjectName(QStringLiteral("folder"));
     form->addRow(QStringLiteral("Project &name:"), name);
