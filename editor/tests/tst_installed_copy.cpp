@@ -102,7 +102,11 @@ protected:
         s.writeInteger(kKorvex + "\\Project", "Use Applet Viewer", 1);
         s.writeString(kKorvex + "\\Base Directory", "File New", home + "/projects");
     }
-    void TearDown() override { RegistryStore::instance().setLocation(previousStore); }
+    void TearDown() override
+    {
+        stopProgram();
+        RegistryStore::instance().setLocation(previousStore);
+    }
 
     QProcessEnvironment environment(const QString& display) const
     {
@@ -115,7 +119,76 @@ protected:
         return env;
     }
 
-    QString home, previousStore;
+    // Installs the programs into a scratch prefix and starts the installed
+    // `name` on a display of the test's own, the build tree hidden from it
+    // and the viewer recording its calls and quitting; skips when the
+    // machine lacks what that needs.
+    void startInstalled(const QString& name, const QStringList& args)
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "java"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+        if (!QFile::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar"))
+            GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
+        const QString why = cannotHide();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        prefix = home + "/prefix";
+        int code = 0;
+        const QString installed = run(qEnvironmentVariable("MORVANE_CMAKE", "cmake"),
+                                      {"--install", TestEnv::binaryDir(), "--prefix", prefix},
+                                      QProcessEnvironment::systemEnvironment(), &code);
+        ASSERT_EQ(code, 0) << installed.toStdString();
+        QString error;
+        ASSERT_TRUE(x.start(&error)) << error.toStdString();
+        env = environment(x.display());
+        record = home + "/viewer-calls.txt";
+        env.insert("MORVANE_VIEWER_RECORD", record);
+        TestEnv::writeFile(home + "/viewer-script.txt", "wait 500\nquit\n");
+        env.insert("MORVANE_VIEWER_SCRIPT", home + "/viewer-script.txt");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(home + "/home");
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start("unshare", hiding({QDir(TestEnv::binaryDir()).canonicalPath()}, prefix + "/bin/" + name, args));
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+    QString xdotool(const QStringList& args) const { return run("xdotool", args, env); }
+    // The first shown window whose name matches, once it has come up and
+    // settled (bar layout, floating windows); empty when none came.
+    QString windowNamed(const QString& pattern)
+    {
+        QString window;
+        waitFor([&] {
+            window = xdotool({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+            return !window.isEmpty() || program.state() != QProcess::Running;
+        }, 30000);
+        if (!window.isEmpty())
+            QThread::msleep(1500);
+        return window;
+    }
+    // What the viewer did, once it has quit or failed.
+    QString viewerCalls(int ms)
+    {
+        QString calls;
+        EXPECT_TRUE(waitFor([&] {
+            calls = QString::fromUtf8(TestEnv::readFile(record, ""));
+            return calls.contains(" quit") || calls.contains(" failed ");
+        }, ms)) << calls.toStdString() << program.readAll().toStdString();
+        return calls;
+    }
+    void stopProgram()
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!program.waitForFinished(20000))
+            program.kill();
+    }
+
+    QString home, previousStore, prefix, record;
+    XvfbServer x;
+    QProcessEnvironment env;
+    QProcess program;
 };
 
 } // namespace
@@ -124,54 +197,17 @@ protected:
 // project the player classes, and Run shows the page in the installed viewer.
 TEST_F(InstalledCopy, EditorMakesProjectsWithThePlayerAndRunsTheInstalledViewer)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "java"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-    if (!QFile::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar"))
-        GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
-    const QString why = cannotHide();
-    if (!why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-
-    const QString prefix = home + "/prefix";
-    int code = 0;
-    const QString installed = run(qEnvironmentVariable("MORVANE_CMAKE", "cmake"), {"--install", TestEnv::binaryDir(), "--prefix", prefix},
-                                  QProcessEnvironment::systemEnvironment(), &code);
-    ASSERT_EQ(code, 0) << installed.toStdString();
-
-    XvfbServer x;
-    QString error;
-    ASSERT_TRUE(x.start(&error)) << error.toStdString();
-    QProcessEnvironment env = environment(x.display());
-    const QString record = home + "/viewer-calls.txt";
-    env.insert("MORVANE_VIEWER_RECORD", record);
-    TestEnv::writeFile(home + "/viewer-script.txt", "wait 500\nquit\n");
-    env.insert("MORVANE_VIEWER_SCRIPT", home + "/viewer-script.txt");
-    const QString build = QDir(TestEnv::binaryDir()).canonicalPath();
-
-    QProcess editor;
-    editor.setProcessEnvironment(env);
-    editor.setWorkingDirectory(home + "/home");
-    editor.setProcessChannelMode(QProcess::MergedChannels);
-    editor.start("unshare", hiding({build}, prefix + "/bin/korvex", {}));
-    ASSERT_TRUE(editor.waitForStarted(10000));
-    const auto xdotool = [&](const QStringList& args) { return run("xdotool", args, env); };
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window = xdotool({"search", "--onlyvisible", "--name", "^Pivra$"}).section('\n', 0, 0);
-        return !window.isEmpty() || editor.state() != QProcess::Running;
-    }, 30000) && !window.isEmpty()) << "the installed editor's window comes up; it said: " << editor.readAll().toStdString();
-    // Settled: the first showing (bar layout, floating windows) is done.
-    QThread::msleep(1500);
+    startInstalled("korvex", {});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString window = windowNamed("^Pivra$");
+    ASSERT_FALSE(window.isEmpty()) << "the installed editor's window comes up; it said: " << program.readAll().toStdString();
     xdotool({"windowfocus", "--sync", window});
 
     // File/New with the keys; the dialog's own name and folder, OK with Enter.
     xdotool({"key", "--clearmodifiers", "ctrl+n"});
-    QString dialog;
-    ASSERT_TRUE(waitFor([&] {
-        dialog = xdotool({"search", "--onlyvisible", "--name", "^New Project$"}).section('\n', 0, 0);
-        return !dialog.isEmpty();
-    }, 20000));
+    const QString dialog = windowNamed("^New Project$");
+    ASSERT_FALSE(dialog.isEmpty());
     xdotool({"windowfocus", "--sync", dialog});
     xdotool({"key", "--clearmodifiers", "Return"});
     const QString player = home + "/projects/Untitled/Pivra/player/PivraPlayer.class";
@@ -182,19 +218,11 @@ TEST_F(InstalledCopy, EditorMakesProjectsWithThePlayerAndRunsTheInstalledViewer)
     ASSERT_TRUE(waitFor([&] { return xdotool({"search", "--onlyvisible", "--name", "^New Project$"}).isEmpty(); }, 10000));
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "--clearmodifiers", "ctrl+r"});
-    QString calls;
-    EXPECT_TRUE(waitFor([&] {
-        calls = QString::fromUtf8(TestEnv::readFile(record, ""));
-        return calls.contains(" quit") || calls.contains(" failed ");
-    }, 60000)) << calls.toStdString() << editor.readAll().toStdString();
+    const QString calls = viewerCalls(60000);
     EXPECT_TRUE(calls.contains(" started Pivra.player.PivraPlayer ")) << calls.toStdString();
     EXPECT_TRUE(calls.contains(" status Pivra page ")) << calls.toStdString();
     EXPECT_FALSE(calls.contains(" failed ")) << calls.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/projects/Untitled/Untitled.VQS"));
-
-    ::kill(pid_t(editor.processId()), SIGTERM);
-    if (!editor.waitForFinished(20000))
-        editor.kill();
 }
 
 // Installed and with the build tree out of its sight, the animator builds an
@@ -202,20 +230,8 @@ TEST_F(InstalledCopy, EditorMakesProjectsWithThePlayerAndRunsTheInstalledViewer)
 // it in the installed viewer.
 TEST_F(InstalledCopy, AnimatorPreviewsInTheInstalledViewer)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "java", "javac"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-    if (!QFile::exists(TestEnv::binaryDir() + "/tools/appletviewer/appletviewer.jar"))
-        GTEST_SKIP() << "the applet viewer was not built (no JDK at configure time)";
-    const QString why = cannotHide();
-    if (!why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-
-    const QString prefix = home + "/prefix";
-    int code = 0;
-    const QString installed = run(qEnvironmentVariable("MORVANE_CMAKE", "cmake"), {"--install", TestEnv::binaryDir(), "--prefix", prefix},
-                                  QProcessEnvironment::systemEnvironment(), &code);
-    ASSERT_EQ(code, 0) << installed.toStdString();
+    if (QStandardPaths::findExecutable("javac").isEmpty())
+        GTEST_SKIP() << "javac is not installed (scripts/setup.sh installs it)";
     RegistryStore& store = RegistryStore::instance();
     store.writeInteger(kAnimator + "\\Application", "Show Splash Screen", 0);
     store.writeInteger(kAnimator + "\\Application", "Show Startup Dialog", 0);
@@ -223,47 +239,20 @@ TEST_F(InstalledCopy, AnimatorPreviewsInTheInstalledViewer)
     const QString animation = home + "/projects/Shown/Shown.pva";
     ASSERT_TRUE(TestEnv::writeFile(animation, "QOX 1.1 2 2 0\r\n121 5\r\n120 5\r\nStage 1 3\r\n103 60\r\n104 40\r\n"
                                               "117 0,0,255\r\nHi 2 5\r\n124 Hi\r\n125 1\r\n126 5\r\n100 5\r\n101 5\r\n"));
-
-    XvfbServer x;
-    QString error;
-    ASSERT_TRUE(x.start(&error)) << error.toStdString();
-    QProcessEnvironment env = environment(x.display());
-    const QString record = home + "/viewer-calls.txt";
-    env.insert("MORVANE_VIEWER_RECORD", record);
-    TestEnv::writeFile(home + "/viewer-script.txt", "wait 500\nquit\n");
-    env.insert("MORVANE_VIEWER_SCRIPT", home + "/viewer-script.txt");
-    const QString build = QDir(TestEnv::binaryDir()).canonicalPath();
-
-    QProcess animator;
-    animator.setProcessEnvironment(env);
-    animator.setWorkingDirectory(home + "/home");
-    animator.setProcessChannelMode(QProcess::MergedChannels);
-    animator.start("unshare", hiding({build}, prefix + "/bin/animator", {animation}));
-    ASSERT_TRUE(animator.waitForStarted(10000));
-    const auto xdotool = [&](const QStringList& args) { return run("xdotool", args, env); };
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window = xdotool({"search", "--onlyvisible", "--name", "Shown"}).section('\n', 0, 0);
-        return !window.isEmpty() || animator.state() != QProcess::Running;
-    }, 30000) && !window.isEmpty()) << "the installed animator's window comes up; it said: " << animator.readAll().toStdString();
-    QThread::msleep(1500);
+    startInstalled("animator", {animation});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString window = windowNamed("Shown");
+    ASSERT_FALSE(window.isEmpty()) << "the installed animator's window comes up; it said: " << program.readAll().toStdString();
     // Animation > Java Preview, with the keys.
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "--clearmodifiers", "alt+a"});
     QThread::msleep(500);
     xdotool({"key", "--clearmodifiers", "j"});
-    QString calls;
-    EXPECT_TRUE(waitFor([&] {
-        calls = QString::fromUtf8(TestEnv::readFile(record, ""));
-        return calls.contains(" quit") || calls.contains(" failed ");
-    }, 90000)) << calls.toStdString() << animator.readAll().toStdString();
+    const QString calls = viewerCalls(90000);
     EXPECT_TRUE(calls.contains(" started PivraAnimator.Shown 60x40")) << calls.toStdString();
     EXPECT_FALSE(calls.contains(" failed ")) << calls.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/projects/Shown/PivraAnimator/Shown.class"));
-
-    ::kill(pid_t(animator.processId()), SIGTERM);
-    if (!animator.waitForFinished(20000))
-        animator.kill();
 }
 
 // What the program says without its class library and viewer: run inside a
