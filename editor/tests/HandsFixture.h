@@ -220,6 +220,21 @@ protected:
         return nullptr;
     }
     // Draws an object of a class on the page with the palette and the mouse; the new object.
+    // A project made through File/New and saved with Ctrl+S, the program
+    // then ended: the project's file, or empty when that failed.
+    QString savedProject(const QString& name)
+    {
+        start();
+        if (!newProject(name))
+            return QString();
+        const QString path = CDocProject::GetCurrent()->GetPathName();
+        activate(frame);
+        key(Qt::Key_S, Qt::ControlModifier);
+        program.reset();
+        messages.reset();
+        return QFile::exists(path) ? path : QString();
+    }
+
     CDrawObj* draw(CMDIPage* window, const QString& className, QPoint from, QPoint to)
     {
         CDocPage* doc = window->pageView()->GetDocPage();

@@ -331,14 +331,8 @@ TEST_F(ShellHands, MaximisedChildNamesTheProgramOnceInTheTitle)
     if (!x.start(&why, "1280x1024x24"))
         GTEST_SKIP() << why.toStdString();
     // A project to open, made here and saved.
-    start();
-    ASSERT_NE(newProject("Titled"), nullptr);
-    const QString path = CDocProject::GetCurrent()->GetPathName();
-    activate(frame);
-    key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QFile::exists(path));
-    program.reset();
-    messages.reset();
+    const QString path = savedProject("Titled");
+    ASSERT_FALSE(path.isEmpty());
     setOption("Tip", "StartUp", 1); // no Tip of the Day over the window
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -497,14 +491,8 @@ TEST_F(PlacedByWindowManager, FloatingWindowsAndTipStandByTheFramedWindow)
     if (!startDisplay(&why))
         GTEST_SKIP() << why.toStdString();
     // A project to open, made here and saved.
-    start();
-    ASSERT_NE(newProject("Placed"), nullptr);
-    const QString path = CDocProject::GetCurrent()->GetPathName();
-    activate(frame);
-    key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QFile::exists(path));
-    program.reset();
-    messages.reset();
+    const QString path = savedProject("Placed");
+    ASSERT_FALSE(path.isEmpty());
     // As on a first start: no stored places of the Object Editor and the bars.
     RegistryStore::instance().deleteKey(kProfile + "\\Application");
     RegistryStore::instance().deleteKey(kProfile + "\\Toolbars");
