@@ -155,6 +155,16 @@ protected:
     std::unique_ptr<RecordingMessageService> messages;
 };
 
+// A saved project of one page, Demo/Demo.plv below `base`, with a picture.
+void makeDemoProject(const QString& base, const QString& project)
+{
+    ASSERT_TRUE(TestEnv::writeFile(base + "/Demo/graphics/sun.gif", "GIF89a"));
+    CDocProject doc;
+    doc.OnNewDocument();
+    doc.pagesFolder()->AddNewPage("Page1");
+    ASSERT_TRUE(doc.OnSaveDocument(project));
+}
+
 class PublishingWizardTest : public ProgramTest, public ::testing::WithParamInterface<WizardCase>
 {
 protected:
@@ -165,13 +175,7 @@ protected:
         QDir(base).removeRecursively();
         QDir().mkpath(base + "/Demo/graphics");
         project = base + "/Demo/Demo.plv";
-        ASSERT_TRUE(TestEnv::writeFile(base + "/Demo/graphics/sun.gif", "GIF89a"));
-        {
-            CDocProject doc;
-            doc.OnNewDocument();
-            doc.pagesFolder()->AddNewPage("Page1");
-            ASSERT_TRUE(doc.OnSaveDocument(project));
-        }
+        ASSERT_NO_FATAL_FAILURE(makeDemoProject(base, project));
         serverRoot = base + "/server";
         for (const char* f : {"/server/web", "/server/site", "/site", "/fresh"})
             QDir().mkpath(base + f);
@@ -601,13 +605,7 @@ protected:
         base = TestEnv::scratchDir() + "/planted-" + names[int(GetParam())];
         QDir(base).removeRecursively();
         project = base + "/Demo/Demo.plv";
-        ASSERT_TRUE(TestEnv::writeFile(base + "/Demo/graphics/sun.gif", "GIF89a"));
-        {
-            CDocProject doc;
-            doc.OnNewDocument();
-            doc.pagesFolder()->AddNewPage("Page1");
-            ASSERT_TRUE(doc.OnSaveDocument(project));
-        }
+        ASSERT_NO_FATAL_FAILURE(makeDemoProject(base, project));
         outside = base + "/outside";
         for (const char* f : {"secret.gif", "dir/key.gif", "Distrib.log"})
             ASSERT_TRUE(TestEnv::writeFile(outside + "/" + f, QByteArray("SECRET ") + f));

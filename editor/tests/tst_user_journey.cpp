@@ -248,6 +248,20 @@ protected:
     }
     CommandRouter& router() { return *frame->router(); }
     CMDIPage* activePageWindow() const { return dynamic_cast<CMDIPage*>(frame->mdiArea()->activeSubWindow()); }
+    // The program started, a project made by File/New, its first page's
+    // window maximised: that page's view, or null.
+    CViewPage* startWithNewProject()
+    {
+        start({});
+        if (HasFatalFailure() || !router().execute(ID_FILE_NEW))
+            return nullptr;
+        CMDIPage* window = activePageWindow();
+        if (!window)
+            return nullptr;
+        window->showMaximized();
+        QCoreApplication::processEvents();
+        return window->pageView();
+    }
     int paletteCommand(const QString& name) const
     {
         ObjectPaletteSource* classes = frame->paletteClasses();
@@ -412,13 +426,8 @@ TEST_F(UserJourney, DoubleClickedAnimationIsEditedInTheAnimator)
     // Placing the object should not start the animator yet; the double click does.
     RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
 
-    start({});
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
-    CMDIPage* window = activePageWindow();
-    ASSERT_NE(window, nullptr);
-    window->showMaximized();
-    QCoreApplication::processEvents();
-    CViewPage* view = window->pageView();
+    CViewPage* view = startWithNewProject();
+    ASSERT_NE(view, nullptr);
     CDocPage* page = view->GetDocPage();
     ASSERT_TRUE(router().execute(paletteCommand("Animator")));
     drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({240, 190}));
@@ -463,13 +472,8 @@ TEST_F(UserJourney, DoubleClickedAnimationIsEditedInTheAnimator)
 TEST_F(UserJourney, MovedProjectPointsAnimationsBesideIt)
 {
     RegistryStore::instance().writeInteger(kProfile + "\\Page", "Launch Animator", 0);
-    start({});
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
-    CMDIPage* window = activePageWindow();
-    ASSERT_NE(window, nullptr);
-    window->showMaximized();
-    QCoreApplication::processEvents();
-    CViewPage* view = window->pageView();
+    CViewPage* view = startWithNewProject();
+    ASSERT_NE(view, nullptr);
     CDocPage* page = view->GetDocPage();
     ASSERT_TRUE(router().execute(paletteCommand("Animator")));
     drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({240, 190}));
@@ -633,13 +637,8 @@ print(json.dumps({"objects": objects, "name": name}))
 // property in the Object Editor ("Show Default Property").
 TEST_F(UserJourney, PlacingAnObjectOpensTheAnimatorOrTheObjectEditorAsTheOptionsSay)
 {
-    start({});
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
-    CMDIPage* window = activePageWindow();
-    ASSERT_NE(window, nullptr);
-    window->showMaximized();
-    QCoreApplication::processEvents();
-    CViewPage* view = window->pageView();
+    CViewPage* view = startWithNewProject();
+    ASSERT_NE(view, nullptr);
     ObjectEditorWindow* editor = frame->GetObjectEditor();
     ASSERT_NE(editor, nullptr) << "the program installs the Object Editor";
     RecordingProcessLauncher launcher;
@@ -730,13 +729,8 @@ TEST_F(UserJourney, APublishedPackageHoldsTheWholePlayer)
     QString why;
     ASSERT_TRUE(display.start(&why)) << why.toStdString();
 
-    start({});
-    ASSERT_TRUE(router().execute(ID_FILE_NEW));
-    CMDIPage* window = activePageWindow();
-    ASSERT_NE(window, nullptr);
-    window->showMaximized();
-    QCoreApplication::processEvents();
-    CViewPage* view = window->pageView();
+    CViewPage* view = startWithNewProject();
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(router().execute(paletteCommand("PushBtn")));
     drag(view, view->LogicalToClient({40, 40}), view->LogicalToClient({140, 70}));
     const QString page = view->GetDocPage()->pageItem()->GetName();

@@ -354,13 +354,12 @@ void KesListCtrl::ShowEditOver(int row, int column)
     m_edit->setFocus();
 }
 
-void KesListCtrl::DismissHelper()
+void KesListCtrl::putHelperAway()
 {
-    if (!helperShown() || m_bClosing)
-        return;
     QWidget* w = shownHelperWindow();
     m_nLastKind = m_nShownKind;
     m_nShownKind = NoHelper;
+    // The keyboard comes back to the list when the helper had it.
     const bool hadFocus = w && w->isAncestorOf(QApplication::focusWidget());
     if (w)
         w->hide();
@@ -368,21 +367,21 @@ void KesListCtrl::DismissHelper()
         setFocus();
 }
 
+void KesListCtrl::DismissHelper()
+{
+    if (!helperShown() || m_bClosing)
+        return;
+    putHelperAway();
+}
+
 bool KesListCtrl::HideCurrentHelper(bool commit)
 {
     if (!helperShown() || m_bClosing)
         return false;
     m_bClosing = true;
-    QWidget* w = shownHelperWindow();
     const int row = m_nRow;
     const int column = m_nColumn;
-    m_nLastKind = m_nShownKind;
-    m_nShownKind = NoHelper;
-    const bool hadFocus = w && w->isAncestorOf(QApplication::focusWidget());
-    if (w)
-        w->hide();
-    if (hadFocus)
-        setFocus();
+    putHelperAway();
     m_bClosing = false;
     if (m_pOwner) {
         if (commit)

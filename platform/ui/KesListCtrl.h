@@ -127,6 +127,8 @@ public:
     QCheckBox* checkHelper();
     QCheckBox* triCheckHelper();
     QToolButton* helperButton();
+    // Hides the helper on show, its kind remembered as the last one.
+    void putHelperAway();
     // The widget now laid over the cell (null when none).
     QWidget* shownHelperWindow() const;
 

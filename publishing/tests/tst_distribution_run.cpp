@@ -81,6 +81,33 @@ public:
 enum class Kind { Folder, Ftp, Web };
 enum class Case { First, Unchanged, OneChanged, OneRefused, ServerStopped, Cancel, DiskFull };
 
+// A loopback server of the kind below `serverRoot`, named in `servers` and
+// in the job, its folder the destination; skips when the machine has none.
+void startServer(Kind kind, const QString& serverRoot, LoopbackFtpServer& ftp, LoopbackWebDavServer& dav,
+                 CServerList& servers, DistributionJob& job, QString& destination)
+{
+    if (kind == Kind::Ftp) {
+        const QString why = LoopbackFtpServer::unavailableReason();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
+        AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
+        job.kind = DistributionJob::FtpServer;
+        job.serverName = "Site";
+        destination = serverRoot + "/site";
+    } else {
+        const QString why = LoopbackWebDavServer::unavailableReason();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QDir().mkpath(serverRoot + "/web");
+        ASSERT_TRUE(dav.start(serverRoot));
+        AddWebServer(servers, "Web", dav.address(), "web");
+        job.kind = DistributionJob::WebServer;
+        job.serverName = "Web";
+        destination = serverRoot + "/web";
+    }
+}
+
 struct RunCase {
     Kind kind;
     Case what;
@@ -129,23 +156,8 @@ protected:
                 if (!disk->mounted())
                     GTEST_SKIP() << disk->why().toStdString();
             }
-        } else if (GetParam().kind == Kind::Ftp) {
-            const QString why = LoopbackFtpServer::unavailableReason();
-            if (!why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
-            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
-            job.serverName = "Site";
-            destination = serverRoot + "/site";
         } else {
-            const QString why = LoopbackWebDavServer::unavailableReason();
-            if (!why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-            QDir().mkpath(serverRoot + "/web");
-            ASSERT_TRUE(dav.start(serverRoot));
-            AddWebServer(servers, "Web", dav.address(), "web");
-            job.serverName = "Web";
-            destination = serverRoot + "/web";
+            startServer(GetParam().kind, serverRoot, ftp, dav, servers, job, destination);
         }
     }
 
@@ -793,25 +805,8 @@ protected:
         if (GetParam().kind == Kind::Folder) {
             job.kind = DistributionJob::Folder;
             job.folder = destination = base + "/site";
-        } else if (GetParam().kind == Kind::Ftp) {
-            const QString why = LoopbackFtpServer::unavailableReason();
-            if (!why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-            ASSERT_TRUE(ftp.start(serverRoot, "anna", "pw"));
-            AddFtpServer(servers, "Site", ftp.port(), "anna", "pw", "/site");
-            job.kind = DistributionJob::FtpServer;
-            job.serverName = "Site";
-            destination = serverRoot + "/site";
         } else {
-            const QString why = LoopbackWebDavServer::unavailableReason();
-            if (!why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-            QDir().mkpath(serverRoot + "/web");
-            ASSERT_TRUE(dav.start(serverRoot));
-            AddWebServer(servers, "Web", dav.address(), "web");
-            job.kind = DistributionJob::WebServer;
-            job.serverName = "Web";
-            destination = serverRoot + "/web";
+            startServer(GetParam().kind, serverRoot, ftp, dav, servers, job, destination);
         }
     }
 
