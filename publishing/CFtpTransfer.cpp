@@ -152,16 +152,16 @@ int CFtpTransfer::Connect(const QString& address, const QString& userName, const
     logOn.replyTimeoutMs = NetworkWait::silenceLimitMs();
     logOn.passive = false;
     if (!m_connection->connect(logOn)) {
-        const QString why = m_connection->lastError();
+        const int code = m_connection->lastReplyCode();
         keepFailure();
         m_connection.reset();
         // A log-on the user stopped needs no message.
         if (m_stopped)
             return 0;
-        Messages::boxText(why.isEmpty() ? QStringLiteral("%1: %2")
-                                              .arg(StringTable::text(PublishingStrings::IDS_FTP_ERROR_CODE))
-                                              .arg(m_connection->lastReplyCode())
-                                        : why,
+        Messages::boxText(m_error.isEmpty() ? QStringLiteral("%1: %2")
+                                                  .arg(StringTable::text(PublishingStrings::IDS_FTP_ERROR_CODE))
+                                                  .arg(code)
+                                            : m_error,
                           MB_OK);
         return 0;
     }
@@ -219,6 +219,8 @@ int CFtpTransfer::PutFile(const QString& localFile, const QString& remotePath, i
 {
     if (!m_connection)
         return 0;
+    // Only this transfer's own stop keeps the folder from being restored.
+    m_stopped = false;
     // Destinations are built below the chosen folder; a ".." would reach out of it.
     if (climbsUp(remotePath)) {
         Messages::boxText(QStringLiteral("The remote path \"%1\" leaves the destination folder.").arg(remotePath),
@@ -283,9 +285,12 @@ int CFtpTransfer::GetFile(const QString& remotePath, const QString& localFile)
 {
     if (!m_connection)
         return 0;
+    m_stopped = false;
     const QString start = m_connection->currentFolder();
-    if (!ChangeTo(folderPart(remotePath)))
+    if (!ChangeTo(folderPart(remotePath))) {
+        keepFailure();
         return 0;
+    }
     const bool fetched = m_connection->getFile(KesString(remotePath).GetFileName(), localFile);
     if (!fetched)
         keepFailure();
