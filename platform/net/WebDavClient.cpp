@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 #include <curl/curl.h>
 
 
@@ -231,6 +233,7 @@ bool WebDavClient::perform(Request& r)
             return fail(QStringLiteral("The web server %1 broke off the connection.").arg(server));
         case CURLE_WRITE_ERROR:
         case CURLE_READ_ERROR:
+        case CURLE_ABORTED_BY_CALLBACK: // the upload's file could not be read
             return fail(QStringLiteral("A local file could not be read or written while talking to %1.").arg(server));
         default:
             return fail(QStringLiteral("The request to %1 failed.").arg(server));
@@ -315,34 +318,38 @@ bool WebDavClient::put(const QString& localFile, const QString& path)
     if (!perform(r)) {
         // Stopped by the user: what reached the server under the temporary
         // name goes, if the server lets that happen at once.
-        if (m_stopped) {
-            const QString why = m_error;
-            const QString detail = m_detail;
-            {
-                NetworkWait::Grace grace(1000);
-                remove(temporary);
-            }
-            m_stopped = true;
-            m_detail = detail;
-            return fail(why);
-        }
+        if (m_stopped)
+            return dropUpload(temporary);
         return false;
     }
     if (m_status != 201 && m_status != 204 && m_status != 200) {
-        // The refusal is the PUT's; the clean-up's own answer (a 404 when
-        // nothing was stored) must not take its place.
-        const QString why = QStringLiteral("The server did not store %1 (%2).").arg(path, statusText());
-        remove(temporary);
-        return fail(why);
+        fail(QStringLiteral("The server did not store %1 (%2).").arg(path, statusText()));
+        return dropUpload(temporary);
     }
-    if (!move(temporary, normal)) {
-        const QString why = m_error;
-        const bool noAnswer = m_noAnswer;
-        remove(temporary);
-        m_noAnswer = noAnswer;
-        return fail(why);
-    }
+    if (!move(temporary, normal))
+        return dropUpload(temporary);
     return true;
+}
+
+bool WebDavClient::dropUpload(const QString& temporary)
+{
+    // The failure is the upload's; the clean-up's own answer (a 404 when
+    // nothing was stored) must not take its place.
+    const QString why = m_error;
+    const QString detail = m_detail;
+    const bool noAnswer = m_noAnswer;
+    const bool stopped = m_stopped;
+    if (!noAnswer) {
+        // After a stop the server gets a moment, not the whole silence limit.
+        std::optional<NetworkWait::Grace> grace;
+        if (stopped)
+            grace.emplace(1000);
+        remove(temporary);
+    }
+    m_detail = detail;
+    m_noAnswer = noAnswer;
+    m_stopped = stopped;
+    return fail(why);
 }
 
 bool WebDavClient::get(const QString& path, const QString& localFile)

@@ -66,6 +66,9 @@ private:
     bool perform(Request& r);
     QByteArray urlFor(const QByteArray& encodedPath) const;
     bool fail(const QString& message);
+    // Removes what an upload that failed left under `temporary` on the
+    // server; false, with the upload's own failure kept.
+    bool dropUpload(const QString& temporary);
 
     LogOn m_logOn;
     QByteArray m_base;     // scheme://host:port (no trailing "/")
