@@ -144,7 +144,7 @@ QStringList UnnamedButtons(QWidget* window)
 
 QStringList CutTitle(QWidget* window)
 {
-    const int needed = qMin(TitleWidthNeeded(*window), 640);
+    const int needed = TitleWidthNeeded(*window);
     if (needed <= window->width())
         return {};
     return {QStringLiteral("title \"%1\" needs %2 pixels of %3").arg(window->windowTitle()).arg(needed).arg(window->width())};

@@ -39,9 +39,10 @@ int TitleWidthNeeded(const QWidget& window)
 {
     if (window.windowTitle().isEmpty())
         return 0;
-    // The title bar also holds the window menu's icon and three buttons.
+    // The title bar also holds the window menu's icon and three buttons; a
+    // title longer than a sensible dialog is left to the window manager.
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-    return metrics.horizontalAdvance(window.windowTitle()) + 120;
+    return qMin(metrics.horizontalAdvance(window.windowTitle()) + 120, 640);
 }
 
 void WidenForTitle(QDialog& dialog)
@@ -50,7 +51,7 @@ void WidenForTitle(QDialog& dialog)
     // longer title; it is made as wide as its title needs.
     const int needed = TitleWidthNeeded(dialog);
     if (needed > dialog.minimumWidth() && needed > dialog.sizeHint().width())
-        dialog.setMinimumWidth(qMin(needed, 640));
+        dialog.setMinimumWidth(needed);
 }
 
 void KesModal::setRunner(Runner r) { runner() = std::move(r); }

@@ -27,8 +27,8 @@ QRect KeptOnScreen(const QRect& frame, const QRect& area);
 // Moves a shown window wholly onto its screen.
 void KeepOnScreen(QWidget* window);
 // The width a window needs to show its whole title beside the frame's
-// buttons (0 without a title), and a dialog widened to it, as every modal
-// dialog is before it runs.
+// buttons (0 without a title, at most 640), and a dialog widened to it, as
+// every modal dialog is before it runs.
 int TitleWidthNeeded(const QWidget& window);
 void WidenForTitle(QDialog& dialog);
 
