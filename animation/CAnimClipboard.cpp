@@ -12,6 +12,7 @@
 #include "animation/CPageTaskEditEffect.h"
 #include "animation/CPropRecord.h"
 #include "platform/KesFile.h"
+#include "platform/KesSafeFile.h"
 #include "platform/KesString.h"
 #include "platform/MessageService.h"
 
@@ -295,6 +296,7 @@ QString mediaPathOf(const CAnimObject* object)
 void BringPastedMedia(CDocAnimator& document, const QString& sourceFolder)
 {
     const QString folder = KesString(document.GetFolder()).MakePathString();
+    const QString from = sourceFolder.isEmpty() ? QString() : QString(KesString(sourceFolder).MakePathString());
     QStringList missing;
     for (CAnimObject* object : document.GetSelection()) {
         const QString path = mediaPathOf(object);
@@ -302,10 +304,12 @@ void BringPastedMedia(CDocAnimator& document, const QString& sourceFolder)
             continue;
         const QString relative = !folder.isEmpty() && path.startsWith(folder) ? path.mid(folder.size()) : QString();
         bool brought = false;
-        if (!relative.isEmpty() && !sourceFolder.isEmpty() && KesString(sourceFolder).MakePathString() != folder) {
-            const QString source = KesString(sourceFolder).AppendFile(relative);
+        if (!relative.isEmpty() && !from.isEmpty() && from != folder) {
+            const QString source = KesString(from).AppendFile(relative);
             const QString into = KesString(path).GetPath();
-            if (KesFile::IsFile(source) && (KesFile::IsDirectory(into) || KesFile::CreateDir(into))
+            // A media folder that is a link leading out of the animation takes nothing.
+            if (KesFile::IsFile(source) && !KesFile::LinkLeavesFolder(path, folder)
+                && (KesFile::IsDirectory(into) || KesFile::CreateDir(into))
                 && KesFile::CopyFile(source, path, false)) {
                 // The object reads its file again, now that it is there.
                 CPropRecordArray records;
