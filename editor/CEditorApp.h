@@ -59,7 +59,8 @@ public:
     // file will be `name` (with the project extension) in `folder`; false
     // when the open documents stayed open or the folder cannot be made.
     bool CreateNewProject(int height, int width, const QString& folder, const QString& name);
-    static bool CreateProjectFolder(const QString& path);
+    // The project file a new project named `name` gets in `folder`.
+    static QString ProjectFileFor(const QString& folder, const QString& name);
     // Opens the project a publishing run worked on again.
     void ReopenProject();
     // The default files to publish: the applet data file, the page, the files

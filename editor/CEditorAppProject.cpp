@@ -44,14 +44,18 @@ void CEditorApp::OnNewProject()
         project->OpenPage(pages->GetPage(0)->GetId(), false);
 }
 
-bool CEditorApp::CreateProjectFolder(const QString& path) { return !path.isEmpty() && KesFile::CreateDir(path); }
-
-bool CEditorApp::CreateNewProject(int height, int width, const QString& folder, const QString& name)
+QString CEditorApp::ProjectFileFor(const QString& folder, const QString& name)
 {
     const QString extension = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
     QString path = KesString(folder).AppendFile(name);
     if (!path.endsWith(extension, Qt::CaseInsensitive) || KesString(path).GetFileBase().isEmpty())
         path += extension;
+    return path;
+}
+
+bool CEditorApp::CreateNewProject(int height, int width, const QString& folder, const QString& name)
+{
+    const QString path = ProjectFileFor(folder, name);
     // A project whose file cannot exist there would only fail at every save:
     // it is refused before anything is closed, with the reason.
     const auto refuse = [](const QString& why) {

@@ -104,10 +104,7 @@ void CEditorApp::OnPivraWizard()
         Messages::box(IDS_NOT_VALID_PROJECT_NAME, MB_ICONEXCLAMATION);
         return;
     }
-    QString file = KesString(folder).AppendFile(name);
-    const QString extension = QLatin1Char('.') + StringTable::text(IDS_PROJECT_EXTENSION);
-    if (!file.endsWith(extension, Qt::CaseInsensitive))
-        file += extension;
+    const QString file = ProjectFileFor(folder, name);
     if (const QString why = CDlgNewProject::PathProblem(file); !why.isEmpty()) {
         CDlgNewProject::RefuseFolder(why);
         return;

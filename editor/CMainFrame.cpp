@@ -826,7 +826,7 @@ void CMainFrame::placeFloatingWindows()
             const QPoint at(frame.right() - 95, frame.top() + 74);
             // Placed again only to move: the checks while following must not resize it.
             if (m_palette->geometry().topLeft() != at)
-                m_palette->setGeometry(at.x(), at.y(), 95, 205);
+                m_palette->setGeometry(QRect(at, m_palette->size()));
             if (!m_palettePlacedAt.contains(at))
                 m_palettePlacedAt << at;
         }
