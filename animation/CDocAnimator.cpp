@@ -327,10 +327,9 @@ void CDocAnimator::AddObject(CAnimObject* object)
 {
     if (!object)
         return;
-    if (!object->GetName().isEmpty() && CheckObjectName(object->GetName(), object, false) != 0)
-        object->SetName(GetLayerList().MakeUniqueName(CObjectList::StripTrailingDigits(object->GetName())));
-    EnsureObjectName(object, object->GetName());
-    placeAddedObject(object);
+    FoldedNameSet names;
+    CollectObjectNames(names);
+    AddObject(object, names);
 }
 
 void CDocAnimator::AddObject(CAnimObject* object, FoldedNameSet& names)
@@ -848,16 +847,6 @@ int CDocAnimator::CheckEffectName(const QString& name)
     if (!hasOnlyNameChars(name))
         return IDS_EFFECT_NAME_INVALID;
     return 0;
-}
-
-void CDocAnimator::EnsureObjectName(CAnimObject* object, const QString& name)
-{
-    if (!name.isEmpty()) {
-        object->SetName(name);
-        return;
-    }
-    const char* type = object->GetTypeName();
-    object->SetName(GetLayerList().MakeUniqueName(type ? QString::fromLatin1(type) : QString()));
 }
 
 void CDocAnimator::EnsureObjectName(CAnimObject* object, const QString& name, const FoldedNameSet& names)

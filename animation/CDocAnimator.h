@@ -208,7 +208,6 @@ public:
     static int CheckObjectNameForm(const QString& name);
     static int CheckAnimationName(const QString& name);
     static int CheckEffectName(const QString& name);
-    void EnsureObjectName(CAnimObject* object, const QString& name);
     void EnsureObjectName(CAnimObject* object, const QString& name, const FoldedNameSet& names);
 
     // The items an Insert-effect popup lists after its fixed ones, for the

@@ -62,16 +62,8 @@ bool WriteBytesToFile(const QString& path, const QByteArray& bytes)
     // Written beside the target and renamed over it when complete, so a
     // viewer or compiler never reads half a file and a failed write keeps
     // the previous one.
-    KesSafeFile file(path);
     // The animation may come from someone else: none of its files may lead a write out of its folder.
-    file.keepInside(folderOf(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return KesFile::WriteFileSafely(path, bytes, nullptr, folderOf(path));
 }
 
 QString PageText(const QString& className, int width, int height)

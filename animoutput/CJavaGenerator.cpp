@@ -1054,16 +1054,8 @@ bool CJavaGenerator::WriteOutput(const QString& path) const
 {
     if (path.isEmpty())
         return false;
-    // Under a temporary name until complete: the compiler never sees half a source.
-    KesSafeFile file(path);
-    // A source that is a link leading out of the animation's folder is not written through.
-    file.keepInside(QFileInfo(path).absolutePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = m_output.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Under a temporary name until complete: the compiler never sees half a
+    // source; one that is a link leading out of the animation's folder is not
+    // written through.
+    return KesFile::WriteFileSafely(path, m_output.toUtf8(), nullptr, QFileInfo(path).absolutePath());
 }

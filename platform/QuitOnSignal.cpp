@@ -61,4 +61,4 @@ void QuitOnSignal::closing(const std::function<void()>& close)
     close();
     g_closing = was;
 }
-bool QuitOnSignal::arrived() { return g_requested || g_arrived != 0; }
+bool QuitOnSignal::arrived() { return g_arrived != 0; }

@@ -23,7 +23,6 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,18 +65,16 @@ void CProjectStorage::setFileWriter(FileWriter writer) { g_writer = std::move(wr
 void CProjectStorage::setAnimationClassTest(AnimationClassTest test) { g_isAnimationClass = std::move(test); }
 
 namespace {
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Why no file can be made in `folder`, in the system's words.
 QString folderReason(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.exists())
-        return systemReason(ENOENT);
+        return qt_error_string(ENOENT);
     if (!info.isDir())
-        return systemReason(ENOTDIR);
+        return qt_error_string(ENOTDIR);
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return systemReason(errno);
+        return qt_error_string(errno);
     return QString();
 }
 
@@ -101,7 +98,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
     if (fd >= 0 && ::close(fd) != 0 && !failure)
         failure = errno;
     if (failure && error)
-        *error = systemReason(failure);
+        *error = qt_error_string(failure);
     return !failure;
 }
 }
@@ -143,19 +140,12 @@ bool CProjectStorage::replaceFile(const QString& temporary, const QString& path,
     const int why = errno;
     QFile::remove(temporary);
     if (error)
-        *error = why ? QStringLiteral("cannot replace %1: %2").arg(path, systemReason(why))
+        *error = why ? QStringLiteral("cannot replace %1: %2").arg(path, qt_error_string(why))
                      : QStringLiteral("cannot replace %1").arg(path);
     return false;
 }
 
 // --- the project file ---
-
-StoragePtr CProjectStorage::CreateProjectFile(const QString& path)
-{
-    if (!KesFile::IsValidPath(path))
-        return nullptr;
-    return newProjectTree();
-}
 
 StoragePtr CProjectStorage::newProjectTree()
 {
@@ -569,12 +559,6 @@ void CProjectStorage::ForgetPage(CProjItemPage* page)
         }
     }
     page->m_pOpenStorage.reset();
-}
-
-void CProjectStorage::CommitPages()
-{
-    copyScratchPages();
-    dropClosedScratchPages();
 }
 
 QList<CProjItemPage*> CProjectStorage::removedPages()

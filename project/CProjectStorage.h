@@ -54,8 +54,6 @@ public:
     // Saves the document into its project file (at `path` when given); false after reporting a failure.
     bool Save(CDocProject* doc, const QString& path);
 
-    // A new project tree with its five sub-storages, bound to `path` at the next commit.
-    StoragePtr CreateProjectFile(const QString& path);
     // Reads a project file and finds its five sub-storages; null (and `error`) on failure.
     StoragePtr OpenProjectFile(const QString& path, QString* error = nullptr);
     void ReleaseStorages();
@@ -77,7 +75,6 @@ public:
     bool DeletePage(CProjItemPage* page);
     // Forgets a page item that is being deleted without touching the file.
     void ForgetPage(CProjItemPage* page);
-    void CommitPages();
     bool HasScratchPage(quint32 id) const;
 
     // Relocation.
@@ -150,8 +147,8 @@ private:
     static StoragePtr newProjectTree();
     // The page items removed from their folders but still held (by undo steps) until the next save.
     static QList<CProjItemPage*> removedPages();
-    // The two halves of CommitPages: the scratch pages into "Page Root", then
-    // the closed ones out of the scratch storage.
+    // The scratch pages into "Page Root"; the closed ones out of the scratch
+    // storage once the save has succeeded.
     void copyScratchPages();
     void dropClosedScratchPages();
     bool relocate(CDocProject* doc, const QString& path);

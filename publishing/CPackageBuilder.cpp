@@ -360,8 +360,6 @@ int CPackageBuilder::BuildZip(const QString& directivePath, QString* error)
         log << QStringLiteral("not added: \"%1\"").arg(f);
     for (const QString& r : refused)
         log << QStringLiteral("refused: %1").arg(r);
-    if (leadsOut)
-        log << QStringLiteral("not built: %1").arg(why);
     log << QString() << QString();
     if (!AppendLog(folder, log))
         return fail(QStringLiteral("cannot open the distribution log in %1").arg(folder));
